@@ -1,0 +1,29 @@
+#pragma once
+// The one shared, seedable random generator. Integers come from a half-open range
+// [a, b), floats from a closed range [a, b].
+#include <cstdint>
+#include <random>
+
+namespace engine {
+
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) : _engine(seed) {}
+
+    void Seed(uint64_t seed) { _engine.seed(seed); }
+    // Uniform integer in [minInclusive, maxExclusive); returns min when the range is empty.
+    int Range(int minInclusive, int maxExclusive);
+    // Uniform float in [minInclusive, maxInclusive].
+    float Range(float minInclusive, float maxInclusive);
+    // Uniform float in [0, 1].
+    float Value();
+
+    // The generator the whole game draws from.
+    static Random& Shared();
+
+private:
+    uint64_t Next() { return _engine(); }
+    std::mt19937_64 _engine;
+};
+
+} // namespace engine
