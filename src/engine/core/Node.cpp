@@ -1,0 +1,272 @@
+#include "engine/core/Node.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Node::Node(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)) { ++_scene->_liveNodes; }
+
+Node::~Node() {
+    // Children go first so that every component is gone before its parent's.
+    _children.clear();
+    for (auto& c : _components) _scene->UnregisterComponent(c.get());
+    _components.clear();
+    if (_interpolated) {
+        auto& list = _scene->_interpolatedNodes;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    --_scene->_liveNodes;
+}
+
+// ---------------------------------------------------------------- activity
+
+void Node::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    _activeSelf = active;
+    const bool parentActive = _parent ? _parent->_activeInHierarchy : true;
+    UpdateActiveInHierarchy(parentActive);
+}
+
+void Node::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = parentActive && _activeSelf && !_buildSuspended && !_destroyed;
+    if (now != _activeInHierarchy) {
+        _activeInHierarchy = now;
+        _scene->NotifyActivation(*this, now);
+    }
+    // Walk by index: hooks may add children, which are then handled by their own SetParent.
+    for (size_t i = 0; i < _children.size(); ++i) _children[i]->UpdateActiveInHierarchy(_activeInHierarchy);
+}
+
+// ---------------------------------------------------------------- hierarchy
+
+std::vector<std::unique_ptr<Node>>& Node::SiblingList() { return _parent ? _parent->_children : _scene->Roots(); }
+
+void Node::SetParent(Node* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    if (parent && (parent == this || parent->IsChildOf(this))) {
+        Log().error("SetParent: '{}' cannot be placed under itself or its descendant '{}'", _name, parent->_name);
+        return;
+    }
+    if (_destroyed) return;
+
+    glm::vec3 worldPos{}, worldScale{};
+    glm::quat worldRot{};
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
+
+    auto& from = SiblingList();
+    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+    std::unique_ptr<Node> self = std::move(*it);
+    from.erase(it);
+    _parent = parent;
+    SiblingList().push_back(std::move(self));
+
+    if (worldPositionStays) {
+        glm::quat parentRot = _parent ? _parent->Rotation() : glm::quat(1, 0, 0, 0);
+        glm::vec3 parentScale = _parent ? _parent->LossyScale() : glm::vec3(1.0f);
+        _localPosition = _parent ? _parent->InverseTransformPoint(worldPos) : worldPos;
+        _localEuler = glm::degrees(glm::eulerAngles(glm::inverse(parentRot) * worldRot));
+        for (int a = 0; a < 3; ++a) _localScale[a] = parentScale[a] != 0.0f ? worldScale[a] / parentScale[a] : worldScale[a];
+    }
+    MarkWorldDirty();
+    UpdateActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true);
+}
+
+int Node::SiblingIndex() const {
+    const auto& list = const_cast<Node*>(this)->SiblingList();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void Node::SetSiblingIndex(int index) {
+    auto& list = SiblingList();
+    const int last = static_cast<int>(list.size()) - 1;
+    index = std::clamp(index, 0, std::max(last, 0));
+    const int current = SiblingIndex();
+    if (current < 0 || current == index) return;
+    std::unique_ptr<Node> self = std::move(list[current]);
+    list.erase(list.begin() + current);
+    list.insert(list.begin() + index, std::move(self));
+}
+
+Node* Node::FindChild(std::string_view name) const {
+    for (const auto& c : _children)
+        if (c->_name == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* at = this;
+    size_t start = 0;
+    while (at && start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!part.empty()) at = at->FindChild(part);
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Node*>(at);
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* n = _parent; n; n = n->_parent)
+        if (n == ancestor) return true;
+    return false;
+}
+
+std::string Node::Path() const { return _parent ? _parent->Path() + "/" + _name : _name; }
+
+// ---------------------------------------------------------------- transform
+
+void Node::MarkWorldDirty() {
+    // Invariant: a dirty node's descendants are all dirty, so the walk can stop early.
+    if (_worldDirty) return;
+    _worldDirty = true;
+    for (auto& c : _children) c->MarkWorldDirty();
+}
+
+void Node::OnLocalChanged() {
+    if (_worldDirty) return; // descendants are dirty already
+    _worldDirty = true;
+    for (auto& c : _children) c->MarkWorldDirty();
+}
+
+void Node::SetLocalPosition(const glm::vec3& p) {
+    _localPosition = p;
+    OnLocalChanged();
+}
+
+void Node::SetLocalEulerAngles(const glm::vec3& degrees) {
+    _localEuler = degrees;
+    OnLocalChanged();
+}
+
+void Node::SetLocalScale(const glm::vec3& s) {
+    _localScale = s;
+    OnLocalChanged();
+}
+
+const glm::mat4& Node::LocalToWorld() const {
+    if (_worldDirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
+        if (_localEuler != glm::vec3(0.0f)) local *= glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
+        local = glm::scale(local, _localScale);
+        _world = _parent ? _parent->LocalToWorld() * local : local;
+        _worldDirty = false;
+    }
+    return _world;
+}
+
+void Node::SetPosition(const glm::vec3& world) {
+    SetLocalPosition(_parent ? _parent->InverseTransformPoint(world) : world);
+}
+
+glm::quat Node::Rotation() const {
+    glm::quat local = glm::quat(glm::radians(_localEuler));
+    return _parent ? _parent->Rotation() * local : local;
+}
+
+float Node::WorldAngleZ() const {
+    const glm::mat4& m = LocalToWorld();
+    return glm::degrees(std::atan2(m[0][1], m[0][0]));
+}
+
+void Node::SetWorldAngleZ(float degrees) {
+    const float parentAngle = _parent ? _parent->WorldAngleZ() : 0.0f;
+    SetLocalEulerAngles({_localEuler.x, _localEuler.y, degrees - parentAngle});
+}
+
+glm::vec3 Node::LossyScale() const {
+    const glm::mat4& m = LocalToWorld();
+    glm::vec3 s(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
+    // Keep the sign of mirrored axes along the node's own scale.
+    for (int a = 0; a < 3; ++a)
+        if (_localScale[a] < 0) s[a] = -s[a];
+    return s;
+}
+
+glm::vec3 Node::TransformPoint(const glm::vec3& local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f)); }
+
+glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+}
+
+// ---------------------------------------------------------------- interpolation
+
+void Node::SetInterpolated(bool on) {
+    if (on == _interpolated) return;
+    _interpolated = on;
+    auto& list = _scene->_interpolatedNodes;
+    if (on) {
+        list.push_back(this);
+        ResetInterpolation();
+    } else {
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+void Node::SnapshotForInterpolation() {
+    _prevPosition = Position();
+    _prevAngle = WorldAngleZ();
+}
+
+void Node::ResetInterpolation() { SnapshotForInterpolation(); }
+
+glm::vec3 Node::InterpolatedPosition(float alpha) const {
+    if (!_interpolated) return Position();
+    return glm::mix(_prevPosition, Position(), alpha);
+}
+
+float Node::InterpolatedAngleZ(float alpha) const {
+    const float now = WorldAngleZ();
+    if (!_interpolated) return now;
+    float delta = std::fmod(now - _prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
+    return _prevAngle + delta * alpha;
+}
+
+// ---------------------------------------------------------------- components and messages
+
+Component* Node::AttachComponent(std::unique_ptr<Component> component, uint8_t phases) {
+    Component* c = component.get();
+    c->_node = this;
+    c->_phases = phases;
+    _components.push_back(std::move(component));
+    _scene->RegisterComponent(c);
+    if (_activeInHierarchy) {
+        c->_awoken = true;
+        c->Awake();
+        if (c->_enabled && _activeInHierarchy && !c->_enabledNotified) {
+            c->_enabledNotified = true;
+            c->OnEnable();
+        }
+        _scene->QueueStart(c);
+    }
+    return c;
+}
+
+bool Node::HandleMessage(const std::string& method, const std::string& text) {
+    auto it = _messages.find(method);
+    if (it == _messages.end() || it->second.empty()) return false;
+    auto handlers = it->second; // a handler may register or remove others
+    for (auto& [owner, fn] : handlers) fn(text);
+    return true;
+}
+
+void Node::MarkDestroyed() {
+    _destroyed = true;
+    for (auto& c : _children) c->MarkDestroyed();
+}
+
+} // namespace engine

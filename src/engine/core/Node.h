@@ -1,0 +1,201 @@
+#pragma once
+// A scene node: name, active flag, parent and ordered children, local transform and components.
+// Parents own their children; parentless nodes belong to the scene as roots.
+#include "engine/core/Object.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class Node : public Object {
+public:
+    ~Node() override;
+
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    Scene& GetScene() const { return *_scene; }
+
+    // --- activity
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
+    void SetActive(bool active);
+    bool IsDestroyed() const { return _destroyed; }
+
+    // --- hierarchy
+    Node* Parent() const { return _parent; }
+    // nullptr makes the node a scene root. worldPositionStays keeps the world placement,
+    // otherwise the local values are kept and the node moves with its new parent.
+    void SetParent(Node* parent, bool worldPositionStays = true);
+    size_t ChildCount() const { return _children.size(); }
+    Node* Child(size_t index) const { return _children[index].get(); }
+    int SiblingIndex() const;
+    // Moves the node among its siblings (roots included); the index is clamped.
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    Node* FindChild(std::string_view name) const;
+    // Path of child names separated by '/', relative to this node.
+    Node* Find(std::string_view path) const;
+    bool IsChildOf(const Node* ancestor) const;
+    // Names from the root down, joined by '/'.
+    std::string Path() const;
+
+    // --- transform (local values)
+    const glm::vec3& LocalPosition() const { return _localPosition; }
+    void SetLocalPosition(const glm::vec3& p);
+    void SetLocalPosition(float x, float y) { SetLocalPosition({x, y, _localPosition.z}); }
+    const glm::vec3& LocalEulerAngles() const { return _localEuler; }
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+    const glm::vec3& LocalScale() const { return _localScale; }
+    void SetLocalScale(const glm::vec3& s);
+    void SetLocalScale(float s) { SetLocalScale({s, s, s}); }
+
+    // --- transform (world values; cached, recomputed only after something above moved)
+    const glm::mat4& LocalToWorld() const;
+    glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
+    void SetPosition(const glm::vec3& world);
+    glm::quat Rotation() const;
+    // World rotation about z in degrees (the angle that matters for 2D drawing).
+    float WorldAngleZ() const;
+    void SetWorldAngleZ(float degrees);
+    glm::vec3 LossyScale() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+
+    // --- interpolation for smooth drawing between fixed steps
+    void SetInterpolated(bool on);
+    bool Interpolated() const { return _interpolated; }
+    // The world position blended between the last two fixed steps (alpha 0 = previous, 1 = now).
+    glm::vec3 InterpolatedPosition(float alpha) const;
+    float InterpolatedAngleZ(float alpha) const;
+    // Forgets the previous step's placement (after a teleport, e.g. a pooled piece reused).
+    void ResetInterpolation();
+
+    // --- components
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args);
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent() const;
+    size_t ComponentCount() const { return _components.size(); }
+    Component* ComponentAt(size_t i) const { return _components[i].get(); }
+
+    // --- messages
+    // Calls every handler registered for `method` on this node; false when there is none.
+    bool HandleMessage(const std::string& method, const std::string& text);
+
+private:
+    friend class Scene;
+    friend class Component;
+
+    Node(Scene& scene, std::string name);
+    Component* AttachComponent(std::unique_ptr<Component> component, uint8_t phases);
+    void UpdateActiveInHierarchy(bool parentActive);
+    void MarkWorldDirty();
+    void OnLocalChanged();
+    void SnapshotForInterpolation();
+    std::vector<std::unique_ptr<Node>>& SiblingList();
+    void MarkDestroyed();
+
+    Scene* _scene;
+    std::string _name;
+    Node* _parent = nullptr;
+    std::vector<std::unique_ptr<Node>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    std::unordered_map<std::string, std::vector<std::pair<Component*, std::function<void(const std::string&)>>>> _messages;
+
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroyed = false;
+    bool _buildSuspended = false; // true while a template builds the node tree
+
+    glm::vec3 _localPosition{0.0f};
+    glm::vec3 _localEuler{0.0f};
+    glm::vec3 _localScale{1.0f};
+    mutable glm::mat4 _world{1.0f};
+    mutable bool _worldDirty = true;
+
+    bool _interpolated = false;
+    glm::vec3 _prevPosition{0.0f};
+    float _prevAngle = 0.0f;
+};
+
+// --- template definitions
+
+namespace detail {
+template <typename T>
+constexpr uint8_t PhasesOf() {
+    // A hook counts as used when the class (or a base between it and Component) overrides it.
+    uint8_t phases = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) phases |= 1u << 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) phases |= 1u << 1;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) phases |= 1u << 2;
+    return phases;
+}
+} // namespace detail
+
+template <typename T, typename... Args>
+T* Node::AddComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+    auto component = std::unique_ptr<T>(new T(std::forward<Args>(args)...));
+    T* raw = component.get();
+    AttachComponent(std::move(component), detail::PhasesOf<T>());
+    return raw;
+}
+
+template <typename T>
+T* Node::GetComponent() const {
+    for (const auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <typename T>
+void Node::GetComponents(std::vector<T*>& out) const {
+    for (const auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <typename T>
+T* Node::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (const auto& child : _children)
+        if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <typename T>
+void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    GetComponents<T>(out);
+    for (const auto& child : _children) child->GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <typename T>
+T* Node::GetComponentInParent() const {
+    for (const Node* n = this; n; n = n->_parent)
+        if (auto* t = n->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+} // namespace engine

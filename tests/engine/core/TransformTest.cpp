@@ -1,0 +1,90 @@
+#include "engine/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
+    EXPECT_NEAR(a.x, b.x, 1e-4);
+    EXPECT_NEAR(a.y, b.y, 1e-4);
+    EXPECT_NEAR(a.z, b.z, 1e-4);
+}
+
+TEST(Transform, WorldFollowsTheParentChain) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    Node* c = scene.CreateNode("c", b);
+    a->SetLocalPosition({10, 0, 0});
+    a->SetLocalEulerAngles({0, 0, 90});
+    b->SetLocalPosition({1, 0, 0});
+    b->SetLocalScale(2.0f);
+    c->SetLocalPosition({1, 0, 0});
+    ExpectVec(b->Position(), {10, 1, 0});
+    ExpectVec(c->Position(), {10, 3, 0});
+    EXPECT_NEAR(c->WorldAngleZ(), 90.0f, 1e-4);
+    ExpectVec(c->LossyScale(), {2, 2, 2});
+
+    a->SetLocalPosition({0, 0, 0}); // the cached child values must refresh
+    ExpectVec(c->Position(), {0, 3, 0});
+    ExpectVec(c->InverseTransformPoint(c->Position()), {0, 0, 0});
+}
+
+TEST(Transform, SetParentKeepsWorldOrLocal) {
+    Scene scene;
+    Node* p = scene.CreateNode("p");
+    p->SetLocalPosition({5, 5, 0});
+    p->SetLocalScale(0.5f);
+    Node* n = scene.CreateNode("n");
+    n->SetLocalPosition({6, 5, 0});
+
+    n->SetParent(p, true);
+    ExpectVec(n->Position(), {6, 5, 0});
+    ExpectVec(n->LocalPosition(), {2, 0, 0});
+    ExpectVec(n->LocalScale(), {2, 2, 2});
+
+    n->SetParent(nullptr, false);
+    ExpectVec(n->LocalPosition(), {2, 0, 0});
+    ExpectVec(n->Position(), {2, 0, 0});
+    EXPECT_EQ(scene.Root(scene.RootCount() - 1), n);
+}
+
+TEST(Transform, SiblingIndexIsClamped) {
+    Scene scene;
+    Node* p = scene.CreateNode("p");
+    Node* a = scene.CreateNode("a", p);
+    Node* b = scene.CreateNode("b", p);
+    Node* c = scene.CreateNode("c", p);
+    a->SetSiblingIndex(10);
+    EXPECT_EQ(p->Child(2), a);
+    c->SetSiblingIndex(-3);
+    EXPECT_EQ(p->Child(0), c);
+    EXPECT_EQ(b->SiblingIndex(), 1);
+}
+
+TEST(Transform, RefusesACycle) {
+    Scene scene;
+    Node* a = scene.CreateNode("a");
+    Node* b = scene.CreateNode("b", a);
+    b->SetParent(b);
+    a->SetParent(b);
+    EXPECT_EQ(a->Parent(), nullptr);
+    EXPECT_EQ(b->Parent(), a);
+}
+
+TEST(Transform, InterpolationBlendsTheLastTwoSteps) {
+    Scene scene;
+    Node* n = scene.CreateNode("n");
+    n->SetInterpolated(true);
+    struct Mover : Component {
+        void FixedUpdate() override { GetNode().SetLocalPosition(GetNode().LocalPosition() + glm::vec3(1, 0, 0)); }
+    };
+    n->AddComponent<Mover>();
+    scene.Frame(0.03f); // one step, half a step left over
+    EXPECT_NEAR(scene.GetTime().fixedAlpha, 0.5f, 1e-3);
+    EXPECT_NEAR(n->InterpolatedPosition(scene.GetTime().fixedAlpha).x, 0.5f, 1e-3);
+}
+
+} // namespace
