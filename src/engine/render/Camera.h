@@ -1,0 +1,31 @@
+#pragma once
+// An orthographic (or perspective) camera over the world layer. Its orthographic size is
+// half the visible height in world units; the visible width follows the screen's aspect.
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    bool orthographic = true;
+    float orthographicSize = 5.0f;
+    float fieldOfView = 60.0f; // degrees, for perspective cameras
+    glm::vec4 backgroundColor{0.06f, 0.07f, 0.12f, 1.0f};
+
+    // Width / height of the screen this camera draws to (from the device screen size).
+    float Aspect() const;
+    glm::vec2 VisibleHalfExtents() const { return {orthographicSize * Aspect(), orthographicSize}; }
+    // Screen pixels (origin top-left, y down) to world units and back.
+    glm::vec2 ScreenToWorld(glm::vec2 screen) const;
+    glm::vec2 WorldToScreen(glm::vec2 world) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The first enabled camera, or nullptr.
+    static Camera* Main();
+};
+
+} // namespace engine
