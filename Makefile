@@ -22,7 +22,8 @@ test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 run: build
-	@$(BUILD_DIR)/arvella $(ARGS)
+	@if [ -x $(BUILD_DIR)/arvella ]; then $(BUILD_DIR)/arvella $(ARGS); \
+	else echo "make run: the arvella program is not part of this build yet"; exit 1; fi
 
 bench: build
 	@for b in $(BUILD_DIR)/bench_*; do [ -x "$$b" ] && "$$b"; done
