@@ -1,0 +1,69 @@
+#include "framework/PreferenceBase.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PreferenceStore.h"
+
+#include <charconv>
+
+namespace Arvella {
+
+using engine::PreferenceStore;
+
+std::string PreferenceBase::GetString(std::string_view key, std::string_view dv) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(key)) return std::string(dv);
+    return store.GetString(key, dv);
+}
+
+void PreferenceBase::PutString(std::string_view key, std::string_view v) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (store.SetString(key, v)) store.Save();
+}
+
+bool PreferenceBase::GetBool(std::string_view key, bool dv) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(key)) return dv;
+    return store.GetInt(key, 0) == 1;
+}
+
+void PreferenceBase::PutBool(std::string_view key, bool v) { PutInt(key, v ? 1 : 0); }
+
+int PreferenceBase::GetInt(std::string_view key, int dv) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(key)) return dv;
+    return store.GetInt(key, dv);
+}
+
+void PreferenceBase::PutInt(std::string_view key, int v) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (store.SetInt(key, v)) store.Save();
+}
+
+int64_t PreferenceBase::GetLong(std::string_view key, int64_t dv) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(key)) return dv;
+    const std::string text = store.GetString(key, "");
+    int64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        engine::Log().warn("Preference '{}' holds \"{}\", not a 64-bit number; reading 0", key, text);
+        return 0;
+    }
+    return value;
+}
+
+void PreferenceBase::PutLong(std::string_view key, int64_t v) { PutString(key, std::to_string(v)); }
+
+float PreferenceBase::GetFloat(std::string_view key, float dv) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(key)) return dv;
+    return store.GetFloat(key, dv);
+}
+
+void PreferenceBase::PutFloat(std::string_view key, float v) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (store.SetFloat(key, v)) store.Save();
+}
+
+} // namespace Arvella

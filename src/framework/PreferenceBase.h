@@ -1,0 +1,34 @@
+#pragma once
+// Typed access to the current preference store, with one fixed encoding per type.
+// Reads test for the key first and return the caller's default when it is absent;
+// every write is saved before it returns.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Arvella {
+
+class PreferenceBase {
+public:
+    PreferenceBase() = delete;
+
+    static std::string GetString(std::string_view key, std::string_view dv);
+    static void PutString(std::string_view key, std::string_view v);
+
+    // Stored as an integer entry, 1 or 0; only exactly 1 reads as true.
+    static bool GetBool(std::string_view key, bool dv);
+    static void PutBool(std::string_view key, bool v);
+
+    static int GetInt(std::string_view key, int dv);
+    static void PutInt(std::string_view key, int v);
+
+    // Stored as decimal text in a string entry; text that is not a 64-bit decimal
+    // number reads as 0 (not as the default).
+    static int64_t GetLong(std::string_view key, int64_t dv);
+    static void PutLong(std::string_view key, int64_t v);
+
+    static float GetFloat(std::string_view key, float dv);
+    static void PutFloat(std::string_view key, float v);
+};
+
+} // namespace Arvella

@@ -1,0 +1,125 @@
+#include "framework/StorageSnake.h"
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "framework/IScoreUploader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace Arvella {
+
+namespace {
+
+std::atomic<IScoreUploader*> scoreUploader{nullptr};
+
+int SaturatingAdd(int a, int b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+void StorageSnake::SetScoreUploader(IScoreUploader* uploader) { scoreUploader = uploader; }
+
+int StorageSnake::AddTo(const char* key, int delta) {
+    const int value = SaturatingAdd(GetInt(key, 0), delta);
+    PutInt(key, value);
+    return value;
+}
+
+std::string StorageSnake::BotLvlKey(FoodId bot) {
+    const std::string name = FoodIdName(bot);
+    if (name.empty()) return {};
+    return "BotLvl" + name;
+}
+
+void StorageSnake::SetMaxScore(int max) {
+    if (GetMaxScore(0) >= max) return;
+    if (IScoreUploader* uploader = scoreUploader.load()) uploader->UploadScore(max);
+    PutInt("MaxScore", max);
+}
+
+int StorageSnake::GetMaxScore(int def) { return GetInt("MaxScore", def); }
+
+int StorageSnake::SetMaxSurvival(int survival) {
+    const int stored = GetMaxSurvival(0);
+    if (stored >= survival) return stored;
+    PutInt("MaxSurvival", survival);
+    return survival;
+}
+
+int StorageSnake::GetMaxSurvival(int def) { return GetInt("MaxSurvival", def); }
+
+int StorageSnake::AddCoin(int delta) { return AddTo("Coin", delta); }
+int StorageSnake::GetCoin() { return GetInt("Coin", 0); }
+
+int StorageSnake::AddGameExp(int delta) {
+    const int value = std::max(0, SaturatingAdd(GetGameExp(0), delta));
+    PutInt("GameExp", value);
+    return value;
+}
+
+int StorageSnake::GetGameExp(int def) { return GetInt("GameExp", def); }
+
+int StorageSnake::AddPlayTime(int delta) { return AddTo("PlayTime", delta); }
+int StorageSnake::GetPlayTime(int def) { return GetInt("PlayTime", def); }
+int StorageSnake::AddPlayNum(int delta) { return AddTo("PlayNum", delta); }
+int StorageSnake::GetPlayNum(int def) { return GetInt("PlayNum", def); }
+int StorageSnake::AddKillers(int delta) { return AddTo("Killers", delta); }
+int StorageSnake::GetKillers(int def) { return GetInt("Killers", def); }
+
+std::string StorageSnake::GetNick() { return GetString("OwnNick", engine::Device::ModelName()); }
+
+void StorageSnake::SetOptInterface(bool value) { PutBool("OptInterface", value); }
+bool StorageSnake::GetOptInterface(bool def) { return GetBool("OptInterface", def); }
+void StorageSnake::SetOptOverlay(bool value) { PutBool("OptOverlay", value); }
+bool StorageSnake::GetOptOverlay(bool def) { return GetBool("OptOverlay", def); }
+void StorageSnake::SetOptJoystick(bool value) { PutBool("OptJoystick", value); }
+bool StorageSnake::GetOptJoystick(bool def) { return GetBool("OptJoystick", def); }
+
+int StorageSnake::SetOptBG(int value) {
+    PutInt("OptBG", value);
+    return value;
+}
+
+int StorageSnake::GetOptBG(int def) { return GetInt("OptBG", def); }
+void StorageSnake::SetOptFace(int value) { PutInt("OptFace", value); }
+int StorageSnake::GetOptFace(int def) { return GetInt("OptFace", def); }
+
+void StorageSnake::SetCharacter(const std::string& value) { PutString("Character", value); }
+std::string StorageSnake::GetCharacter() { return GetString("Character", "{}"); }
+
+int StorageSnake::AddBotLvl(FoodId bot) {
+    const std::string key = BotLvlKey(bot);
+    if (key.empty()) {
+        engine::Log().error("AddBotLvl: {} is not a food id; nothing stored", static_cast<int>(bot));
+        return 0;
+    }
+    int level = GetInt(key, 0);
+    if (level < MaxBotLvl) ++level;
+    PutInt(key, level);
+    return level;
+}
+
+int StorageSnake::GetBotLvl(FoodId bot, int def) {
+    const std::string key = BotLvlKey(bot);
+    if (key.empty()) {
+        engine::Log().error("GetBotLvl: {} is not a food id; reading the default", static_cast<int>(bot));
+        return def;
+    }
+    return GetInt(key, def);
+}
+
+void StorageSnake::SetNoAd() { PutBool("SnakeNoAd", true); }
+bool StorageSnake::GetNoAd() { return GetBool("SnakeNoAd", false); }
+
+void StorageSnake::SetSignInDay(int day) { PutInt("SignInDay", day); }
+int StorageSnake::GetSignInDay() { return GetInt("SignInDay", 0); }
+void StorageSnake::SetSignInTime(int64_t time) { PutLong("SignInTime", time); }
+int64_t StorageSnake::GetSignInTime() { return GetLong("SignInTime", 0); }
+void StorageSnake::SetSignInIndex(int index) { PutInt("SignInIndex", index); }
+int StorageSnake::GetSignInIndex() { return GetInt("SignInIndex", 0); }
+
+} // namespace Arvella

@@ -1,0 +1,274 @@
+#include "engine/prefs/PreferenceStore.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <limits>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using engine::PreferenceStore;
+using Value = std::variant<int, float, std::string>;
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    testutil::TempDir dir;
+    std::filesystem::path file = dir / PreferenceStore::FileName;
+};
+
+// Runs SQL on a file through a plain connection, as another program would.
+void RunSql(const std::filesystem::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(PreferenceStore& store, const std::string& key, const Value& value) {
+    bool ok = false;
+    if (auto* i = std::get_if<int>(&value)) ok = store.SetInt(key, *i);
+    if (auto* f = std::get_if<float>(&value)) ok = store.SetFloat(key, *f);
+    if (auto* s = std::get_if<std::string>(&value)) ok = store.SetString(key, *s);
+    ASSERT_TRUE(ok) << key;
+}
+
+// The value reads back under its own kind only; the other kinds read their defaults.
+void ExpectHolds(const PreferenceStore& store, const std::string& key, const Value& value) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(store.HasKey(key));
+    const bool isInt = std::holds_alternative<int>(value);
+    const bool isFloat = std::holds_alternative<float>(value);
+    const bool isString = std::holds_alternative<std::string>(value);
+    EXPECT_EQ(store.GetInt(key, -7), isInt ? std::get<int>(value) : -7);
+    if (isFloat)
+        EXPECT_EQ(store.GetFloat(key, -7.0f), std::get<float>(value));
+    else
+        EXPECT_EQ(store.GetFloat(key, -7.0f), -7.0f);
+    EXPECT_EQ(store.GetString(key, "dflt"), isString ? std::get<std::string>(value) : "dflt");
+}
+
+const std::vector<std::pair<std::string, Value>>& Samples() {
+    static const std::vector<std::pair<std::string, Value>> samples = {
+        {"Coin", 250},
+        {"Min", std::numeric_limits<int>::min()},
+        {"Max", std::numeric_limits<int>::max()},
+        {"MusicVol", 0.3f},
+        {"Negative", -1.5f},
+        {"Huge", std::numeric_limits<float>::max()},
+        {"Infinite", std::numeric_limits<float>::infinity()},
+        {"Character", std::string(R"({"colors":[1,2,3]})")},
+        {"Empty", std::string()},
+        {"Binary", std::string("a\0b\xff", 4)},
+        {"Unicode", std::string("\xe8\x9b\x87 snake")},
+        {"x'); DROP TABLE prefs; --", 1},
+        {"", std::string("empty key")},
+    };
+    return samples;
+}
+
+TEST_F(PreferenceStoreTest, EntriesKeepValueAndKindAcrossReopen) {
+    {
+        PreferenceStore store(file);
+        ASSERT_FALSE(store.IsInMemory());
+        for (const auto& [key, value] : Samples()) Write(store, key, value);
+        for (const auto& [key, value] : Samples()) ExpectHolds(store, key, value);
+        EXPECT_EQ(store.WriteCount(), static_cast<int64_t>(Samples().size()));
+    }
+    PreferenceStore reopened(file);
+    for (const auto& [key, value] : Samples()) ExpectHolds(reopened, key, value);
+    EXPECT_FALSE(reopened.HasKey("Absent"));
+    EXPECT_EQ(reopened.GetInt("Absent", 9), 9);
+    EXPECT_EQ(reopened.WriteCount(), 0);
+}
+
+TEST_F(PreferenceStoreTest, WritingAnotherKindReplacesTheEntry) {
+    PreferenceStore store(file);
+    const std::vector<Value> sequence = {5, 2.5f, std::string("text"), 7};
+    for (const Value& value : sequence) {
+        Write(store, "Key", value);
+        ExpectHolds(store, "Key", value);
+    }
+}
+
+TEST_F(PreferenceStoreTest, NotANumberIsRefusedAndTheOldValueKept) {
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.SetFloat("Vol", 0.5f));
+    engine::LogCapture log;
+    EXPECT_FALSE(store.SetFloat("Vol", std::nanf("")));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(store.GetFloat("Vol", 0.0f), 0.5f);
+}
+
+// A process that writes and dies without closing anything must leave the write on disk.
+TEST_F(PreferenceStoreTest, WriteIsOnDiskWhenTheCallReturns) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        PreferenceStore store(file);
+        const bool ok = store.SetInt("Coin", 4321) && store.SetString("Character", "{}");
+        _exit(ok ? 0 : 1); // no destructors, no close
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("Coin", 0), 4321);
+    EXPECT_EQ(store.GetString("Character", ""), "{}");
+}
+
+TEST_F(PreferenceStoreTest, SaveFoldsTheLogIntoTheMainFile) {
+    PreferenceStore store(file);
+    ASSERT_TRUE(store.SetInt("Coin", 12));
+    ASSERT_TRUE(store.Save());
+    // A copy of the main file alone must already hold the write.
+    const auto copy = dir / "copy.sqlite3";
+    std::filesystem::copy_file(file, copy);
+    PreferenceStore copied(copy);
+    EXPECT_EQ(copied.GetInt("Coin", 0), 12);
+}
+
+struct BrokenFile {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+};
+
+const BrokenFile brokenFiles[] = {
+    {"garbage bytes",
+     [](const std::filesystem::path& p) {
+         std::ofstream(p, std::ios::binary) << std::string(3000, '\x5a') << "not a database";
+     }},
+    {"database without the table",
+     [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+    {"table of another layout",
+     [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE prefs (k TEXT, v TEXT); INSERT INTO prefs VALUES ('a','b')"); }},
+    {"damaged page",
+     [](const std::filesystem::path& p) {
+         {
+             PreferenceStore store(p);
+             for (int i = 0; i < 400; ++i) store.SetString("Key" + std::to_string(i), std::string(200, 'x'));
+             store.Save();
+         }
+         std::error_code ec;
+         std::filesystem::remove(p.string() + "-wal", ec);
+         std::filesystem::remove(p.string() + "-shm", ec);
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(4096); // the header of the table's root page
+         f << std::string(64, '\x7f');
+     }},
+};
+
+TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
+    for (const BrokenFile& broken : brokenFiles) {
+        SCOPED_TRACE(broken.name);
+        testutil::TempDir caseDir;
+        const auto path = caseDir / PreferenceStore::FileName;
+        broken.make(path);
+        const std::string original = ReadAll(path);
+
+        engine::LogCapture log;
+        {
+            PreferenceStore store(path);
+            ASSERT_EQ(log.Lines().size(), 1u);
+            EXPECT_NE(log.Lines()[0].find("moved it to"), std::string::npos) << log.Lines()[0];
+            EXPECT_FALSE(store.IsInMemory());
+            EXPECT_EQ(store.File(), path);
+            EXPECT_FALSE(store.HasKey("Key1"));
+            EXPECT_TRUE(store.SetInt("Coin", 7));
+        }
+        PreferenceStore reopened(path);
+        EXPECT_EQ(reopened.GetInt("Coin", 0), 7);
+        EXPECT_EQ(log.Lines().size(), 1u);
+
+        // The broken file is kept, untouched, next to the fresh one.
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(caseDir.Path())) {
+            const std::string name = entry.path().filename().string();
+            const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+            if (name.starts_with("prefs.sqlite3.broken-") && !journal) kept.push_back(entry.path());
+        }
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(ReadAll(kept[0]) == original) << "the kept file differs from the broken one";
+    }
+}
+
+TEST_F(PreferenceStoreTest, UnopenableLocationFallsBackToMemory) {
+    std::ofstream(dir / "blocker") << "a file where a folder should be";
+    engine::LogCapture log;
+    PreferenceStore store(dir / "blocker" / PreferenceStore::FileName);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_TRUE(store.IsInMemory());
+    EXPECT_TRUE(store.SetInt("Coin", 3));
+    EXPECT_EQ(store.GetInt("Coin", 0), 3);
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "blocker"));
+}
+
+TEST_F(PreferenceStoreTest, TwoConnectionsShareOneFile) {
+    PreferenceStore first(file);
+    PreferenceStore second(file);
+    ASSERT_TRUE(first.SetInt("Coin", 10));
+    EXPECT_EQ(second.GetInt("Coin", 0), 10);
+    ASSERT_TRUE(second.SetString("Coin", "ten"));
+    EXPECT_EQ(first.GetString("Coin", ""), "ten");
+    EXPECT_EQ(first.GetInt("Coin", -1), -1);
+}
+
+TEST_F(PreferenceStoreTest, WriterWaitsForAnotherConnectionsLock) {
+    PreferenceStore store(file);
+    std::promise<void> locked;
+    std::thread holder([&] {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    });
+    locked.get_future().wait();
+    const bool written = store.SetInt("Coin", 99);
+    holder.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(store.GetInt("Coin", 0), 99);
+}
+
+TEST_F(PreferenceStoreTest, CurrentIsInMemoryUntilAStoreIsOpened) {
+    auto previous = PreferenceStore::SetCurrent(nullptr);
+    PreferenceStore& fallback = PreferenceStore::Current();
+    EXPECT_TRUE(fallback.IsInMemory());
+    EXPECT_TRUE(fallback.SetInt("Coin", 5));
+    EXPECT_EQ(PreferenceStore::Current().GetInt("Coin", 0), 5);
+
+    PreferenceStore& opened = PreferenceStore::Open(dir.Path());
+    EXPECT_EQ(&opened, &PreferenceStore::Current());
+    EXPECT_EQ(opened.File(), file);
+    EXPECT_FALSE(opened.HasKey("Coin"));
+    EXPECT_TRUE(opened.SetInt("Coin", 6));
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    PreferenceStore::SetCurrent(std::move(previous));
+    EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 6);
+}
+
+} // namespace
