@@ -1,0 +1,139 @@
+#include "framework/MonoPools.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace Arvella {
+
+// ---------------------------------------------------------------- idle queue
+
+void MonoPools::IdleQueue::PushBack(engine::Handle<engine::Node> node) {
+    if (_count == _ring.size()) {
+        std::vector<engine::Handle<engine::Node>> grown(_ring.empty() ? 16 : _ring.size() * 2);
+        for (size_t i = 0; i < _count; ++i) grown[i] = At(i);
+        _ring.swap(grown);
+        _head = 0;
+    }
+    _ring[(_head + _count) & (_ring.size() - 1)] = node;
+    ++_count;
+}
+
+engine::Handle<engine::Node> MonoPools::IdleQueue::PopFront() {
+    if (_count == 0) return {};
+    engine::Handle<engine::Node> front = _ring[_head];
+    _ring[_head].Reset();
+    _head = (_head + 1) & (_ring.size() - 1);
+    --_count;
+    return front;
+}
+
+// ---------------------------------------------------------------- registration and fill
+
+void MonoPools::Awake() {
+    MonoSingleton<MonoPools>::Awake();
+    if (originCount < 0) {
+        engine::Log().error("MonoPools: originCount {} is negative; no idle copies are made", originCount);
+        originCount = 0;
+    }
+    std::vector<std::string> keys;
+    keys.reserve(objList.size());
+    for (const std::string& name : objList) {
+        if (originCache.count(name)) {
+            engine::Log().error("MonoPools: template name '{}' is listed twice; registration stops here", name);
+            return; // the fill does not start either
+        }
+        if (!GetNode().GetScene().HasTemplate(name)) {
+            engine::Log().error("MonoPools: no template named '{}' in the scene; it gets no pool", name);
+            continue;
+        }
+        originCache[name] = name;
+        objCache[name] = IdleQueue();
+        keys.push_back(name);
+    }
+    StartRoutine(Fill(std::move(keys)));
+}
+
+engine::Routine MonoPools::Fill(std::vector<std::string> keys) {
+    for (const std::string& key : keys) {
+        for (int i = 0; i < originCount; ++i) {
+            engine::Node* copy = GetNode().GetScene().Instantiate(originCache[key], nullptr);
+            if (!copy) continue;
+            copy->SetName(key);
+            copy->SetParent(&GetNode(), true);
+            copy->SetActive(false);
+            Member* member = copy->GetComponent<Member>();
+            if (!member) member = copy->AddComponent<Member>();
+            member->idle = true;
+            objCache[key].PushBack(copy);
+        }
+        co_await engine::WaitFrames(1);
+    }
+    _fillDone = true;
+}
+
+// ---------------------------------------------------------------- spawn and return
+
+engine::Node* MonoPools::MakeCopy(const std::string& key, engine::Node* parent) {
+    engine::Node* copy = GetNode().GetScene().Instantiate(originCache.find(key)->second, nullptr);
+    if (!copy) return nullptr;
+    copy->SetName(key);
+    copy->SetLocalPosition(glm::vec3(0.0f));
+    copy->SetLocalEulerAngles(glm::vec3(0.0f));
+    copy->SetParent(parent, true);
+    if (!copy->GetComponent<Member>()) copy->AddComponent<Member>();
+    return copy;
+}
+
+engine::Node* MonoPools::Spawn(std::string_view name, engine::Node* parent) {
+    auto it = objCache.find(name);
+    if (it == objCache.end()) return nullptr;
+    IdleQueue& idle = it->second;
+    while (!idle.Empty()) {
+        engine::Node* piece = idle.PopFront().Get();
+        if (!piece || piece->IsDestroyed()) continue; // destroyed by someone while idle
+        if (Member* member = piece->GetComponent<Member>()) member->idle = false;
+        // Activation first: the piece's enable hooks run while it is still under the pool node.
+        piece->SetActive(true);
+        piece->SetParent(parent, true);
+        return piece;
+    }
+    return MakeCopy(it->first, parent);
+}
+
+void MonoPools::DeSpawn(engine::Node* obj, float delay) {
+    if (!obj || obj->IsDestroyed()) {
+        engine::Log().warn("MonoPools: DeSpawn of a missing or destroyed node ignored");
+        return;
+    }
+    auto it = objCache.find(obj->Name());
+    if (it == objCache.end()) {
+        if (delay <= 0.0f) {
+            obj->GetScene().Destroy(obj);
+        } else {
+            StartRoutine(DestroyLater(obj, delay));
+        }
+        return;
+    }
+    Member* member = obj->GetComponent<Member>();
+    if (member && member->idle) {
+        engine::Log().warn("MonoPools: '{}' is already idle in its pool; the second return is ignored", obj->Name());
+        return;
+    }
+    if (!member) member = obj->AddComponent<Member>(); // a node made elsewhere that carries a pool's name
+    member->idle = true;
+    it->second.PushBack(obj);
+    obj->SetParent(&GetNode(), false);
+    obj->SetActive(false);
+}
+
+engine::Routine MonoPools::DestroyLater(engine::Handle<engine::Node> node, float delay) {
+    co_await engine::WaitSeconds(delay);
+    if (engine::Node* n = node.Get(); n && !n->IsDestroyed()) n->GetScene().Destroy(n);
+}
+
+size_t MonoPools::IdleCount(std::string_view name) const {
+    auto it = objCache.find(name);
+    return it == objCache.end() ? 0 : it->second.Size();
+}
+
+} // namespace Arvella

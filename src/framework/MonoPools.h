@@ -1,0 +1,81 @@
+#pragma once
+// The pool of reusable pieces (food, segments, shields, labels...), keyed by template name.
+// An idle piece is inactive and a child of the pool's node; a piece in use is active and
+// belongs to whatever parent Spawn gave it. Pools only grow.
+//
+// Set `objList` (and `originCount`) before the component wakes: add it to an inactive node
+// or inside a template builder. Awake registers the templates and starts the initial fill,
+// which copies one template per frame.
+#include "engine/core/Handle.h"
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "framework/MonoSingleton.h"
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Arvella {
+
+class MonoPools : public MonoSingleton<MonoPools> {
+public:
+    // First-in first-out list of idle pieces. A ring that only grows, so taking and
+    // returning pieces never allocates once the pool is warm.
+    class IdleQueue {
+    public:
+        bool Empty() const { return _count == 0; }
+        size_t Size() const { return _count; }
+        void PushBack(engine::Handle<engine::Node> node);
+        engine::Handle<engine::Node> PopFront();
+        const engine::Handle<engine::Node>& At(size_t i) const { return _ring[(_head + i) & (_ring.size() - 1)]; }
+
+    private:
+        std::vector<engine::Handle<engine::Node>> _ring; // size is 0 or a power of two
+        size_t _head = 0;
+        size_t _count = 0;
+    };
+
+    // Marks a node as a piece of this pool and remembers whether it is idle, so a second
+    // return of an idle piece is caught without a search.
+    class Member : public engine::Component {
+    public:
+        bool idle = false;
+    };
+
+    // Template names registered in the scene, in order; each name is its pool's key.
+    std::vector<std::string> objList;
+    // Idle copies of every template made by the initial fill.
+    int originCount = 1;
+    // Per key, the idle pieces, oldest first.
+    std::map<std::string, IdleQueue, std::less<>> objCache;
+    // Per key, the template it copies.
+    std::map<std::string, std::string, std::less<>> originCache;
+
+    void Awake() override;
+
+    // A piece of pool `name`, active, as a child of `parent` (nullptr: a scene root), or
+    // nullptr when there is no such pool. The longest-idle piece is reused; an empty pool
+    // makes a fresh copy at the world origin.
+    engine::Node* Spawn(std::string_view name, engine::Node* parent);
+    // Takes a piece back at once (`delay` plays no part for pooled pieces). A node whose name
+    // is no pool key is destroyed `delay` seconds later. Returning an idle piece again is
+    // logged and ignored.
+    void DeSpawn(engine::Node* obj, float delay);
+
+    // Idle pieces of pool `name` (0 when there is none).
+    size_t IdleCount(std::string_view name) const;
+    // True once the initial fill has copied every template.
+    bool FillDone() const { return _fillDone; }
+
+private:
+    engine::Routine Fill(std::vector<std::string> keys);
+    engine::Routine DestroyLater(engine::Handle<engine::Node> node, float delay);
+    engine::Node* MakeCopy(const std::string& key, engine::Node* parent);
+
+    bool _fillDone = false;
+};
+
+} // namespace Arvella

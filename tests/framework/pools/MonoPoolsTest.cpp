@@ -1,0 +1,159 @@
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "framework/MonoPools.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using Arvella::MonoPools;
+
+namespace {
+
+// Records under which parent the piece was enabled.
+struct Probe : Component {
+    Node* enabledUnder = nullptr;
+    int enables = 0;
+    void OnEnable() override {
+        enabledUnder = GetNode().Parent();
+        ++enables;
+    }
+};
+
+struct MonoPoolsTest : ::testing::Test {
+    Scene scene;
+    Node* holder = scene.CreateNode("Holder");
+    MonoPools* pools = nullptr;
+
+    void SetUp() override {
+        for (const char* name : {"Food", "Segment", "Shield"})
+            scene.RegisterTemplate(name, [](Node& root) {
+                root.AddComponent<Probe>();
+                root.SetLocalScale(0.5f);
+            });
+    }
+    void TearDown() override { EXPECT_EQ(MonoPools::Ins, pools); }
+
+    MonoPools* MakePools(std::vector<std::string> list, int count = 1) {
+        Node* node = scene.CreateNode("Pools");
+        node->SetActive(false);
+        pools = node->AddComponent<MonoPools>();
+        pools->objList = std::move(list);
+        pools->originCount = count;
+        node->SetActive(true);
+        return pools;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Frame(0.02f);
+    }
+};
+
+TEST_F(MonoPoolsTest, InitialFillCopiesOneTemplatePerFrame) {
+    MakePools({"Food", "Segment", "Shield"}, 2);
+    EXPECT_EQ(pools->IdleCount("Food"), 2u) << "the first template is copied at once";
+    EXPECT_EQ(pools->IdleCount("Segment"), 0u);
+    Frames(1);
+    EXPECT_EQ(pools->IdleCount("Segment"), 2u);
+    EXPECT_EQ(pools->IdleCount("Shield"), 0u);
+    Frames(2);
+    EXPECT_TRUE(pools->FillDone());
+    Node& poolNode = pools->GetNode();
+    ASSERT_EQ(poolNode.ChildCount(), 6u);
+    for (size_t i = 0; i < poolNode.ChildCount(); ++i) {
+        Node* piece = poolNode.Child(i);
+        EXPECT_FALSE(piece->ActiveSelf());
+        EXPECT_TRUE(piece->Name() == "Food" || piece->Name() == "Segment" || piece->Name() == "Shield") << piece->Name();
+        EXPECT_FLOAT_EQ(piece->LocalScale().x, 0.5f) << "the template's placement is kept";
+    }
+}
+
+TEST_F(MonoPoolsTest, EmptyPoolMakesAFreshCopyThatReturnsToTheSamePool) {
+    MakePools({"Food"}, 0);
+    Node* parent = scene.CreateNode("Cell");
+    parent->SetLocalPosition({5.0f, 0.0f, 0.0f});
+    Node* piece = pools->Spawn("Food", parent);
+    ASSERT_NE(piece, nullptr);
+    EXPECT_EQ(piece->Name(), "Food");
+    EXPECT_EQ(piece->Parent(), parent);
+    EXPECT_TRUE(piece->ActiveInHierarchy());
+    EXPECT_EQ(piece->Position(), glm::vec3(0.0f)) << "made at the world origin";
+
+    piece->SetLocalPosition({1.0f, 2.0f, 0.0f});
+    pools->DeSpawn(piece, 0.0f);
+    EXPECT_EQ(pools->IdleCount("Food"), 1u);
+    EXPECT_EQ(piece->Parent(), &pools->GetNode());
+    EXPECT_FALSE(piece->ActiveSelf());
+    EXPECT_EQ(piece->LocalPosition(), glm::vec3(1.0f, 2.0f, 0.0f)) << "local values stay, now under the pool";
+    EXPECT_EQ(pools->Spawn("Food", nullptr), piece);
+    EXPECT_EQ(piece->Parent(), nullptr);
+}
+
+TEST_F(MonoPoolsTest, ReturnedPiecesComeBackOldestFirstAndEnableUnderThePool) {
+    MakePools({"Food"}, 0);
+    Node* a = pools->Spawn("Food", nullptr);
+    Node* b = pools->Spawn("Food", nullptr);
+    pools->DeSpawn(a, 0.0f);
+    pools->DeSpawn(b, 0.0f);
+    Node* parent = scene.CreateNode("Cell");
+    EXPECT_EQ(pools->Spawn("Food", parent), a);
+    EXPECT_EQ(pools->Spawn("Food", parent), b);
+    EXPECT_EQ(a->GetComponent<Probe>()->enabledUnder, &pools->GetNode()) << "activation comes before re-parenting";
+    EXPECT_EQ(a->Parent(), parent);
+}
+
+TEST_F(MonoPoolsTest, ASecondReturnOfAnIdlePieceIsIgnored) {
+    MakePools({"Food"}, 0);
+    Node* piece = pools->Spawn("Food", nullptr);
+    pools->DeSpawn(piece, 0.0f);
+    LogCapture log;
+    pools->DeSpawn(piece, 0.0f);
+    EXPECT_TRUE(log.Contains("already idle"));
+    EXPECT_EQ(pools->IdleCount("Food"), 1u);
+    Node* first = pools->Spawn("Food", nullptr);
+    Node* second = pools->Spawn("Food", nullptr);
+    EXPECT_EQ(first, piece);
+    EXPECT_NE(second, first);
+}
+
+TEST_F(MonoPoolsTest, UnknownKeysSpawnNothingAndAreDestroyedAfterTheDelay) {
+    MakePools({"Food"});
+    const size_t liveBefore = scene.LiveNodeCount();
+    EXPECT_EQ(pools->Spawn("Nope", nullptr), nullptr);
+    EXPECT_EQ(scene.LiveNodeCount(), liveBefore);
+
+    Handle<Node> later = scene.CreateNode("Stranger");
+    Handle<Node> now = scene.CreateNode("Other");
+    pools->DeSpawn(later.Get(), 0.5f);
+    pools->DeSpawn(now.Get(), 0.0f);
+    Frames(1);
+    EXPECT_FALSE(now);
+    for (int i = 0; i < 15; ++i) scene.Frame(0.02f);
+    EXPECT_TRUE(later) << "0.32 s later";
+    Frames(15);
+    EXPECT_FALSE(later);
+}
+
+TEST_F(MonoPoolsTest, ARepeatedTemplateNameStopsRegistration) {
+    LogCapture log;
+    MakePools({"Food", "Segment", "Food", "Shield"});
+    EXPECT_TRUE(log.Contains("'Food' is listed twice"));
+    EXPECT_NE(pools->Spawn("Segment", nullptr), nullptr) << "templates before the repeat are registered";
+    EXPECT_EQ(pools->Spawn("Shield", nullptr), nullptr) << "templates after it are not";
+    Frames(3);
+    EXPECT_EQ(pools->IdleCount("Food"), 0u) << "the fill does not start";
+    EXPECT_EQ(pools->GetNode().ChildCount(), 0u);
+}
+
+TEST_F(MonoPoolsTest, APieceDestroyedWhileIdleIsSkipped) {
+    MakePools({"Food"}, 2);
+    scene.Destroy(pools->GetNode().Child(0));
+    Frames(1);
+    Node* a = pools->Spawn("Food", nullptr);
+    Node* b = pools->Spawn("Food", nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(a->IsDestroyed());
+}
+
+} // namespace
