@@ -1,0 +1,170 @@
+#include "engine/platform/SdlApp.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/DataDir.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/EventSystem.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+namespace engine {
+
+SdlApp::SdlApp() : _created(std::chrono::steady_clock::now()) {}
+
+SdlApp::~SdlApp() {
+    _renderer.reset();
+    _window.Close();
+    if (_imageStarted) IMG_Quit();
+}
+
+float SdlApp::RasterScaleFor(int w, int h) {
+    // Pictures are drawn for a 720 x 1280 reference screen; larger screens get sharper pixels.
+    const float s = std::max(static_cast<float>(w) / 720.0f, static_cast<float>(h) / 1280.0f);
+    return std::clamp(std::round(s * 4.0f) / 4.0f, 0.5f, 3.0f);
+}
+
+bool SdlApp::Init(const AppOptions& options, const SpriteLibrary& library, const std::string& title) {
+    _options = options;
+    if (options.seed) Random::Shared().Seed(*options.seed);
+    _dataDir = DataDir::Resolve(options.dataDir);
+
+    WindowOptions wo;
+    wo.title = title;
+    wo.width = options.windowWidth;
+    wo.height = options.windowHeight;
+    if (!_window.Open(wo)) return false;
+    _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    _renderer = std::make_unique<SdlRenderer>(_window.Renderer());
+    SyncSize();
+    const int warmed = _renderer->Prewarm(library);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _created).count();
+    Log().info("SdlApp: {} pictures ready {:.0f} ms after start", warmed, ms);
+    return true;
+}
+
+void SdlApp::SyncSize() {
+    _window.SyncScreenSize();
+    const glm::ivec2 px = _window.DrawableSize();
+    _input.SetScreenSize(glm::vec2(px));
+    _input.SetPixelDensity(_window.PixelDensity());
+    if (_renderer) _renderer->SetRasterScale(RasterScaleFor(px.x, px.y));
+}
+
+void SdlApp::RequestQuit(int exitCode) {
+    _exitCode = exitCode;
+    _running = false;
+}
+
+void SdlApp::PollEvents(Scene& scene) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        _events.clear();
+        _input.Translate(e, _events);
+        for (const auto& ev : _events) Dispatch(scene, ev);
+    }
+}
+
+void SdlApp::Dispatch(Scene& scene, const InputEvent& ev) {
+    EventSystem* es = EventSystem::Current();
+    if (es && &es->GetNode().GetScene() != &scene) es = nullptr;
+    using T = InputEvent::Type;
+    switch (ev.type) {
+    case T::PointerDown:
+        if (es) es->PointerDown(ev.pointerId, ev.position);
+        break;
+    case T::PointerMove:
+        if (es) es->PointerMove(ev.pointerId, ev.position);
+        break;
+    case T::PointerUp:
+        if (es) es->PointerUp(ev.pointerId, ev.position);
+        break;
+    case T::Back:
+        if (!(es && es->BackKey()) && onBackUnhandled) onBackUnhandled();
+        break;
+    case T::Focus:
+        scene.SendApplicationFocus(ev.flag);
+        break;
+    case T::Pause:
+        scene.SendApplicationPause(ev.flag);
+        break;
+    case T::Resized:
+        SyncSize();
+        break;
+    case T::Quit:
+        RequestQuit(0);
+        break;
+    case T::Wheel:
+        if (onWheel) onWheel(ev.wheel);
+        break;
+    case T::ToggleFullscreen:
+        _window.ToggleFullscreen();
+        SyncSize();
+        break;
+    case T::Screenshot:
+        _screenshotRequested = true;
+        break;
+    }
+}
+
+int SdlApp::Run(Scene& scene) {
+    if (!_renderer) {
+        Log().error("SdlApp: Run without a window");
+        return 1;
+    }
+    scene.MakeCurrent();
+    const int inputHook = scene.AddHook(FrameHook::Input, [this, &scene] { PollEvents(scene); });
+    const int renderHook = scene.AddHook(FrameHook::Render, [this, &scene] { _renderer->Render(scene); });
+    _running = true;
+    _exitCode = 0;
+    const bool timedShot = !_options.screenshotFile.empty();
+    const auto loopStart = std::chrono::steady_clock::now();
+    auto last = loopStart;
+    bool first = true;
+    while (_running) {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = first ? 0.0f : std::chrono::duration<float>(now - last).count();
+        last = now;
+        scene.Frame(dt);
+        if (!_running) break;
+        if (first) {
+            _firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _created).count();
+            Log().info("SdlApp: first frame drawn {:.0f} ms after start", _firstFrameSeconds * 1000.0);
+            first = false;
+        }
+        if (_screenshotRequested) {
+            _screenshotRequested = false;
+            char stamp[32];
+            const std::time_t t = std::time(nullptr);
+            std::tm tm{};
+            localtime_r(&t, &tm);
+            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+            _renderer->SaveScreenshot(_dataDir / (std::string("screenshot-") + stamp + ".png"));
+        }
+        if (timedShot && std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count() >=
+                             _options.screenshotAfter) {
+            _exitCode = _renderer->SaveScreenshot(_options.screenshotFile) ? 0 : 1;
+            _running = false;
+            break;
+        }
+        SDL_RenderPresent(_window.Renderer());
+        if (!_window.HasVsync()) {
+            // Without vsync (software or offscreen), keep to about 60 frames a second.
+            const auto spent = std::chrono::steady_clock::now() - now;
+            const auto budget = std::chrono::microseconds(16667);
+            if (spent < budget)
+                SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
+        }
+    }
+    scene.RemoveHook(inputHook);
+    scene.RemoveHook(renderHook);
+    return _exitCode;
+}
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The desktop program's main loop: polls SDL events (as the scene's input hook, so they
+// come before the fixed steps), runs Scene::Frame with the real frame time, draws the
+// scene (as its render hook), presents, and takes screenshots (F12, or --screenshot FILE
+// --after SECONDS, which then quits).
+#include "engine/platform/AppOptions.h"
+#include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/platform/SdlWindow.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+class SpriteLibrary;
+
+class SdlApp {
+public:
+    SdlApp();
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Opens the window and renderer and rasterises every picture of `library` (already
+    // loaded). False with a log line when there is no usable video.
+    bool Init(const AppOptions& options, const SpriteLibrary& library, const std::string& title = "Arvella");
+
+    // Runs frames of `scene` until the window is closed, RequestQuit is called or the
+    // requested screenshot is saved. Returns the exit code (1 when the screenshot failed).
+    int Run(Scene& scene);
+    void RequestQuit(int exitCode = 0);
+
+    SdlWindow& Window() { return _window; }
+    SdlRenderer& Renderer() { return *_renderer; }
+    SdlInput& Input() { return _input; }
+    const std::filesystem::path& DataDir() const { return _dataDir; }
+    // Seconds from the construction of the app to the first frame drawn (0 before it).
+    double SecondsToFirstFrame() const { return _firstFrameSeconds; }
+
+    // Called with wheel notches (positive = scroll up).
+    std::function<void(float)> onWheel;
+    // Called when the back key reached no listener of the event system.
+    std::function<void()> onBackUnhandled;
+
+    // Display-scale rule: texture pixels per picture pixel for a drawable size.
+    static float RasterScaleFor(int drawableWidth, int drawableHeight);
+
+private:
+    void PollEvents(Scene& scene);
+    void Dispatch(Scene& scene, const InputEvent& event);
+    void SyncSize();
+
+    std::chrono::steady_clock::time_point _created;
+    AppOptions _options;
+    SdlWindow _window;
+    std::unique_ptr<SdlRenderer> _renderer;
+    SdlInput _input;
+    std::filesystem::path _dataDir;
+    std::vector<InputEvent> _events;
+    bool _running = false;
+    bool _screenshotRequested = false;
+    bool _imageStarted = false;
+    int _exitCode = 0;
+    double _firstFrameSeconds = 0.0;
+};
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Draws a scene with an SDL renderer: the world (every active SpriteRenderer, sorted by
+// sorting order then hierarchy order, seen through the main camera, interpolated between
+// fixed steps), then every root canvas on top in draw order.
+#include "engine/platform/SdlTextCache.h"
+#include "engine/platform/SdlTextureCache.h"
+#include "engine/render/RenderStats.h"
+
+#include <glm/glm.hpp>
+
+#include <filesystem>
+#include <vector>
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class Scene;
+class Node;
+class Canvas;
+class Image;
+class Text;
+class SpriteRenderer;
+class SpriteLibrary;
+struct Sprite;
+
+class SdlRenderer {
+public:
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Draws one frame of `scene` into the back buffer (does not present).
+    void Render(const Scene& scene);
+
+    // Native picture pixels -> texture pixels; the program sets it from the screen size.
+    void SetRasterScale(float scale) { _textures.SetRasterScale(scale); }
+    // Rasterises every picture of the library now (on worker threads).
+    int Prewarm(const SpriteLibrary& library);
+
+    // Writes the back buffer to a PNG file; false with a log line.
+    bool SaveScreenshot(const std::filesystem::path& file);
+
+    RenderStats& Stats() { return _stats; }
+    SdlTextCache& TextCache() { return _text; }
+    SdlTextureCache& Textures() { return _textures; }
+    SDL_Renderer* Handle() const { return _renderer; }
+
+    // Local space -> screen pixels as an affine map: screen = origin + x * ex + y * ey.
+    struct Affine {
+        glm::vec2 origin{0.0f};
+        glm::vec2 ex{1.0f, 0.0f};
+        glm::vec2 ey{0.0f, -1.0f};
+        glm::vec2 Apply(glm::vec2 p) const { return origin + p.x * ex + p.y * ey; }
+    };
+
+private:
+    struct WorldItem {
+        int order;
+        int sequence;
+        const SpriteRenderer* renderer;
+        Affine toScreen;
+    };
+
+    void CollectWorld(const Node& node, const glm::mat4* correction, std::vector<WorldItem>& out, int& sequence);
+    void DrawWorldItem(const WorldItem& item);
+    void DrawCanvas(const Canvas& canvas);
+    void DrawUiNode(const Node& node, const Canvas& canvas);
+    void DrawImage(const Image& image, const Affine& a);
+    void DrawText(const Text& text, const Affine& a);
+
+    // Draws the part `src` (texture pixels, y down) of a picture over the local rectangle
+    // [lo, hi] (y up) mapped by `a`.
+    void DrawRegion(const GpuTexture& tex, glm::vec4 src, glm::vec2 lo, glm::vec2 hi, const Affine& a,
+                    glm::vec4 color, int blendMode, bool flipX = false, bool flipY = false);
+    void DrawSliced(const Sprite& sprite, const GpuTexture& tex, glm::vec2 lo, glm::vec2 hi, const Affine& a,
+                    glm::vec4 color, int blendMode);
+    void DrawPolygon(const GpuTexture* tex, glm::vec4 src, const std::vector<glm::vec2>& poly, glm::vec2 lo,
+                     glm::vec2 hi, const Affine& a, glm::vec4 color);
+    void FillSolid(glm::vec2 lo, glm::vec2 hi, const Affine& a, glm::vec4 color);
+    GpuTexture TextureFor(const Sprite& sprite, const Affine& a, bool grey);
+
+    SDL_Renderer* _renderer;
+    RenderStats _stats;
+    SdlTextureCache _textures;
+    SdlTextCache _text;
+    glm::vec2 _screen{0.0f};
+    std::vector<WorldItem> _items;
+};
+
+} // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Text labels turned into textures with SDL_ttf, cached by everything that changes their
+// pixels, so a label that did not change costs no new rasterisation. Glyphs the main font
+// lacks (CJK) are drawn with the fallback font.
+#include "engine/render/RenderStats.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+enum TextStyleFlags : int { TextStyleNormal = 0, TextStyleBold = 1, TextStyleItalic = 2 };
+enum class TextAlignX { Left, Center, Right };
+
+struct TextRequest {
+    std::string text;
+    std::string font;     // family name; empty = DejaVu Sans
+    int pixelSize = 24;   // font size in output pixels
+    glm::u8vec4 color{255};
+    int style = TextStyleNormal;
+    TextAlignX align = TextAlignX::Left; // of lines within the block
+    int wrapWidth = 0;    // pixels; 0 = break only at '\n'
+    float lineSpacing = 1.0f;
+    int outlinePx = 0;    // outline drawn around the glyphs in outlineColor (0 = none)
+    glm::u8vec4 outlineColor{0, 0, 0, 255};
+
+    auto Key() const {
+        return std::tie(text, font, pixelSize, color.r, color.g, color.b, color.a, style, align, wrapWidth,
+                        lineSpacing, outlinePx, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a);
+    }
+    bool operator<(const TextRequest& o) const { return Key() < o.Key(); }
+};
+
+struct TextImage {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    int64_t lastUsedFrame = 0;
+};
+
+class SdlTextCache {
+public:
+    SdlTextCache(SDL_Renderer* renderer, RenderStats& stats);
+    ~SdlTextCache();
+    SdlTextCache(const SdlTextCache&) = delete;
+    SdlTextCache& operator=(const SdlTextCache&) = delete;
+
+    // The label's texture (nullptr for empty text or when no font can be opened).
+    const TextImage* Get(const TextRequest& request);
+    // Size the label would have, without making a texture.
+    glm::ivec2 Measure(const TextRequest& request);
+    // Drops labels unused for `maxIdleFrames` frames; call once per frame.
+    void EndFrame(int maxIdleFrames = 600);
+    size_t Size() const { return _entries.size(); }
+    void Clear();
+
+    // The SDL_ttf font for a family, style and pixel size (cached); nullptr with a log line.
+    TTF_Font* Font(const std::string& family, int style, int pixelSize);
+
+private:
+    SDL_Surface* Compose(const TextRequest& request, bool measureOnly, glm::ivec2* size);
+
+    SDL_Renderer* _renderer;
+    RenderStats& _stats;
+    bool _ttfStarted = false;
+    int64_t _frame = 0;
+    std::map<TextRequest, TextImage> _entries;
+    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+};
+
+} // namespace engine

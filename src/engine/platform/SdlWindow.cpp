@@ -1,0 +1,106 @@
+#include "engine/platform/SdlWindow.h"
+
+#include "engine/core/Log.h"
+#include "engine/device/Device.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+SdlWindow::~SdlWindow() { Close(); }
+
+bool SdlWindow::Open(const WindowOptions& options) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log().error("SdlWindow: cannot start SDL video: {}", SDL_GetError());
+        return false;
+    }
+    _ownsVideo = true;
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // A finger on a touch screen should not also click with the mouse: fingers are read directly.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = options.width > 0 ? options.width : Device::DefaultScreenWidth;
+    const int h = options.height > 0 ? options.height : Device::DefaultScreenHeight;
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!_window) {
+        Log().error("SdlWindow: cannot open a {} x {} window: {}", w, h, SDL_GetError());
+        Close();
+        return false;
+    }
+    _fullscreen = options.fullscreen;
+
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool wantSoftware = forced && SDL_strcasecmp(forced, "software") == 0;
+    Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!wantSoftware) _renderer = SDL_CreateRenderer(_window, -1, rflags | SDL_RENDERER_ACCELERATED);
+    if (!_renderer) {
+        if (!wantSoftware) Log().info("SdlWindow: no accelerated renderer ({}), using software", SDL_GetError());
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!_renderer) {
+        Log().error("SdlWindow: cannot create a renderer: {}", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    _driver = info.name ? info.name : "?";
+    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || _driver == "software";
+    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    SyncScreenSize();
+    Log().info("SdlWindow: {} x {} pixels, renderer {}{}", _lastSize.x, _lastSize.y, _driver,
+               _vsync ? " (vsync)" : "");
+    return true;
+}
+
+void SdlWindow::Close() {
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    _renderer = nullptr;
+    _window = nullptr;
+    if (_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    _ownsVideo = false;
+}
+
+glm::ivec2 SdlWindow::DrawableSize() const {
+    int w = 0, h = 0;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    else if (_window) SDL_GetWindowSizeInPixels(_window, &w, &h);
+    return {w, h};
+}
+
+float SdlWindow::PixelDensity() const {
+    if (!_window) return 1.0f;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    const glm::ivec2 px = DrawableSize();
+    return w > 0 ? static_cast<float>(px.x) / static_cast<float>(w) : 1.0f;
+}
+
+void SdlWindow::ToggleFullscreen() {
+    if (!_window) return;
+    _fullscreen = !_fullscreen;
+    if (SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log().warn("SdlWindow: cannot switch fullscreen: {}", SDL_GetError());
+        _fullscreen = !_fullscreen;
+    }
+    SyncScreenSize();
+}
+
+bool SdlWindow::SyncScreenSize() {
+    const glm::ivec2 size = DrawableSize();
+    if (size == _lastSize || size.x < 1 || size.y < 1) return false;
+    _lastSize = size;
+    Device::SetScreenSize(size.x, size.y);
+    return true;
+}
+
+} // namespace engine

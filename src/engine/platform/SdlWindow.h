@@ -1,0 +1,62 @@
+#pragma once
+// The program's window and its SDL renderer: portrait by default, resizable, high-DPI aware.
+// Keeps Device's screen size equal to the drawable size in pixels.
+#include <glm/glm.hpp>
+
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Arvella";
+    int width = 720; // in window points
+    int height = 1280;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool hidden = false;
+};
+
+class SdlWindow {
+public:
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    // Initialises SDL video, opens the window and a renderer (accelerated when available,
+    // else software; SDL_HINT_RENDER_DRIVER=software forces software). False with a log line.
+    bool Open(const WindowOptions& options);
+    void Close();
+
+    SDL_Window* Handle() const { return _window; }
+    SDL_Renderer* Renderer() const { return _renderer; }
+    bool IsOpen() const { return _renderer != nullptr; }
+    bool IsSoftware() const { return _software; }
+    bool HasVsync() const { return _vsync; }
+    const std::string& DriverName() const { return _driver; }
+
+    // Drawable size in pixels (what the renderer draws to).
+    glm::ivec2 DrawableSize() const;
+    // Pixels per window point (2 on a typical high-DPI screen).
+    float PixelDensity() const;
+
+    void ToggleFullscreen();
+    bool IsFullscreen() const { return _fullscreen; }
+    // Re-reads the drawable size into Device::SetScreenSize; true when it changed.
+    bool SyncScreenSize();
+
+private:
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    bool _software = false;
+    bool _vsync = false;
+    bool _fullscreen = false;
+    bool _ownsVideo = false;
+    std::string _driver;
+    glm::ivec2 _lastSize{0};
+};
+
+} // namespace engine
