@@ -1,0 +1,120 @@
+#include "arena/Food.h"
+
+#include "arena/MapRegion.h"
+#include "arena/MonoPoolSnake.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "framework/DateUtil.h"
+#include "match/ISnakeCatalog.h"
+#include "match/ISnakeGame.h"
+#include "match/SnakeHead.h"
+
+#include <algorithm>
+
+namespace Arvella {
+
+namespace {
+ISnakeGame* Game() {
+    MapRegion* region = MapRegion::Ins();
+    return region ? region->game : nullptr;
+}
+float Lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+} // namespace
+
+void Food::InitFoodType(bool isDieFood) {
+    isBeEat = false;
+    _animating = false;
+    _checkExpiry = false;
+    scaleDelta = -scaleTime;
+    DieTime = -1;
+    if (isDieFood) {
+        _foodType = FoodType::DIE_BODY;
+        engine::Random& rnd = engine::Random::Shared();
+        scaleDelta = rnd.Range(-scaleTime, scaleTime);
+        const int r = rnd.Range(0, 100);
+        const int64_t lifetime = r < 30 ? 30000 : r < 50 ? 40000 : 50000;
+        DieTime = DateUtil::CurrentTimeMillis() + lifetime;
+    } else {
+        _foodType = static_cast<int>(fid) > 14 ? FoodType::BOTTLE : FoodType::CANDY;
+    }
+    EntityBuild(MapRegionType::REGION_TYPE_FOOD);
+    GetNode().SetLocalScale(glm::vec3(0.0f));
+}
+
+void Food::OnEnable() {
+    // Hierarchy changes are not safe inside an activation walk, so an item that expired
+    // while hidden is retired on its next step instead of here.
+    if (DieTime > 0 && DieTime < DateUtil::CurrentTimeMillis()) _checkExpiry = true;
+}
+
+void Food::FixedUpdate() {
+    if (isBeEat) return;
+    const int64_t now = DateUtil::CurrentTimeMillis();
+    if (_checkExpiry) {
+        _checkExpiry = false;
+        if (DieTime > 0 && DieTime < now) {
+            Retire();
+            return;
+        }
+    }
+    ISnakeGame* game = Game();
+    if (game && game->IsOutCamera(GetNode(), GetRadius())) return;
+    if (DieTime > 0 && now >= DieTime) {
+        Retire();
+        return;
+    }
+    scaleDelta += engine::Time::FixedDeltaTime();
+    engine::Node& n = GetNode();
+    const float s = n.LocalScale().x;
+    const float d = scaleDelta;
+    float size;
+    if (d < 0.0f) {
+        size = Lerp01(s, 1.1f, d * 1.39f + 1.0f);
+    } else {
+        size = Lerp01(1.1f, scaleMin, d * 1.39f);
+        if (scaleDelta >= scaleTime) scaleDelta = -scaleTime;
+    }
+    n.SetLocalScale({size, size, n.LocalScale().z});
+}
+
+void Food::Retire() {
+    if (MapRegion* region = MapRegion::Ins()) {
+        region->RemoveNodeFromRegion(MapRegionType::REGION_TYPE_FOOD, *this);
+        region->foodMap.Erase(EntityId());
+    }
+    DieTime = -1;
+    MonoPoolSnake::DeSpawn(&GetNode());
+}
+
+void Food::OnBeEat(SnakeHead& head, bool showScore) {
+    isBeEat = true;
+    DieTime = -1;
+    ISnakeGame* game = Game();
+    MapRegion* region = MapRegion::Ins();
+    if ((game && game->IsOutCamera(GetNode(), GetRadius())) || !region) {
+        MonoPoolSnake::DeSpawn(&GetNode());
+    } else {
+        region->AnimateEaten(*this, head.GetNode().Position());
+    }
+    if (showScore) {
+        PlayFlyScore(*this, head);
+        PlayFoodSound(_foodType);
+    }
+}
+
+void Food::PlayFlyScore(Food& food, SnakeHead& head) {
+    const int64_t now = DateUtil::CurrentTimeMillis();
+    if (now - lastFlyScore <= 200) return;
+    lastFlyScore = now;
+    if (ISnakeGame* game = Game()) game->ShowFlyScore(food, head);
+}
+
+void Food::PlayFoodSound(FoodType ft) {
+    const int64_t now = DateUtil::CurrentTimeMillis();
+    if (ft != FoodType::BOTTLE && now - lastAudioCandy < 100) return;
+    lastAudioCandy = now;
+    ISnakeCatalog::Current().PlayFoodSound(ft == FoodType::BOTTLE);
+}
+
+} // namespace Arvella

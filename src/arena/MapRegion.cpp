@@ -1,0 +1,253 @@
+#include "arena/MapRegion.h"
+
+#include "arena/Food.h"
+#include "arena/MapInfo.h"
+#include "arena/MonoPoolSnake.h"
+#include "arena/RegionEntity.h"
+#include "arena/RegionItem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "framework/DateUtil.h"
+#include "match/ISnakeGame.h"
+#include "match/SnakeNode.h"
+#include "match/SnakeObj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace Arvella {
+
+namespace {
+const std::vector<glm::ivec2> kNoCells;
+
+// floor() of a cover bound as a cell index; far-away and non-finite values are pinned so the
+// int conversion is always defined (the clamp to the grid follows).
+int CellIndex(float v) {
+    if (!std::isfinite(v)) return v > 0 ? 1 << 20 : -(1 << 20);
+    v = std::clamp(v, -1.0e6f, 1.0e6f);
+    return static_cast<int>(std::floor(v));
+}
+} // namespace
+
+void MapRegion::Awake() { _ins = this; }
+
+void MapRegion::OnDestroy() {
+    if (_ins == this) _ins = nullptr;
+}
+
+void MapRegion::Init() {
+    if (!items.empty()) {
+        engine::Log().warn("MapRegion.Init: the cells exist already");
+        return;
+    }
+    const int gx = MapInfo::grid.x, gy = MapInfo::grid.y;
+    const auto d = static_cast<float>(MapInfo::NodeDistance);
+    engine::Scene& scene = GetNode().GetScene();
+    for (int i = 0; i < gx; ++i) {
+        items.emplace_back();
+        for (int j = 0; j < gy; ++j) {
+            engine::Node* cell = scene.CreateNode(std::to_string(i) + "-" + std::to_string(j));
+            cell->SetPosition({d * static_cast<float>(i - gx / 2), d * static_cast<float>(j - gy / 2), 0.0f});
+            items[i].push_back(cell->AddComponent<RegionItem>());
+            cell->SetParent(&GetNode(), true);
+            cell->SetLocalScale(1.0f);
+        }
+    }
+    for (auto* lists : {&_regionFoods, &_regionSnakes}) {
+        lists->assign(gx, {});
+        for (auto& row : *lists) {
+            row.assign(gy, {});
+            for (auto& cell : row) cell.reserve(32);
+        }
+    }
+}
+
+void MapRegion::GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result) {
+    const float r = MapInfo::RegionCoverRadius;
+    const auto d = static_cast<float>(MapInfo::NodeDistance);
+    const int colMin = std::max(0, CellIndex(r + (pos.x - radius) / d));
+    const int colMax = std::min(MapInfo::grid.x - 1, CellIndex(r + (pos.x + radius) / d));
+    const int rowMin = std::max(0, CellIndex(r + (pos.y - radius) / d));
+    const int rowMax = std::min(MapInfo::grid.y - 1, CellIndex(r + (pos.y + radius) / d));
+    for (int row = rowMin; row <= rowMax; ++row)
+        for (int col = colMin; col <= colMax; ++col) result.emplace_back(col, row);
+}
+
+std::vector<std::vector<std::vector<int>>>* MapRegion::ListsOf(MapRegionType type) {
+    switch (type) {
+    case MapRegionType::REGION_TYPE_FOOD: return &_regionFoods;
+    case MapRegionType::REGION_TYPE_SNAKE: return &_regionSnakes;
+    }
+    return nullptr;
+}
+
+void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
+    const int id = node.EntityId();
+    if (id <= 0) return;
+    node._cells.clear();
+    const glm::vec3 p = node.GetPosition();
+    GetCoverRegion({p.x, p.y}, node.GetRadius(), node._cells);
+    _entities.Insert(id, &node);
+    for (const glm::ivec2& c : node._cells) AddNodeInRegion(type, id, c.y, c.x);
+}
+
+void MapRegion::RemoveNodeFromRegion(MapRegionType type, RegionEntity& node) {
+    const int id = node.EntityId();
+    RegionEntity* registered = _entities.Find(id);
+    if (!registered) return;
+    for (const glm::ivec2& c : registered->_cells) RemoveNodeInRegion(type, id, c.y, c.x);
+    registered->_cells.clear();
+    _entities.Erase(id);
+}
+
+void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
+    const int id = entity.EntityId();
+    RegionEntity* registered = _entities.Find(id);
+    if (!registered) return;
+    for (const glm::ivec2& c : registered->_cells) RemoveNodeInRegion(type, id, c.y, c.x);
+    registered->_cells.clear();
+    const glm::vec3 p = entity.GetPosition();
+    GetCoverRegion({p.x, p.y}, entity.GetRadius(), registered->_cells);
+    for (const glm::ivec2& c : registered->_cells) AddNodeInRegion(type, id, c.y, c.x);
+}
+
+const std::vector<glm::ivec2>& MapRegion::GetEntityRegion(int id) const {
+    const RegionEntity* e = _entities.Find(id);
+    return e ? e->_cells : kNoCells;
+}
+
+void MapRegion::AddNodeInRegion(MapRegionType type, int id, int row, int col) {
+    auto* lists = ListsOf(type);
+    if (!lists || row < 0 || row >= static_cast<int>(lists->size())) return;
+    auto& r = (*lists)[row];
+    if (col < 0 || col >= static_cast<int>(r.size())) return;
+    r[col].push_back(id);
+}
+
+void MapRegion::RemoveNodeInRegion(MapRegionType type, int id, int row, int col) {
+    auto* lists = ListsOf(type);
+    if (!lists || row < 0 || row >= static_cast<int>(lists->size())) return;
+    auto& r = (*lists)[row];
+    if (col < 0 || col >= static_cast<int>(r.size())) return;
+    auto& cell = r[col];
+    auto it = std::find(cell.begin(), cell.end(), id);
+    if (it != cell.end()) cell.erase(it);
+}
+
+void MapRegion::EntityReset() {
+    _entities.Clear();
+    for (auto* lists : {&_regionFoods, &_regionSnakes})
+        for (auto& row : *lists)
+            for (auto& cell : row) cell.clear();
+    foodMap.Clear();
+    snakeMap.Clear();
+}
+
+// ---------------------------------------------------------------- food upkeep
+
+void MapRegion::FixedUpdate() {
+    const int64_t now = DateUtil::CurrentTimeMillis();
+    if (now - lastActiveCheck > 300) {
+        lastActiveCheck = now;
+        for (auto& column : items)
+            for (RegionItem* item : column) {
+                engine::Node& cell = item->GetNode();
+                const bool out = game && game->IsOutCamera(cell, static_cast<float>(MapInfo::NodeDistanceHalf));
+                cell.SetActive(!out);
+            }
+    }
+    if (game && game->IsPlaying() && now - lastBuildCheck > 2500 + now % 1200) {
+        lastBuildCheck = now;
+        for (auto& column : items)
+            for (RegionItem* item : column) item->BuildCheck();
+    }
+    RunPending(engine::Time::FixedDeltaTime());
+}
+
+void MapRegion::BuildOriginal() {
+    for (auto& column : items)
+        for (RegionItem* item : column)
+            for (int k = 0; k < 5; ++k) item->BuildCheck();
+}
+
+void MapRegion::AddSnakeFood(SnakeObj& obj) {
+    engine::Node& root = obj.GetNode();
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        engine::Node* segNode = root.Child(i);
+        auto* seg = segNode->GetComponent<SnakeNode>();
+        if (!seg) continue;
+        const auto& cells = GetEntityRegion(seg->EntityId());
+        if (cells.empty()) {
+            engine::Log().error("AddSnakeFood ------EMPTY REGION-----");
+            continue;
+        }
+        const glm::ivec2 first = cells.front();
+        if (first.x < 0 || first.x >= static_cast<int>(items.size())) continue;
+        items[first.x][first.y]->BuildDieFood(*segNode);
+    }
+}
+
+void MapRegion::FoodReset() {
+    // Anything scheduled for the match being left is dropped: the eaten items are returned
+    // below together with the rest, and no top-up may land in the emptied arena.
+    _pendingBuilds.clear();
+    for (EatenAnim& a : _eatenAnims)
+        if (a.food) a.food->_animating = false;
+    _eatenAnims.clear();
+    engine::Node& self = GetNode();
+    for (size_t c = 0; c < self.ChildCount(); ++c) {
+        engine::Node* cell = self.Child(c);
+        for (size_t k = cell->ChildCount(); k-- > 0;) {
+            engine::Node* piece = cell->Child(k);
+            if (auto* food = piece->GetComponent<Food>()) food->DieTime = -1;
+            MonoPoolSnake::DeSpawn(piece);
+        }
+    }
+}
+
+void MapRegion::ScheduleBuild(RegionItem& item, float delaySeconds) {
+    _pendingBuilds.push_back({&item, static_cast<double>(delaySeconds)});
+}
+
+void MapRegion::AnimateEaten(Food& food, glm::vec3 target) {
+    food._animating = true;
+    _eatenAnims.push_back({&food, food.GetNode().Position(), target, food.GetNode().LocalScale(), 0.0f});
+}
+
+void MapRegion::RunPending(float dt) {
+    // Delayed top-ups: due ones run in the order they were scheduled.
+    size_t keep = 0;
+    _duePending.clear();
+    for (PendingBuild& p : _pendingBuilds) {
+        p.remaining -= dt;
+        if (p.remaining <= 1e-6) _duePending.push_back(p.item);
+        else _pendingBuilds[keep++] = p;
+    }
+    _pendingBuilds.resize(keep);
+    for (RegionItem* item : _duePending) item->BuildRdmFood();
+
+    // Eaten items fly into the head and shrink, then go back to their pool (once).
+    keep = 0;
+    for (size_t i = 0; i < _eatenAnims.size(); ++i) {
+        EatenAnim a = _eatenAnims[i];
+        if (!a.food || !a.food->_animating) continue;
+        a.elapsed += dt;
+        const float t = std::min(1.0f, a.elapsed / Food::EatenTime);
+        const float e = t * (2.0f - t); // ease out
+        engine::Node& n = a.food->GetNode();
+        n.SetPosition(a.from + (a.to - a.from) * e);
+        n.SetLocalScale(a.fromScale * (1.0f - e));
+        if (t >= 1.0f) {
+            a.food->_animating = false;
+            MonoPoolSnake::DeSpawn(&n);
+            continue;
+        }
+        _eatenAnims[keep++] = a;
+    }
+    _eatenAnims.resize(keep);
+}
+
+} // namespace Arvella

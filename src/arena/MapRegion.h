@@ -1,0 +1,117 @@
+#pragma once
+// The arena's spatial index: every food item and snake segment is registered in each cell
+// its circle's bounding square covers. The same component owns the cells' food generators
+// and runs the food upkeep.
+//
+// Cells are (x, y) = (column, row); column 0 is the westmost, row 0 the southmost. The id
+// lists are indexed [row][column], the generators [column][row].
+#include "arena/EntityIdMap.h"
+#include "arena/MapRegionType.h"
+#include "engine/core/Component.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Arvella {
+
+class Food;
+class ISnakeGame;
+class RegionEntity;
+class RegionItem;
+class SnakeNode;
+class SnakeObj;
+
+class MapRegion : public engine::Component {
+public:
+    static MapRegion* Ins() { return _ins; }
+
+    ISnakeGame* game = nullptr; // the match controller
+    EntityIdMap<Food> foodMap{4096};
+    EntityIdMap<SnakeNode> snakeMap{4096};
+    std::vector<std::vector<RegionItem*>> items; // [column][row]
+    int64_t lastActiveCheck = 0;
+    int64_t lastBuildCheck = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+
+    // Builds the cell nodes with their generators and the id lists (MapInfo::Init first).
+    void Init();
+
+    // Appends (without clearing) the cells covered by the circle's bounding square,
+    // row by row from the south, west to east; nothing for a circle wholly off the grid.
+    static void GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result);
+
+    void AddNodeToRegion(MapRegionType type, RegionEntity& node);
+    void RemoveNodeFromRegion(MapRegionType type, RegionEntity& node);
+    // Re-registers a moved entity under the same id; nothing for an unregistered one.
+    void RefreshNodeRegion(MapRegionType type, RegionEntity& entity);
+    // The cells `id` is registered in (the index's own list); empty when not registered.
+    const std::vector<glm::ivec2>& GetEntityRegion(int id) const;
+    bool IsRegistered(int id) const { return _entities.Contains(id); }
+
+    void AddNodeInRegion(MapRegionType type, int id, int row, int col);
+    void RemoveNodeInRegion(MapRegionType type, int id, int row, int col);
+    // The cell's own id list; row and col must be valid cell indexes.
+    const std::vector<int>& GetFoodsInRegion(int row, int col) const { return _regionFoods[row][col]; }
+    const std::vector<int>& GetSnakeNodesInRegion(int row, int col) const { return _regionSnakes[row][col]; }
+    int Rows() const { return static_cast<int>(_regionFoods.size()); }
+    int Cols() const { return _regionFoods.empty() ? 0 : static_cast<int>(_regionFoods[0].size()); }
+
+    // Empties the index (entities, cell lists, both maps) at the end of a match; the cells,
+    // the generators and the id counter stay.
+    void EntityReset();
+
+    // --- food upkeep
+    // Fills every cell at match start: five top-ups each, column by column.
+    void BuildOriginal();
+    void OnGameStart() { BuildOriginal(); }
+    // Drops body food around every segment of a defeated snake (still registered).
+    void AddSnakeFood(SnakeObj& obj);
+    // Returns every food item of every cell to the pool, exactly once each (items still
+    // flying into a head included), and drops the top-ups still scheduled.
+    void FoodReset();
+
+    // A generator's extra top-up `delaySeconds` of fixed-step time from now.
+    void ScheduleBuild(RegionItem& item, float delaySeconds);
+    // The eaten animation of an item: it flies to `target` and shrinks, then is pooled.
+    void AnimateEaten(Food& food, glm::vec3 target);
+    size_t PendingBuildCount() const { return _pendingBuilds.size(); }
+    size_t EatenAnimCount() const { return _eatenAnims.size(); }
+
+private:
+    struct PendingBuild {
+        RegionItem* item;
+        double remaining;
+    };
+    struct EatenAnim {
+        Food* food;
+        glm::vec3 from, to, fromScale;
+        float elapsed;
+    };
+
+    std::vector<std::vector<std::vector<int>>>* ListsOf(MapRegionType type);
+    // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
+    // gives the same result at any frame rate, and they keep running while a cell is hidden.
+    void RunPending(float dt);
+
+    static inline MapRegion* _ins = nullptr;
+    std::vector<std::vector<std::vector<int>>> _regionFoods;  // [row][column]
+    std::vector<std::vector<std::vector<int>>> _regionSnakes; // [row][column]
+    EntityIdMap<RegionEntity> _entities{8192};
+    std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
+    std::vector<RegionItem*> _duePending = Reserved<RegionItem*>(512);
+    std::vector<EatenAnim> _eatenAnims = Reserved<EatenAnim>(256);
+
+    template <typename T>
+    static std::vector<T> Reserved(size_t n) {
+        std::vector<T> v;
+        v.reserve(n);
+        return v;
+    }
+};
+
+} // namespace Arvella

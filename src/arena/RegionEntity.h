@@ -1,0 +1,46 @@
+#pragma once
+// Something registered in the region grid: a food item or a snake segment. It holds a
+// process-wide unique id (a new one each time it is put into play) and the cells it is
+// registered in.
+#include "arena/MapRegionType.h"
+#include "engine/core/Component.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+namespace Arvella {
+
+class MapRegion;
+
+class RegionEntity : public engine::Component {
+public:
+    static inline int NextId = 1;
+
+    // Scale applied to the sprite width when the radius is computed (set per template).
+    float boundsScale = 1.0f;
+
+    int EntityId() const { return _entityId; }
+
+    // World position of the entity's node.
+    virtual glm::vec3 GetPosition() const;
+    // Half the x size of the sprite's drawn bounds, times boundsScale; 0 without a sprite.
+    virtual float GetRadius() const;
+
+    // Takes a new id, enters the food or snake map and registers in the grid.
+    void EntityBuild(MapRegionType type);
+
+    engine::SpriteRenderer* Sprite() const { return _sprite; }
+
+private:
+    friend class MapRegion;
+
+    int _entityId = 0;
+    engine::SpriteRenderer* _sprite = nullptr;
+    // The cells this entity is registered in; the same list object for its whole life, so
+    // re-registration allocates nothing once it has reached its size.
+    std::vector<glm::ivec2> _cells;
+};
+
+} // namespace Arvella

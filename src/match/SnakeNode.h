@@ -1,0 +1,49 @@
+#pragma once
+// One circular segment of a snake; child i of the snake's root node (the head is child 0).
+#include "arena/RegionEntity.h"
+
+#include <glm/glm.hpp>
+
+namespace Arvella {
+
+class SnakeObj;
+
+class SnakeNode : public RegionEntity {
+public:
+    static constexpr int HeadSort = 1000;
+
+    engine::SpriteRenderer* mRender = nullptr;
+    SnakeObj* obj = nullptr;
+    SnakeNode* next = nullptr;
+
+    // Local rotation in degrees; only z (the heading) is ever set.
+    const glm::vec3& Angles() const { return angles; }
+
+    // Binds this segment and every one behind it to the parent's snake and renews their
+    // sorting orders (1000 - index).
+    virtual void OnBuild(int index);
+    // Clears the bindings and returns the segment to its pool.
+    virtual void DeSpawn();
+
+    // Moves this segment and, in order, every segment behind it; `previous` is nullptr for
+    // the head. Each moved segment then re-registers in the grid when it came near a cell
+    // edge (from the tail back to this one).
+    void Move(SnakeNode* previous);
+
+    // The remainder test of the re-registration: true when the segment of radius r stayed
+    // well inside its cell between the two positions.
+    static bool StaysInCell(glm::vec2 from, glm::vec2 to, float r);
+
+    glm::vec3 angles{0.0f};
+
+protected:
+    void Bind(int index);
+
+private:
+    void Follow(const SnakeNode& previous, float t);
+    void CheckRegion();
+
+    glm::vec3 _oldPosition{0.0f};
+};
+
+} // namespace Arvella

@@ -1,0 +1,145 @@
+#pragma once
+// A snake in a match (the player's or an AI snake): a component on the snake's root node,
+// whose children are its segments, head first and tail last. SnakeObjUpdate is its fixed
+// step: speeding cost, power-up timers, protection, contact, AI decision, steering,
+// movement, eating and growth, thickness, minimap dot.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "match/CharacterOriginalData.h"
+#include "match/FoodId.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Arvella {
+
+class Food;
+class ISnakeGame;
+class SnakeHead;
+class SnakeNode;
+class SnakeShield;
+struct SnakeSkin;
+
+class SnakeObj : public engine::Component {
+public:
+    // --- rule constants
+    static constexpr int rotSpeed = 270;
+    static constexpr float SizeChangeInterval = 0.5f;
+    static constexpr int SizeChangeMinLen = 40;
+    static constexpr float NORMAL_AI_UPDATE_INTERVAL = 0.2f;
+    static constexpr float HARD_AI_UPDATE_INTERVAL = 0.1f;
+    // Points factor of hard AI snakes; reset to 1.2 at every match start.
+    static inline float HardScoreMul = 1.2f;
+    static constexpr CharacterOriginalData ThemeOriginal{1, false, 20, 0.25f, 0.1f};
+    static constexpr CharacterOriginalData HomeOriginal{3, false, 9, 0.25f, 0.15f};
+    static constexpr CharacterOriginalData PlayOriginal{3, true, 9, 0.2f, 0.16f};
+
+    // --- state
+    std::shared_ptr<SnakeSkin> skin;
+    std::string roleName;
+    bool isCharacter = false;
+    bool IsShield = false;
+    bool isDie = false;
+    float speed = 3.5f;
+    glm::vec3 deltaMove{0.0f};
+    float space = 1.0f;
+    std::vector<FoodId> eaten;
+    int rank = 0;
+    int score = 0;
+    int nutrition = 0;
+    engine::Handle<engine::Node> minPoint;
+    bool isGlow = true;
+    bool isHard = false;
+    float TargetSpeed = 3.5f;
+    bool botMagnetic = false, botMultiply5 = false, botRadar = false;
+    bool botAccelerate = false, botAgility = false, botEnlarge = false;
+    float targetScale = 0.21f;
+
+    SnakeObj();
+
+    SnakeHead* head() const { return _head; }
+    const glm::vec3& direction() const { return _direction; }
+    float TargetAngle() const { return targetAngle; }
+    int SegmentCount() const;
+    // Segment `index` (0 = head), or nullptr.
+    SnakeNode* Segment(int index) const;
+    SnakeShield* Shield() const { return shield; }
+    bool IsDefeated() const { return _defeated; }
+
+    // --- movement (one fixed step; `now` is the caller's clock and is not needed)
+    void SnakeObjUpdate(int64_t now);
+    void ChangeSpeed(float targetSpeed);
+    void TurnDir(float dir);
+    void SetGlow(bool glow);
+    void ScaleUpdate(glm::vec3 scale);
+    // Links a freshly assembled snake (segments exist and are registered).
+    void OnBuild();
+    void BuildNodeNext(int from);
+    // Starts a built and placed snake: start scale, shield, a random wanted heading.
+    void PlayStart();
+    // Lays a snake out in a straight line from a preset (home and theme screens).
+    static void ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginalData& data);
+
+    // --- eating and power-ups
+    void CheckEatFood();
+    void Eat(Food& food);
+    void FXBottle(Food& food);
+    void FxMagnetic();
+    void FxMultiply5();
+    void FxRadar();
+    void FxAccelerate();
+    void FxAgility();
+    void FxEnlarge();
+    void ResetBots();
+    void BotUpdate();
+    // Seconds left of a power-up (0 for a food id).
+    float BotTime(FoodId id) const;
+
+    // --- contact and defeat
+    // True when a contact or a border crossing defeated a snake (this one, or the player's
+    // snake head to head).
+    bool CheckDie();
+    void BeDefeated();
+
+    // --- AI
+    void AIUpdate();
+
+    // Fields a reused snake object gets fresh from its spawn.
+    void ResetForSpawn();
+
+private:
+    friend class MonoPoolSnake;
+
+    static ISnakeGame* Game();
+    void BodyUpdate();
+    void Steer();
+    void CheckChangeSize();
+    void Grow(int n);
+    float BotDuration(FoodId id) const;
+
+    SnakeHead* _head = nullptr;
+    SnakeShield* shield = nullptr;
+    float _warnRange = 3.0f;
+    float _viewRange = 5.0f;
+    float _normalAIUpdateDelta = 0.0f;
+    float _normalAIChangeDirDelta = 0.0f;
+    float BotTimeEnlarge = 0, BotTimeMagnetic = 0, BotTimeMul5 = 0;
+    float BotTimeAccelerate = 0, BotTimeAgility = 0, BotTimeRadar = 0;
+    glm::vec3 _direction{0.0f};
+    float targetAngle = 0.0f;
+    float lastSizeCheck = 0.0f;
+    float shieldTime = 4.0f;
+    float posFollowDelta = 0.2f;
+    int subScore = 0;
+    bool _defeated = false;
+
+    // Reused buffers of the per-step grid queries.
+    std::vector<glm::ivec2> _cells;
+    std::vector<Food*> _eatenNow;
+};
+
+} // namespace Arvella

@@ -1,0 +1,182 @@
+#include "arena/EntityIdMap.h"
+#include "match/MatchFixture.h"
+
+#include <map>
+
+using namespace Arvella;
+using testutil::MatchFixture;
+
+namespace {
+std::vector<glm::ivec2> Cover(float x, float y, float r) {
+    std::vector<glm::ivec2> cells;
+    MapRegion::GetCoverRegion({x, y}, r, cells);
+    return cells;
+}
+using Cells = std::vector<glm::ivec2>;
+} // namespace
+
+TEST(MapRegionCover, BoundsBelongToTheHigherCellAndAreClamped) {
+    MapInfo::Init(34);
+    struct Case {
+        float x, y, r;
+        Cells expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0.5f, {{5, 5}}},
+        {4.8f, 0, 0.5f, {{5, 5}, {6, 5}}},
+        {5.5f, 0, 0.5f, {{6, 5}}},           // the west bound is exactly 5
+        {4.5f, 0, 0.5f, {{5, 5}, {6, 5}}},   // the east bound is exactly 5
+        {54.8f, 0, 0.5f, {{10, 5}}},
+        {56, 0, 0.5f, {}},
+        {-56, 0, 0.5f, {}},
+        {0, 0, 12, {{4, 4}, {5, 4}, {6, 4}, {4, 5}, {5, 5}, {6, 5}, {4, 6}, {5, 6}, {6, 6}}},
+        {-50, -50, 1, {{0, 0}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Cover(c.x, c.y, c.r), c.expected) << c.x << "," << c.y << " r " << c.r;
+
+    // Appends without clearing.
+    Cells cells{{9, 9}};
+    MapRegion::GetCoverRegion({0, 0}, 0.5f, cells);
+    EXPECT_EQ(cells, (Cells{{9, 9}, {5, 5}}));
+}
+
+TEST(EntityIdMap, AgreesWithAnOrderedMapUnderChurn) {
+    EntityIdMap<int> map(16);
+    std::map<int, int*> model;
+    std::vector<int> values(4000);
+    engine::Random rnd(3);
+    int next = 1;
+    for (int step = 0; step < 20000; ++step) {
+        if (rnd.Range(0, 3) != 0 || model.empty()) {
+            const int id = next++;
+            map.Insert(id, &values[static_cast<size_t>(id % 4000)]);
+            model[id] = &values[static_cast<size_t>(id % 4000)];
+        } else {
+            auto it = model.begin();
+            std::advance(it, rnd.Range(0, static_cast<int>(model.size())));
+            EXPECT_TRUE(map.Erase(it->first));
+            model.erase(it);
+        }
+    }
+    EXPECT_EQ(map.Size(), model.size());
+    for (int id = 1; id < next; ++id) {
+        auto it = model.find(id);
+        EXPECT_EQ(map.Find(id), it == model.end() ? nullptr : it->second) << id;
+    }
+    EXPECT_FALSE(map.Erase(next + 5));
+    map.Clear();
+    EXPECT_EQ(map.Find(1), nullptr);
+}
+
+class MapRegionTest : public MatchFixture {
+protected:
+    // Every registered id sits in exactly the cells its entity lists, in both kinds.
+    void ExpectConsistent(const std::vector<Food*>& foods, const std::vector<SnakeNode*>& segs) {
+        std::map<int, Cells> fromCells[2];
+        for (int row = 0; row < region->Rows(); ++row)
+            for (int col = 0; col < region->Cols(); ++col) {
+                for (int id : region->GetFoodsInRegion(row, col)) fromCells[0][id].push_back({col, row});
+                for (int id : region->GetSnakeNodesInRegion(row, col)) fromCells[1][id].push_back({col, row});
+            }
+        auto check = [&](RegionEntity& e, int kind) {
+            Cells expected;
+            const glm::vec3 p = e.GetPosition();
+            MapRegion::GetCoverRegion({p.x, p.y}, e.GetRadius(), expected);
+            EXPECT_EQ(region->GetEntityRegion(e.EntityId()), expected);
+            Cells listed = fromCells[kind][e.EntityId()];
+            EXPECT_EQ(listed, expected) << "id " << e.EntityId();
+            fromCells[kind].erase(e.EntityId());
+        };
+        for (Food* f : foods) {
+            EXPECT_EQ(region->foodMap.Find(f->EntityId()), f);
+            check(*f, 0);
+        }
+        for (SnakeNode* s : segs) {
+            EXPECT_EQ(region->snakeMap.Find(s->EntityId()), s);
+            check(*s, 1);
+        }
+        EXPECT_TRUE(fromCells[0].empty() && fromCells[1].empty()) << "ids listed in cells but not registered";
+    }
+};
+
+TEST_F(MapRegionTest, InitBuildsNamedCellsCentredOnTheLattice) {
+    ASSERT_EQ(region->items.size(), 11u);
+    ASSERT_EQ(region->items[3].size(), 11u);
+    engine::Node& cell = region->items[3][7]->GetNode();
+    EXPECT_EQ(cell.Name(), "3-7");
+    EXPECT_EQ(cell.Position(), glm::vec3(-20, 20, 0));
+    EXPECT_EQ(region->items[5][5]->GetNode().Position(), glm::vec3(0, 0, 0));
+    EXPECT_EQ(region->Rows(), 11);
+    EXPECT_EQ(region->Cols(), 11);
+}
+
+TEST_F(MapRegionTest, IndexStaysConsistentThroughMovesRefreshesAndRemovals) {
+    engine::Random rnd(11);
+    std::vector<Food*> foods;
+    for (int i = 0; i < 60; ++i)
+        foods.push_back(PlaceFood(FoodId::Cake, {rnd.Range(-54.0f, 54.0f), rnd.Range(-54.0f, 54.0f)}));
+    std::vector<SnakeNode*> segs;
+    for (int i = 0; i < 4; ++i) {
+        SnakeObj* s = MakeSnake({rnd.Range(-40.0f, 40.0f), rnd.Range(-40.0f, 40.0f)});
+        for (int k = 0; k < s->SegmentCount(); ++k) segs.push_back(s->Segment(k));
+    }
+    ExpectConsistent(foods, segs);
+
+    for (SnakeNode* seg : segs) {
+        seg->GetNode().SetPosition({rnd.Range(-60.0f, 60.0f), rnd.Range(-60.0f, 60.0f), 0.0f});
+        region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *seg);
+    }
+    for (int i = 0; i < 30; ++i) {
+        region->RemoveNodeFromRegion(MapRegionType::REGION_TYPE_FOOD, *foods.back());
+        region->foodMap.Erase(foods.back()->EntityId());
+        EXPECT_TRUE(region->GetEntityRegion(foods.back()->EntityId()).empty());
+        foods.pop_back();
+    }
+    ExpectConsistent(foods, segs);
+
+    // A refresh without a move keeps the same cells and the very same list object.
+    const auto* list = &region->GetEntityRegion(segs[0]->EntityId());
+    const Cells before = *list;
+    region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *segs[0]);
+    EXPECT_EQ(&region->GetEntityRegion(segs[0]->EntityId()), list);
+    EXPECT_EQ(*list, before);
+}
+
+TEST_F(MapRegionTest, EntityOutsideTheBorderIsRegisteredInNoCell) {
+    Food* f = PlaceFood(FoodId::Cake, {0, 0});
+    f->GetNode().SetPosition({70, 0, 0});
+    region->RefreshNodeRegion(MapRegionType::REGION_TYPE_FOOD, *f);
+    EXPECT_TRUE(region->IsRegistered(f->EntityId()));
+    EXPECT_TRUE(region->GetEntityRegion(f->EntityId()).empty());
+    EXPECT_EQ(region->foodMap.Find(f->EntityId()), f);
+}
+
+TEST_F(MapRegionTest, CellListOperationsIgnoreBadKindsAndIndexes) {
+    region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 5, 2, 3);
+    region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 6, 2, 3);
+    region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 5, 2, 3);
+    region->AddNodeInRegion(static_cast<MapRegionType>(7), 9, 2, 3);
+    region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 9, 40, 3);
+    region->RemoveNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 5, 2, 3);
+    EXPECT_EQ(region->GetFoodsInRegion(2, 3), (std::vector<int>{6, 5})) << "the first occurrence goes";
+    EXPECT_TRUE(region->GetSnakeNodesInRegion(2, 3).empty());
+    EXPECT_TRUE(region->GetEntityRegion(12345).empty());
+}
+
+TEST_F(MapRegionTest, ResetEmptiesTheIndexButNotTheIdCounter) {
+    Food* f = PlaceFood(FoodId::Cake, {1, 1});
+    SnakeObj* s = MakeSnake({10, 10});
+    const int highest = s->Segment(8)->EntityId();
+    region->EntityReset();
+    for (int row = 0; row < region->Rows(); ++row)
+        for (int col = 0; col < region->Cols(); ++col) {
+            EXPECT_TRUE(region->GetFoodsInRegion(row, col).empty());
+            EXPECT_TRUE(region->GetSnakeNodesInRegion(row, col).empty());
+        }
+    EXPECT_EQ(region->foodMap.Size(), 0u);
+    EXPECT_EQ(region->snakeMap.Size(), 0u);
+    EXPECT_TRUE(region->GetEntityRegion(f->EntityId()).empty());
+    EXPECT_EQ(region->items.size(), 11u);
+    Food* g = PlaceFood(FoodId::Cake, {1, 1});
+    EXPECT_GT(g->EntityId(), highest);
+}
