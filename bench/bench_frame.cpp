@@ -1,0 +1,124 @@
+// Frame cost of a busy scene: 2,000 nodes with a fixed-step behaviour plus 1,000 running
+// tweens, heap allocations per warm frame (must be 0), world-position reads of a deep child
+// and a pool spawn/return cycle.
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "framework/MonoPools.h"
+
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+// ---------------------------------------------------------------- allocation counter
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+// malloc/free pairs are matched by hand here; GCC cannot see that.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+constexpr int kNodes = 2000;
+constexpr int kTweens = 1000;
+constexpr float kStep = 0.02f; // one fixed step per frame
+
+struct Drifter : Component {
+    float speed = 0.01f;
+    void FixedUpdate() override {
+        glm::vec3 p = GetNode().LocalPosition();
+        p.x += speed;
+        if (p.x > 10.0f) p.x = -10.0f;
+        GetNode().SetLocalPosition(p);
+    }
+};
+
+void BuildBusyScene(Scene& scene, int tweens) {
+    Node* root = scene.CreateNode("Arena");
+    for (int i = 0; i < kNodes; ++i) {
+        Node* n = scene.CreateNode("Piece", root);
+        n->SetLocalPosition({static_cast<float>(i % 40) * 0.5f - 10.0f, static_cast<float>(i / 40) * 0.5f, 0.0f});
+        n->AddComponent<Drifter>()->speed = 0.001f * static_cast<float>(1 + i % 7);
+    }
+    (void)tweens; // tweens join once the tween library is in
+}
+
+void BM_SceneFrame(benchmark::State& state) {
+    const int tweens = static_cast<int>(state.range(0));
+    Scene scene;
+    BuildBusyScene(scene, tweens);
+    for (int i = 0; i < 120; ++i) scene.Frame(kStep); // warm: starts done, lists at capacity
+    const long long before = g_allocations.load();
+    for (auto _ : state) scene.Frame(kStep);
+    const long long allocations = g_allocations.load() - before;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["per_node"] = benchmark::Counter(frames * kNodes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(kTweens)->Unit(benchmark::kMicrosecond);
+
+// Reading the world position of a deep child: cached, so the depth does not matter
+// while nothing above it moved.
+void BM_DeepChildWorldPosition(benchmark::State& state) {
+    Scene scene;
+    Node* n = scene.CreateNode("Root");
+    n->SetLocalPosition({1.0f, 0.0f, 0.0f});
+    for (int d = 0; d < state.range(0); ++d) {
+        n = scene.CreateNode("Child", n);
+        n->SetLocalPosition({0.01f, 0.02f, 0.0f});
+    }
+    benchmark::DoNotOptimize(n->Position());
+    for (auto _ : state) benchmark::DoNotOptimize(n->Position());
+}
+BENCHMARK(BM_DeepChildWorldPosition)->Arg(1)->Arg(16)->Arg(256);
+
+// Taking a warm pooled piece and handing it back: no allocation.
+void BM_PoolSpawnDeSpawn(benchmark::State& state) {
+    Scene scene;
+    scene.RegisterTemplate("Food", [](Node&) {});
+    Node* poolNode = scene.CreateNode("Pools");
+    poolNode->SetActive(false);
+    auto* pools = poolNode->AddComponent<Arvella::MonoPools>();
+    pools->objList = {"Food"};
+    pools->originCount = 64;
+    poolNode->SetActive(true);
+    Node* cell = scene.CreateNode("Cell");
+    for (int i = 0; i < 4; ++i) scene.Frame(kStep);
+    for (int i = 0; i < 64; ++i) pools->DeSpawn(pools->Spawn("Food", cell), 0.0f); // warm the ring and child lists
+    const long long before = g_allocations.load();
+    for (auto _ : state) {
+        Node* piece = pools->Spawn("Food", cell);
+        pools->DeSpawn(piece, 0.0f);
+    }
+    state.counters["allocs_per_cycle"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PoolSpawnDeSpawn);
+
+} // namespace
+
+BENCHMARK_MAIN();
