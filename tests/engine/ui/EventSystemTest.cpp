@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/PointerBlocker.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITestScene.h"
 
@@ -110,6 +111,16 @@ TEST_F(UIEventSystemTest, HandlerIsFoundOnTheNearestAncestor) {
     label->AddComponent<Text>()->text = "Play";
     ui.Down(0, {0, 0});
     ui.Up(0, {5, 0});
+    EXPECT_EQ(Take(), (Events{"Button:down:0", "Button:up:0", "Button:click:0"}));
+
+    // A blocker on the way up keeps the press and the click from the ancestor.
+    label->AddComponent<Image>();
+    label->AddComponent<PointerBlocker>();
+    ui.Down(0, {0, 0});
+    ui.Up(0, {0, 0});
+    EXPECT_TRUE(Take().empty());
+    ui.Down(0, {90, 0}); // outside the label: the button again
+    ui.Up(0, {90, 0});
     EXPECT_EQ(Take(), (Events{"Button:down:0", "Button:up:0", "Button:click:0"}));
 }
 
