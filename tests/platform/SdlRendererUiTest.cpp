@@ -1,0 +1,149 @@
+#include "RenderFixture.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace platform_test {
+namespace {
+
+using engine::Image;
+using engine::ImageType;
+using engine::Node;
+using engine::RectTransform;
+
+const glm::ivec3 kBackground{0, 0, 0};
+
+// An overlay canvas without a scaler: one canvas unit per pixel, origin at the screen centre.
+class UiRender : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        canvasNode = scene->CreateNode("Canvas");
+        RectTransform::Of(*canvasNode);
+        canvasNode->AddComponent<engine::Canvas>();
+    }
+    // A node whose rectangle covers screen pixels [x, x + w) x [y, y + h).
+    Node* Rect(int x, int y, int w, int h) {
+        Node* n = scene->CreateNode("Ui", canvasNode);
+        auto* rt = RectTransform::Of(*n);
+        rt->anchorMin = rt->anchorMax = {0.0f, 1.0f}; // top-left corner of the screen
+        rt->pivot = {0.0f, 1.0f};
+        rt->anchoredPosition = {static_cast<float>(x), -static_cast<float>(y)};
+        rt->sizeDelta = {static_cast<float>(w), static_cast<float>(h)};
+        return n;
+    }
+    Image* Picture(const engine::Sprite* sprite, int x, int y, int w, int h, ImageType type = ImageType::Simple) {
+        auto* img = Rect(x, y, w, h)->AddComponent<Image>();
+        img->sprite = sprite;
+        img->type = type;
+        return img;
+    }
+    engine::Text* Label(const std::string& text, int x, int y, int w, int h) {
+        auto* t = Rect(x, y, w, h)->AddComponent<engine::Text>();
+        t->text = text;
+        t->fontSize = 24;
+        return t;
+    }
+    int CountLit(int x0, int y0, int x1, int y1) const {
+        int lit = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) lit += !Near(At(x, y), kBackground, 30);
+        return lit;
+    }
+    Node* canvasNode = nullptr;
+};
+
+TEST_F(UiRender, SlicedPanelKeepsItsCornersAtALargeSize) {
+    // 30 x 30 picture with 10-pixel borders: red corners, green edges, blue centre.
+    std::vector<uint8_t> px(30 * 30 * 4);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+            uint8_t* p = &px[static_cast<size_t>((y * 30 + x) * 4)];
+            p[0] = edgeX && edgeY ? 255 : 0;
+            p[1] = edgeX != edgeY ? 255 : 0;
+            p[2] = !edgeX && !edgeY ? 255 : 0;
+            p[3] = 255;
+        }
+    const auto* panel = library.AddTexture("panel", 30, 30, std::move(px), glm::vec4(10.0f));
+    Picture(panel, 10, 10, 180, 180, ImageType::Sliced);
+    Draw();
+    const glm::ivec3 red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    for (glm::ivec2 corner : {glm::ivec2(13, 13), glm::ivec2(186, 13), glm::ivec2(13, 186), glm::ivec2(186, 186)})
+        EXPECT_TRUE(Near(At(corner.x, corner.y), red)) << corner.x << "," << corner.y;
+    // Corners stay 10 pixels; edges and centre stretch.
+    EXPECT_TRUE(Near(At(24, 13), green));
+    EXPECT_TRUE(Near(At(100, 13), green));
+    EXPECT_TRUE(Near(At(13, 100), green));
+    EXPECT_TRUE(Near(At(100, 100), blue));
+    EXPECT_TRUE(Near(At(30, 30), blue));
+}
+
+TEST_F(UiRender, RadialFillDrawsOnlyTheFilledWedge) {
+    // A quarter sweep from the top, clockwise: only the top-right quadrant.
+    auto* img = Picture(Solid("white", 40, 40, {255, 255, 255, 255}), 20, 20, 160, 160, ImageType::Filled);
+    img->fillMethod = engine::FillMethod::Radial360;
+    img->fillOrigin = 2;
+    img->fillAmount = 0.25f;
+    Draw();
+    const glm::ivec3 white{255, 255, 255};
+    EXPECT_TRUE(Near(At(140, 60), white));       // top right
+    EXPECT_TRUE(Near(At(60, 60), kBackground));  // top left
+    EXPECT_TRUE(Near(At(140, 140), kBackground)); // bottom right
+    EXPECT_TRUE(Near(At(60, 140), kBackground));  // bottom left
+
+    img->fillAmount = 0.0f;
+    Draw();
+    EXPECT_EQ(CountLit(0, 0, kSize, kSize), 0);
+}
+
+TEST_F(UiRender, HorizontalFillClipsThePicture) {
+    auto* img = Picture(Solid("white", 40, 40, {255, 255, 255, 255}), 0, 50, 200, 100, ImageType::Filled);
+    img->fillMethod = engine::FillMethod::Horizontal;
+    img->fillOrigin = 0;
+    img->fillAmount = 0.5f;
+    Draw();
+    EXPECT_TRUE(Near(At(90, 100), {255, 255, 255}));
+    EXPECT_TRUE(Near(At(110, 100), kBackground));
+}
+
+TEST_F(UiRender, CanvasGroupAlphaFadesImages) {
+    auto* img = Picture(Solid("white", 10, 10, {255, 255, 255, 255}), 0, 0, 100, 100);
+    img->GetNode().AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    Draw();
+    EXPECT_TRUE(Near(At(50, 50), {128, 128, 128}, 3));
+}
+
+TEST_F(UiRender, TextIsDrawnInsideItsRectangleInBothFonts) {
+    Label("Hello Arvella", 10, 20, 180, 40);
+    Label("你好 贪吃蛇", 10, 120, 180, 40)->font = "WenQuanYi Micro Hei";
+    Draw();
+    const int latin = CountLit(10, 20, 190, 60), cjk = CountLit(10, 120, 190, 160);
+    EXPECT_GT(latin, 150);
+    EXPECT_GT(cjk, 150);
+    EXPECT_EQ(CountLit(0, 70, kSize, 110), 0); // nothing between the two labels
+}
+
+TEST_F(UiRender, AnUnchangedLabelIsNotRasterisedAgain) {
+    auto* label = Label("Score 100", 10, 20, 180, 40);
+    Draw();
+    const auto& stats = renderer->Stats();
+    EXPECT_EQ(stats.textRasterizations, 1);
+    Draw();
+    label->GetNode().AddComponent<engine::CanvasGroup>()->alpha = 0.5f; // alpha is applied when drawing
+    Draw();
+    EXPECT_EQ(stats.textRasterizations, 1);
+    EXPECT_EQ(stats.textsDrawn, 1);
+    label->text = "Score 200";
+    Draw();
+    EXPECT_EQ(stats.textRasterizations, 2);
+    label->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    Draw();
+    EXPECT_EQ(stats.textRasterizations, 3);
+}
+
+} // namespace
+} // namespace platform_test
