@@ -113,6 +113,7 @@ public:
 
 private:
     friend class MonoPoolSnake;
+    friend struct SnakeObjProbe; // tests reach the private counters through it
 
     static ISnakeGame* Game();
     void BodyUpdate();

@@ -26,6 +26,18 @@
 #include <memory>
 #include <vector>
 
+namespace Arvella {
+// The counters a reused snake object carries over from its previous life.
+struct SnakeObjProbe {
+    static int& subScore(SnakeObj& s) { return s.subScore; }
+    static float& lastSizeCheck(SnakeObj& s) { return s.lastSizeCheck; }
+    static float& shieldTime(SnakeObj& s) { return s.shieldTime; }
+    static float& aiUpdateDelta(SnakeObj& s) { return s._normalAIUpdateDelta; }
+    static float& aiChangeDirDelta(SnakeObj& s) { return s._normalAIChangeDirDelta; }
+    static float& botTimeEnlarge(SnakeObj& s) { return s.BotTimeEnlarge; }
+};
+} // namespace Arvella
+
 namespace testutil {
 
 struct FakeGame : Arvella::ISnakeGame {
@@ -122,6 +134,13 @@ protected:
         food->InitFoodType(dieFood);
         piece->SetLocalScale(1.0f);
         return food;
+    }
+
+    // Defeats a snake and clears the arena of everything, its body food included.
+    void Discard(Arvella::SnakeObj& s) {
+        s.BeDefeated();
+        region->FoodReset();
+        region->EntityReset();
     }
 
     int FoodInPlay() const {

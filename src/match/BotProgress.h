@@ -1,0 +1,41 @@
+#pragma once
+// One power-up timer ring of the player's snake: the bottle's picture inside a ring that
+// fills from empty to full over the power-up's duration; then it tells its owner and goes
+// back to its pool.
+#include "engine/core/Component.h"
+#include "match/FoodId.h"
+
+#include <functional>
+
+namespace engine {
+class Image;
+}
+
+namespace Arvella {
+
+class BotProgress : public engine::Component {
+public:
+    using ShowHide = std::function<void(FoodId, bool)>;
+
+    engine::Image* ico = nullptr;
+    engine::Image* progress = nullptr;
+    FoodId id = FoodId::BotMagnetic;
+
+    // Starts (or restarts from empty) the ring for `bot`; onShowHide(bot, true) at once and
+    // onShowHide(bot, false) when the ring is full.
+    void ShowBot(FoodId bot, ShowHide onShowHide);
+    bool Running() const { return _running; }
+    float Duration() const { return _duration; }
+
+    void Update() override;
+    // A hidden ring stops where it is; the next match start releases it.
+    void OnDisable() override { _running = false; }
+
+private:
+    ShowHide onShowHide;
+    float _elapsed = 0.0f;
+    float _duration = 0.0f;
+    bool _running = false;
+};
+
+} // namespace Arvella

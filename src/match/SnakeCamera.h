@@ -1,0 +1,38 @@
+#pragma once
+// The match camera: follows the head of the player's snake and zooms smoothly toward
+// targetOrtho x TargetSpace (in from afar at match start, out while the enlarge power-up
+// lasts, out a little as the player's snake thickens).
+#include "engine/core/Component.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace Arvella {
+
+class SnakeObj;
+
+class SnakeCamera : public engine::Component {
+public:
+    static constexpr float StartOrtho = 9.6f;
+    static constexpr float NormalOrtho = 3.6f;
+    static constexpr float EnlargeOrtho = 7.2f;
+
+    engine::Camera* Camera = nullptr; // set by the scene
+    SnakeObj* follower = nullptr;     // the snake whose head is followed, or none
+    float TargetSpace = 1.0f;         // thickness factor of the player's snake
+
+    // Size 9.6 at once, zooming in toward 3.6.
+    void OrthoPlayStart();
+    void OrthoBotStart() { targetOrtho = EnlargeOrtho; }
+    void OrthoBotOver() { targetOrtho = NormalOrtho; }
+    float TargetOrtho() const { return targetOrtho; }
+
+    void FixedUpdate() override;
+
+private:
+    float targetOrtho = NormalOrtho;
+    float changeSpeed = 1.2f;
+};
+
+} // namespace Arvella
