@@ -1,0 +1,94 @@
+#pragma once
+// The host of the desktop program, standing in for the Android host: ads, purchases,
+// rating and sharing are small panels drawn above the game (their own canvas, on top, so
+// they take pointer input and the back key before the game); the leaderboard is a table
+// of its own in the data folder. Answers reach the game as host messages at the next frame.
+#include "engine/core/Handle.h"
+#include "host/DesktopHostOptions.h"
+#include "host/DesktopLeaderboard.h"
+#include "host/DesktopPanel.h"
+#include "host/PeloraBridgePlatform.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+class EventSystem;
+class Scene;
+} // namespace engine
+
+namespace Pelora {
+
+class PeloraPlatDesktop : public PeloraBridgePlatform {
+public:
+    static constexpr int OverlaySortingOrder = 30000;
+
+    // Shows the splash screen at once when a scene is current.
+    explicit PeloraPlatDesktop(DesktopHostOptions options = {});
+    ~PeloraPlatDesktop() override;
+
+    // What AppGameExit does besides recording the request (the program ends its loop).
+    void SetExitHandler(std::function<void()> handler) { _exitHandler = std::move(handler); }
+    bool ExitRequested() const { return _exitRequested; }
+
+    const DesktopHostOptions& Options() const { return _options; }
+    void SetRewardNoFill(bool noFill) { _options.rewardNoFill = noFill; }
+    DesktopLeaderboard& Leaderboard();
+
+    // Open panels, the topmost last (the splash screen included while it shows).
+    std::vector<DesktopPanel*> Panels() const;
+    DesktopPanel* TopPanel() const;
+    bool SplashShowing() const;
+    bool BannerShowing() const { return _banner; }
+
+    void InitSdk() override;
+    void AdvertBannerShow() override;
+    void AdvertBannerHide() override;
+    void AdvertInterstitialShow(const std::string& ScenePortal) override;
+    bool AdvertInterstitialIsReady(const std::string& ScenePortal) override;
+    void AdvertRewardShow(const std::string& ScenePortal, const std::string& SubPortal) override;
+    bool AdvertRewardIsReady(const std::string& ScenePortal) override;
+    void AdvertRewardBadgeCheck(const std::string& ScenePortal, const std::vector<std::string>& SubPortal) override;
+    void AppGameExit() override;
+    void AppSplashClose() override;
+    void AppStar() override;
+    void AppShare(const std::string& title, const std::string& msg) override;
+    int AppOSVersion() override;
+    void AnalysisLog(const std::string& category, const std::string& action, const std::string& label, int64_t value,
+                     bool isPass) override;
+    void SocialRankUpload(const std::string& board, int score) override;
+    bool SocialRankOpen(const std::string& board) override;
+    bool PayBuyItem(const std::string& sku) override;
+
+private:
+    using Weak = std::weak_ptr<PeloraPlatDesktop*>;
+
+    engine::Node* Overlay();
+    // A full-screen panel root (veil that swallows touches) with its DesktopPanel.
+    engine::Node* OpenPanel(DesktopPanelKind kind, const std::string& name, std::function<void()> onBack);
+    void ClosePanel(engine::Node* panel);
+    void ShowSplash();
+    void ShowThanks(const std::string& title, const std::string& body, const std::string& icon);
+    void UpdateBackKey();
+    // Runs `fn` on the host if it still exists (panels may outlive it).
+    static std::function<void()> Guard(Weak weak, std::function<void(PeloraPlatDesktop&)> fn);
+
+    DesktopHostOptions _options;
+    std::unique_ptr<DesktopLeaderboard> _leaderboard;
+    std::shared_ptr<PeloraPlatDesktop*> _self;
+    engine::Scene* _scene = nullptr;
+    engine::Handle<engine::Node> _overlay;
+    std::vector<engine::Handle<engine::Node>> _panels;
+    engine::Handle<engine::Node> _splash;
+    engine::Handle<engine::EventSystem> _events;
+    int _backListener = 0;
+    std::function<void()> _exitHandler;
+    bool _exitRequested = false;
+    bool _banner = false;
+    int _orders = 0;
+};
+
+} // namespace Pelora
