@@ -1,0 +1,169 @@
+#include "match/SnakeDebug.h"
+
+#include "arena/Food.h"
+#include "arena/MapRegion.h"
+#include "arena/RegionItem.h"
+#include "engine/core/Node.h"
+#include "engine/ui/Text.h"
+#include "framework/MonoPools.h"
+#include "match/SnakeCamera.h"
+#include "match/SnakeGame.h"
+#include "match/SnakeHead.h"
+#include "match/SnakeObj.h"
+#include "match/SnakeShield.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+namespace Arvella {
+
+void SnakeDebug::FixedUpdate() {
+    SnakeObj* s = game ? game->Character() : nullptr;
+    if (!s || !s->head()) return;
+    if (snakeFoods) snakeFoods->text = fmt::format("玩家缩放: {0}", s->head()->GetNode().LocalScale().x);
+    if (snakeScale) snakeScale->text = fmt::format("玩家长度: {0}", s->SegmentCount());
+    if (snakeSpace) snakeSpace->text = fmt::format("间隔距离: {0:.5f}", s->space);
+    if (foodScale && game->Camera) foodScale->text = fmt::format("镜头距离: {0:.5f}", game->Camera->TargetSpace);
+}
+
+namespace {
+
+bool HasCell(const std::vector<glm::ivec2>& cells, int col, int row) {
+    return std::find(cells.begin(), cells.end(), glm::ivec2(col, row)) != cells.end();
+}
+
+// The grid as a set of (id -> cells) read from the cell lists.
+std::string CheckGrid(const MapRegion& region, MapRegionType type, std::unordered_map<int, int>& seen) {
+    const bool food = type == MapRegionType::REGION_TYPE_FOOD;
+    const char* kind = food ? "food" : "snake";
+    for (int row = 0; row < region.Rows(); ++row) {
+        for (int col = 0; col < region.Cols(); ++col) {
+            const std::vector<int>& ids = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const int id = ids[i];
+                if (std::count(ids.begin(), ids.end(), id) != 1)
+                    return fmt::format("{} id {} twice in cell ({}, {})", kind, id, col, row);
+                const bool inMap = food ? region.foodMap.Find(id) != nullptr : region.snakeMap.Find(id) != nullptr;
+                if (!inMap) return fmt::format("{} id {} in cell ({}, {}) but not in its map", kind, id, col, row);
+                if (!HasCell(region.GetEntityRegion(id), col, row))
+                    return fmt::format("{} id {} in cell ({}, {}) that its entity list lacks", kind, id, col, row);
+                ++seen[id];
+            }
+        }
+    }
+    return {};
+}
+
+std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegionType type,
+                        const std::unordered_map<int, int>& seen) {
+    const int id = e.EntityId();
+    if (!region.IsRegistered(id)) return fmt::format("entity {} in play but not registered", id);
+    const std::vector<glm::ivec2>& cells = region.GetEntityRegion(id);
+    const auto it = seen.find(id);
+    const int inCells = it == seen.end() ? 0 : it->second;
+    if (inCells != static_cast<int>(cells.size()))
+        return fmt::format("entity {} lists {} cells but is in {} cell lists", id, cells.size(), inCells);
+    (void)type;
+    return {};
+}
+
+} // namespace
+
+std::string MatchInvariants::Check(const Scene& s) {
+    if (!s.region || !s.pools || !s.snakes) return "nothing to check";
+    const MapRegion& region = *s.region;
+
+    // --- the grid against itself
+    std::unordered_map<int, int> foodSeen, snakeSeen;
+    if (std::string e = CheckGrid(region, MapRegionType::REGION_TYPE_FOOD, foodSeen); !e.empty()) return e;
+    if (std::string e = CheckGrid(region, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
+
+    // --- pieces in use, gathered from where they live
+    std::set<const engine::Node*> inUse;
+    auto use = [&inUse](const engine::Node* n) -> bool { return inUse.insert(n).second; };
+
+    size_t liveFood = 0;
+    for (const auto& column : region.items) {
+        for (const RegionItem* item : column) {
+            const engine::Node& cell = item->GetNode();
+            for (size_t i = 0; i < cell.ChildCount(); ++i) {
+                const engine::Node* piece = cell.Child(i);
+                if (!use(piece)) return fmt::format("food piece '{}' in two places", piece->Name());
+                const Food* food = piece->GetComponent<Food>();
+                if (!food || food->isBeEat) continue;
+                ++liveFood;
+                if (region.foodMap.Find(food->EntityId()) != food)
+                    return fmt::format("food {} in play but not in the food map", food->EntityId());
+                if (std::string e = CheckEntity(region, *food, MapRegionType::REGION_TYPE_FOOD, foodSeen); !e.empty()) return e;
+            }
+        }
+    }
+    if (region.foodMap.Size() != liveFood)
+        return fmt::format("the food map holds {} items, {} are in play", region.foodMap.Size(), liveFood);
+
+    size_t liveSegments = 0;
+    std::set<const SnakeObj*> listed;
+    for (const SnakeObj* snake : *s.snakes) {
+        if (!snake) return "a null snake in the population";
+        if (!listed.insert(snake).second) return fmt::format("snake '{}' listed twice", snake->roleName);
+        if (snake->IsDefeated() || !snake->head()) return fmt::format("defeated snake '{}' still listed", snake->roleName);
+        if (snake->SegmentCount() < 9) return fmt::format("snake '{}' has {} segments", snake->roleName, snake->SegmentCount());
+        if (!use(&snake->GetNode())) return fmt::format("snake root '{}' in use twice", snake->roleName);
+        for (int i = 0; i < snake->SegmentCount(); ++i) {
+            const SnakeNode* seg = snake->Segment(i);
+            if (!seg) return fmt::format("snake '{}' segment {} carries no SnakeNode", snake->roleName, i);
+            if (!use(&seg->GetNode())) return fmt::format("segment of '{}' in use twice", snake->roleName);
+            ++liveSegments;
+            if (region.snakeMap.Find(seg->EntityId()) != seg)
+                return fmt::format("segment {} of '{}' not in the snake map", i, snake->roleName);
+            if (std::string e = CheckEntity(region, *seg, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
+        }
+        if (const SnakeShield* shield = snake->Shield())
+            if (!use(&shield->GetNode())) return fmt::format("shield of '{}' in use twice", snake->roleName);
+        if (const engine::Node* dot = snake->minPoint.Get())
+            if (!use(dot)) return fmt::format("minimap dot of '{}' in use twice", snake->roleName);
+    }
+    if (region.snakeMap.Size() != liveSegments)
+        return fmt::format("the snake map holds {} segments, {} are in play", region.snakeMap.Size(), liveSegments);
+    if (s.aiParent) {
+        for (size_t i = 0; i < s.aiParent->ChildCount(); ++i) {
+            const auto* obj = s.aiParent->Child(i)->GetComponent<SnakeObj>();
+            if (obj && s.aiParent->Child(i)->ActiveSelf() && !listed.count(obj))
+                return fmt::format("AI snake '{}' in play but not in the population", obj->roleName);
+        }
+    }
+
+    // --- the pools: idle pieces are idle, once, and not in use
+    std::set<const engine::Node*> idle;
+    const engine::Node& poolNode = s.pools->GetNode();
+    for (const auto& [key, queue] : s.pools->objCache) {
+        for (size_t i = 0; i < queue.Size(); ++i) {
+            const engine::Node* piece = queue.At(i).Get();
+            if (!piece) continue;
+            if (!idle.insert(piece).second) return fmt::format("idle piece of '{}' queued twice", key);
+            if (inUse.count(piece)) return fmt::format("piece of '{}' idle and in use", key);
+            const auto* member = piece->GetComponent<MonoPools::Member>();
+            if (!member || !member->idle) return fmt::format("queued piece of '{}' not marked idle", key);
+            if (piece->Parent() != &poolNode) return fmt::format("idle piece of '{}' outside the pool", key);
+        }
+    }
+    for (const engine::Node* piece : inUse) {
+        const auto* member = piece->GetComponent<MonoPools::Member>();
+        if (member && member->idle) return fmt::format("piece '{}' in use but marked idle", piece->Name());
+    }
+
+    // --- population
+    if (static_cast<int>(s.snakes->size()) > s.cap + 1)
+        return fmt::format("population {} above the cap {} + 1", s.snakes->size(), s.cap);
+    if (static_cast<int>(s.snakes->size()) == s.cap + 1) {
+        const bool playerIn = std::any_of(s.snakes->begin(), s.snakes->end(), [](const SnakeObj* o) { return o->isCharacter; });
+        if (!playerIn) return fmt::format("population {} above the cap {} without the player", s.snakes->size(), s.cap);
+    }
+    return {};
+}
+
+} // namespace Arvella

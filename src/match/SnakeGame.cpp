@@ -1,0 +1,237 @@
+#include "match/SnakeGame.h"
+
+#include "arena/BuilderAI.h"
+#include "arena/Food.h"
+#include "arena/MapRegion.h"
+#include "arena/MonoPoolSnake.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/device/Device.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Image.h"
+#include "framework/CommUtil.h"
+#include "framework/GameApp.h"
+#include "framework/StorageSnake.h"
+#include "framework/UIAtlas.h"
+#include "match/BotProgress.h"
+#include "match/IMatchEndFlow.h"
+#include "match/MinMap.h"
+#include "match/SnakeCamera.h"
+#include "match/SnakeData.h"
+#include "match/SnakeGameUiFlyScore.h"
+#include "match/SnakeObj.h"
+#include "match/SnakeTopPlayers.h"
+#include "match/UIJoystick.h"
+
+#include <string>
+
+namespace Arvella {
+
+namespace {
+
+int64_t NowMillis() { return engine::Clock::Current().NowMillis(); }
+
+engine::Routine DelayedCall(float delay, std::function<void()> task) {
+    co_await engine::WaitSeconds(delay);
+    if (task) task();
+}
+
+constexpr float RingSpacing = 110.0f;
+
+} // namespace
+
+void SnakeGame::Awake() { _ins = this; }
+
+void SnakeGame::OnDestroy() {
+    if (_ins == this) _ins = nullptr;
+}
+
+SnakeData& SnakeGame::Data() const { return SnakeData::Ins(); }
+
+void SnakeGame::OnCreate(IMatchEndFlow* flow) {
+    _flow = flow;
+    if (joystick) {
+        joystick->game = this;
+        joystick->JoystickExecuted = [this](glm::vec2 dir) { JoystickExecuted(dir); };
+    }
+    widthHalf = static_cast<float>(engine::Device::ScreenWidth()) / 200.0f;
+    heightHalf = static_cast<float>(engine::Device::ScreenHeight()) / 200.0f;
+}
+
+void SnakeGame::GameStart(PlayMold mold) {
+    if (minMap) minMap->ClearItems();
+    _isPlaying = true;
+    beginTime = NowMillis() + 1000;
+    SnakeData::Ins().OnGameStart(mold);
+    UIOnGameStart();
+    if (MapRegion* region = MapRegion::Ins()) region->BuildOriginal();
+    if (BuilderAI* builder = BuilderAI::Ins()) builder->OnGameStart();
+    SnakeObj::HardScoreMul = 1.2f;
+    if (Camera) Camera->OrthoPlayStart();
+}
+
+void SnakeGame::UIOnGameStart() {
+    if (ui) ui->SetActive(true);
+    if (bottles)
+        for (size_t i = bottles->ChildCount(); i-- > 0;) MonoPoolSnake::DeSpawn(bottles->Child(i));
+    if (flyScore) flyScore->ClearScores();
+    isTiming = SnakeData::Ins().mold == PlayMold::Timing;
+    if (timing) timing->GetNode().SetActive(isTiming);
+    if (isTiming) {
+        isTimingPause = false;
+        timeLast = TimingSeconds;
+        timeLastSec = static_cast<int>(TimingSeconds);
+    }
+}
+
+void SnakeGame::Update() {
+    if (!isTiming || isTimingPause || timeLastSec < 1) return;
+    timeLast -= engine::Time::DeltaTime();
+    const int s = static_cast<int>(timeLast);
+    if (s == timeLastSec) return;
+    timeLastSec = s;
+    if (timing) timing->SetText(CommUtil::TimerToMMSS(s, false));
+    if (s > 0) return;
+    GameOver(0.5f);
+    SnakeData::Ins().revive = 100;
+    if (character) character->IsShield = true;
+}
+
+void SnakeGame::JoystickExecuted(glm::vec2 dir) {
+    if (character) character->TurnDir(UIJoystick::Vector2Dir(dir));
+}
+
+void SnakeGame::CheckRevive() {
+    SnakeData& data = SnakeData::Ins();
+    if (data.revive > 10) return;
+    if (Camera) Camera->follower = nullptr;
+    if (data.revive <= 0) GameRevive();
+    else GameOver(1.0f);
+}
+
+void SnakeGame::GameRevive() {
+    SnakeData::Ins().revive = 1;
+    Delayed(1.0f, [this] {
+        if (_flow) _flow->ShowRevive(*this);
+    });
+}
+
+void SnakeGame::GameOver(float delay) {
+    const int survival = static_cast<int>((NowMillis() - beginTime) / 1000);
+    StorageSnake::SetMaxSurvival(survival);
+    StorageSnake::AddPlayTime(survival);
+    StorageSnake::AddPlayNum(1);
+    StorageSnake::SetMaxScore(SnakeData::Ins().score);
+    Delayed(delay, [this] {
+        if (_flow) _flow->ShowGameOver(*this);
+    });
+}
+
+void SnakeGame::OnReviveOk() {
+    if (BuilderAI* builder = BuilderAI::Ins()) builder->BuildCharacter();
+}
+
+void SnakeGame::Delayed(float delay, std::function<void()> task) {
+    engine::Component* host = GameApp::Instance && GameApp::Instance->IsActiveAndEnabled()
+                                  ? static_cast<engine::Component*>(GameApp::Instance)
+                                  : this;
+    host->StartRoutine(DelayedCall(delay, std::move(task)));
+}
+
+void SnakeGame::ShowBot(Food& bot) {
+    if (!bottles) return;
+    BotProgress* ring = nullptr;
+    for (size_t i = 0; i < bottles->ChildCount() && !ring; ++i) {
+        auto* r = bottles->Child(i)->GetComponent<BotProgress>();
+        if (r && r->id == bot.fid) ring = r;
+    }
+    if (!ring) {
+        MonoPools* pools = MonoPoolSnake::Pools();
+        engine::Node* piece = pools ? pools->Spawn("BottleMin", bottles) : nullptr;
+        ring = piece ? piece->GetComponent<BotProgress>() : nullptr;
+        if (!ring) {
+            engine::Log().warn("ShowBot: no BottleMin ring for {}", FoodIdName(bot.fid));
+            if (piece) MonoPoolSnake::DeSpawn(piece);
+            return;
+        }
+        piece->SetLocalScale({1.0f, 1.0f, 1.0f});
+        if (ring->ico) {
+            const std::string name = std::string("bottles/") + FoodIdName(bot.fid);
+            engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+            if (lib.Has(name)) ring->ico->sprite = lib.Get(name);
+        }
+    }
+    ring->ShowBot(bot.fid, [this](FoodId id, bool show) { OnBotShowHide(id, show); });
+    LayoutRings();
+}
+
+void SnakeGame::LayoutRings() {
+    for (size_t i = 0; i < bottles->ChildCount(); ++i)
+        bottles->Child(i)->SetLocalPosition({static_cast<float>(i) * RingSpacing, 0.0f, 0.0f});
+}
+
+void SnakeGame::OnBotShowHide(FoodId bot, bool show) {
+    if (!character) return;
+    switch (bot) {
+    case FoodId::BotMagnetic: character->botMagnetic = show; break;
+    case FoodId::BotMultiply5: character->botMultiply5 = show; break;
+    case FoodId::BotRadar: character->botRadar = show; break;
+    case FoodId::BotAccelerate: character->botAccelerate = show; break;
+    case FoodId::BotAgility: character->botAgility = show; break;
+    case FoodId::BotEnlarge: character->botEnlarge = show; break;
+    default: break;
+    }
+}
+
+bool SnakeGame::IsOutCamera(const engine::Node& node, float radius) const {
+    if (!Camera) return false;
+    const glm::vec3 c = Camera->GetNode().Position();
+    const float size = Camera->Camera ? Camera->Camera->orthographicSize : SnakeCamera::NormalOrtho;
+    const float f = size / 3.6f;
+    const float bx = widthHalf * f + radius + 2.5f;
+    const float by = heightHalf * f + radius + 2.5f;
+    const glm::vec3 p = node.Position();
+    return p.x < c.x - bx || p.x > c.x + bx || p.y < c.y - by || p.y > c.y + by;
+}
+
+void SnakeGame::OnBtnBack() {
+    if (_flow) _flow->ShowExitConfirm(*this);
+}
+
+void SnakeGame::GameExit() {
+    _isPlaying = false;
+    if (ui) ui->SetActive(false);
+    MapRegion* region = MapRegion::Ins();
+    if (region) region->FoodReset();
+    if (BuilderAI* builder = BuilderAI::Ins()) builder->AIReset();
+    if (region) region->EntityReset();
+    if (Camera) {
+        Camera->follower = nullptr;
+        const glm::vec3 p = Camera->GetNode().Position();
+        Camera->GetNode().SetPosition({0.0f, 0.0f, p.z});
+    }
+    character = nullptr;
+}
+
+void SnakeGame::OrthoBotStart() {
+    if (Camera) Camera->OrthoBotStart();
+}
+void SnakeGame::OrthoBotOver() {
+    if (Camera) Camera->OrthoBotOver();
+}
+void SnakeGame::SetTargetSpace(float space) {
+    if (Camera) Camera->TargetSpace = space;
+}
+engine::Node* SnakeGame::BuildMinPoint(SnakeObj& snake) { return minMap ? minMap->BuildItem(snake) : nullptr; }
+void SnakeGame::DestroyMinPoint(engine::Node* dot) {
+    if (minMap) minMap->DestroyItem(dot);
+}
+void SnakeGame::ShowFlyScore(Food& food, SnakeHead& head) {
+    if (flyScore) flyScore->ShowScore(food, head);
+}
+
+} // namespace Arvella

@@ -1,0 +1,108 @@
+#pragma once
+// The match controller: starts a match in either mode, runs the 7-minute clock of Timing
+// matches, passes the joystick's steering to the player's snake, offers the one revive or
+// ends the match after a defeat, records the match in the profile, shows the power-up timer
+// rings and tears the match down. The simulation itself is driven by the AI population's
+// fixed step while IsPlaying() is true.
+#include "engine/core/Component.h"
+#include "match/FoodId.h"
+#include "match/ISnakeGame.h"
+#include "match/PlayMold.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <functional>
+
+namespace engine {
+class Node;
+}
+
+namespace Arvella {
+
+class IMatchEndFlow;
+class MinMap;
+class SnakeCamera;
+class SnakeData;
+class SnakeGameUiFlyScore;
+class SnakeTopPlayers;
+class UIAtlas;
+class UIJoystick;
+
+class SnakeGame : public engine::Component, public ISnakeGame {
+public:
+    static constexpr float TimingSeconds = 420.0f;
+
+    // Scene references, set once by the scene.
+    SnakeCamera* Camera = nullptr;
+    engine::Node* ai = nullptr;
+    engine::Node* ui = nullptr;
+    UIJoystick* joystick = nullptr;
+    engine::Node* bottles = nullptr;
+    MinMap* minMap = nullptr;
+    SnakeGameUiFlyScore* flyScore = nullptr;
+    SnakeTopPlayers* topPlayers = nullptr;
+    UIAtlas* timing = nullptr;
+
+    SnakeObj* character = nullptr;
+    int64_t beginTime = 0;
+    bool isTimingPause = false;
+
+    static SnakeGame* Ins() { return _ins; }
+    SnakeData& Data() const;
+
+    // Once, by the screen that owns the controller: the match-end screens and the joystick.
+    void OnCreate(IMatchEndFlow* flow);
+    IMatchEndFlow* EndFlow() const { return _flow; }
+
+    void GameStart(PlayMold mold);
+    void UIOnGameStart();
+    void JoystickExecuted(glm::vec2 dir);
+    void GameRevive();
+    void GameOver(float delay);
+    // The player took the revive: a new snake with the match score at (-3, 0).
+    void OnReviveOk();
+    void OnBotShowHide(FoodId bot, bool show);
+    void OnBtnBack();
+    void GameExit();
+
+    bool IsTiming() const { return isTiming; }
+    float TimeLast() const { return timeLast; }
+    int TimeLastSec() const { return timeLastSec; }
+
+    // --- ISnakeGame
+    bool IsPlaying() const override { return _isPlaying; }
+    bool IsOutCamera(const engine::Node& node, float radius) const override;
+    SnakeObj* Character() const override { return character; }
+    void SetCharacter(SnakeObj* snake) override { character = snake; }
+    void CheckRevive() override;
+    void ShowBot(Food& bot) override;
+    void OrthoBotStart() override;
+    void OrthoBotOver() override;
+    void SetTargetSpace(float space) override;
+    engine::Node* BuildMinPoint(SnakeObj& snake) override;
+    void DestroyMinPoint(engine::Node* dot) override;
+    void ShowFlyScore(Food& food, SnakeHead& head) override;
+
+    void Awake() override;
+    void OnDestroy() override;
+    // The Timing clock, on frame time.
+    void Update() override;
+
+private:
+    // Runs `task` after `delay` seconds of game time on the application object (on this
+    // component when there is none).
+    void Delayed(float delay, std::function<void()> task);
+    void LayoutRings();
+
+    static inline SnakeGame* _ins = nullptr;
+    IMatchEndFlow* _flow = nullptr;
+    bool _isPlaying = false;
+    float widthHalf = 3.6f;
+    float heightHalf = 6.4f;
+    bool isTiming = false;
+    float timeLast = 360.0f;
+    int timeLastSec = 360;
+};
+
+} // namespace Arvella
