@@ -3,17 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#if __has_include("engine/tween/TweenManager.h")
 #include "engine/tween/TweenManager.h"
-#else
-namespace engine { // until the tween library lands
-class TweenManager {
-public:
-    void Update(float, float) {}
-    static void SetCurrent(TweenManager*) {}
-};
-} // namespace engine
-#endif
 
 #include <algorithm>
 
@@ -268,7 +258,10 @@ void Scene::RemoveHook(int id) {
 void Scene::RunHooks(FrameHook hook) {
     const size_t count = _hooks.size();
     for (size_t i = 0; i < count; ++i)
-        if (_hooks[i].hook == hook && _hooks[i].fn) _hooks[i].fn();
+        if (_hooks[i].hook == hook && _hooks[i].fn) {
+            auto fn = _hooks[i].fn; // a hook may add hooks, which can move the list
+            fn();
+        }
     if (count == _hooks.size())
         _hooks.erase(std::remove_if(_hooks.begin(), _hooks.end(), [](const HookEntry& h) { return !h.fn; }), _hooks.end());
 }
