@@ -3,6 +3,7 @@
 // and a pool spawn/return cycle.
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/MonoPools.h"
 
 
@@ -57,29 +58,48 @@ struct Drifter : Component {
     }
 };
 
-void BuildBusyScene(Scene& scene, int tweens) {
+void BuildBusyScene(Scene& scene, bool drifting, int tweens) {
     Node* root = scene.CreateNode("Arena");
     for (int i = 0; i < kNodes; ++i) {
         Node* n = scene.CreateNode("Piece", root);
         n->SetLocalPosition({static_cast<float>(i % 40) * 0.5f - 10.0f, static_cast<float>(i / 40) * 0.5f, 0.0f});
-        n->AddComponent<Drifter>()->speed = 0.001f * static_cast<float>(1 + i % 7);
+        if (drifting) n->AddComponent<Drifter>()->speed = 0.001f * static_cast<float>(1 + i % 7);
     }
-    (void)tweens; // tweens join once the tween library is in
+    TweenManager& tm = scene.Tweens();
+    tm.SetCapacity(1250, 625);
+    for (int i = 0; i < tweens; ++i) {
+        Node* target = root->Child(static_cast<size_t>(i));
+        tm.To<float>([target] { return target->LocalScale().x; }, [target](float s) { target->SetLocalScale(s); }, 2.0f,
+                     1.0f)
+            .SetLoops(-1, LoopType::Yoyo)
+            .SetId(target->InstanceId());
+    }
 }
 
+// Arguments: whether the 2,000 nodes drift (a FixedUpdate each), and the number of tweens.
+// per_node is reported for the nodes alone, per_tween for the tweens alone; the full scene
+// shows the total and the allocations of a warm frame.
 void BM_SceneFrame(benchmark::State& state) {
-    const int tweens = static_cast<int>(state.range(0));
+    const bool drifting = state.range(0) != 0;
+    const int tweens = static_cast<int>(state.range(1));
     Scene scene;
-    BuildBusyScene(scene, tweens);
+    BuildBusyScene(scene, drifting, tweens);
     for (int i = 0; i < 120; ++i) scene.Frame(kStep); // warm: starts done, lists at capacity
     const long long before = g_allocations.load();
     for (auto _ : state) scene.Frame(kStep);
     const long long allocations = g_allocations.load() - before;
     const double frames = static_cast<double>(state.iterations());
+    const auto perItem = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
-    state.counters["per_node"] = benchmark::Counter(frames * kNodes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (drifting && tweens == 0) state.counters["per_node"] = benchmark::Counter(frames * kNodes, perItem);
+    if (!drifting && tweens > 0) state.counters["per_tween"] = benchmark::Counter(frames * tweens, perItem);
 }
-BENCHMARK(BM_SceneFrame)->Arg(0)->Arg(kTweens)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneFrame)
+    ->ArgNames({"drifting", "tweens"})
+    ->Args({1, 0})
+    ->Args({0, kTweens})
+    ->Args({1, kTweens})
+    ->Unit(benchmark::kMicrosecond);
 
 // Reading the world position of a deep child: cached, so the depth does not matter
 // while nothing above it moved.

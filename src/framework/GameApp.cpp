@@ -3,19 +3,17 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
-#if __has_include("engine/tween/TweenManager.h")
 #include "engine/tween/TweenManager.h"
-#define ARVELLA_HAS_TWEENS 1
-#endif
 #include "framework/IAppExit.h"
 
 namespace Arvella {
 
 void GameApp::Destroy(engine::Node* node) {
-    if (!node || node->IsDestroyed()) {
+    if (!node) {
         engine::Log().error("GameApp.Destroy: no node to destroy");
         return;
     }
+    if (node->IsDestroyed()) return; // destroying twice is harmless
     // The scene takes the node out of its parent's children at once; deletion waits for the frame's end.
     node->GetScene().Destroy(node);
 }
@@ -35,9 +33,7 @@ void GameApp::Awake() {
 
 void GameApp::Start() {
     GameAppBase::Start();
-#ifdef ARVELLA_HAS_TWEENS
-    engine::TweenManager::Current().SetCapacity(TweenCapacity, SequenceCapacity);
-#endif
+    GetNode().GetScene().Tweens().SetCapacity(TweenCapacity, SequenceCapacity);
     if (IAppExit* host = GetAppExit()) host->InitSdk();
 }
 

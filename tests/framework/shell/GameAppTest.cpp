@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
+#include "engine/tween/TweenManager.h"
 #include "framework/GameApp.h"
 #include "framework/IAppExit.h"
 #include "framework/IToastCanceller.h"
@@ -45,6 +46,8 @@ TEST_F(GameAppTest, CreationRegistersAndKeepsTheScreenAwakeStartInitialisesTheHo
     EXPECT_TRUE(host.calls.empty()) << "InitSdk waits for start";
     scene.Frame(0.02f);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"InitSdk"}));
+    EXPECT_GE(scene.Tweens().TweenCapacity(), 1250);
+    EXPECT_GE(scene.Tweens().SequenceCapacity(), 625);
     EXPECT_EQ(app->GetResolution(), std::make_pair(Device::ScreenWidth(), Device::ScreenHeight()));
 }
 
