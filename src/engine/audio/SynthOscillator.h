@@ -46,10 +46,10 @@ public:
         return v - (2.0f * width - 1.0f);
     }
 
-    // Band-limited saw, starting at 0 and rising.
+    // Band-limited saw: falls from 1 to -1 at phase 0, rises through 0 at phase 0.5
+    // (voices start saws at phase 0.5 so they set off from 0 like the other waves).
     static float Saw(float phase, float step) {
-        float t = phase + 0.5f;
-        t = Wrap(t);
+        float t = Wrap(phase);
         return 2.0f * t - 1.0f - PolyBlep(t, step);
     }
 

@@ -52,9 +52,11 @@ size_t RenderVoice(const SynthInstrument& ins, const double* frequencies, size_t
     const float interval2 = std::exp2((ins.wave2Semitones + ins.wave2Cents / 100.0f) / 12.0f);
     float step1[SynthVoice::kMaxPitches];
     float step2[SynthVoice::kMaxPitches];
-    float phase1[SynthVoice::kMaxPitches] = {};
-    float phase2[SynthVoice::kMaxPitches] = {};
+    float phase1[SynthVoice::kMaxPitches];
+    float phase2[SynthVoice::kMaxPitches];
     for (size_t k = 0; k < count; ++k) {
+        phase1[k] = W1 == SynthWave::Saw ? 0.5f : 0.0f; // every wave sets off from 0
+        phase2[k] = W2 == SynthWave::Saw ? 0.5f : 0.0f;
         step1[k] = static_cast<float>(frequencies[k] / sampleRate);
         step2[k] = step1[k] * interval2;
     }
@@ -94,7 +96,7 @@ size_t RenderVoice(const SynthInstrument& ins, const double* frequencies, size_t
         }
         if (ins.panSweep != 0.0f)
             PanGains(ins.pan + pan + ins.panSweep * static_cast<float>(done) / soundingFrames, gainL, gainR);
-        const bool sweeping = sweep > 0.001f || sweep < -0.001f;
+        const bool sweeping = sweep > 0.01f || sweep < -0.01f; // a hundredth of a semitone is inaudible
         const bool vibrating = useVibrato && done + n > vibratoStart;
         const size_t gateInBlock = gateFrames >= done && gateFrames < done + n ? gateFrames - done : kBlock;
 

@@ -44,8 +44,8 @@ TEST(SynthOscillatorTest, BandLimitingSoftensTheSawEdge) {
     // At a high pitch the naive saw would jump by 2 across the wrap; the polyBLEP one
     // spreads that over the neighbouring samples.
     const float step = 0.1f;
-    float before = SynthOscillator::Saw(0.45f, step);
-    float after = SynthOscillator::Saw(0.55f, step);
+    float before = SynthOscillator::Saw(0.95f, step);
+    float after = SynthOscillator::Saw(0.05f, step);
     EXPECT_LT(std::fabs(after - before), 1.5f);
 }
 
