@@ -1,213 +1,81 @@
 #pragma once
-// Tweens: a value animated from its current state to an end value over time, and sequences
-// of them. Both are created by a TweenManager, which owns and updates them.
+// Handle to one tween of a TweenManager.
 //
-// Lifetime: the pointer a TweenManager hands out stays valid until the end of the frame in
-// which the tween finishes or is killed. To refer to a tween for longer, keep a
-// Handle<Tween>, which reads empty once the tween is gone.
+// A Tween is a small value (manager id, slot index, generation); copy it and keep it as long as
+// you like. While the tween lives, the setters configure it and return the same handle for
+// chaining. Once it has finished or been killed, or its manager is gone, the handle goes stale:
+// IsActive() reads false and every setter quietly does nothing. A recycled slot never answers
+// to an old handle, so holding a handle past the tween's end is safe, not undefined.
+//
+// Configure a tween in the frame that creates it: its start value is read when it starts (on its
+// first Update after the delay), and From/SetRelative are refused once it has started. A tween
+// put into a Sequence belongs to that sequence: set its delay and loops before adding it; it
+// cannot be killed on its own.
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/LoopType.h"
+#include "engine/tween/TweenValue.h"
 
-#include <glm/glm.hpp>
-
-#include <cmath>
+#include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace engine {
 
-enum class LoopType { Restart, Yoyo, Incremental };
-
 class TweenManager;
+namespace detail {
+struct TweenSlot;
+}
 
-class Tween : public Object {
+class Tween {
 public:
-    ~Tween() override = default;
+    Tween() = default;
 
-    Tween* SetId(int id) { _id = id; return this; }
-    Tween* SetDelay(float seconds) { _delay = seconds; return this; }
-    Tween* SetEase(Ease ease) { _ease = ease; return this; }
-    // loops < 0: endless.
-    Tween* SetLoops(int loops, LoopType type = LoopType::Restart) { _loops = loops == 0 ? 1 : loops; _loopType = type; return this; }
-    // true: advances on unscaled frame time (dialogs, toasts, screen fades).
-    Tween* SetUpdate(bool unscaled) { _unscaled = unscaled; return this; }
-    // The tween dies quietly (no setter call, no callbacks) once this object is gone.
-    Tween* SetTarget(Handle<Object> target) { _target = target; _hasTarget = true; return this; }
-    Tween* OnStart(std::function<void()> fn) { _onStart = std::move(fn); return this; }
-    Tween* OnUpdate(std::function<void()> fn) { _onUpdate = std::move(fn); return this; }
-    Tween* OnComplete(std::function<void()> fn) { _onComplete = std::move(fn); return this; }
-    Tween* OnKill(std::function<void()> fn) { _onKill = std::move(fn); return this; }
+    bool IsActive() const;
+    explicit operator bool() const { return IsActive(); }
+    int Id() const;            // 0 when stale
+    float Duration() const;    // one loop, without delay; 0 when stale
 
-    int Id() const { return _id; }
-    bool IsUnscaled() const { return _unscaled; }
-    bool IsAlive() const { return !_killed; }
-    bool IsComplete() const { return _complete; }
-    int Loops() const { return _loops; }
-    // Length of one loop, without the delay.
-    virtual float Duration() const = 0;
-    // Length of all loops (infinite for endless loops), without the delay.
-    float FullDuration() const;
+    Tween SetId(int id) const;
+    Tween SetDelay(float seconds) const;
+    Tween SetEase(Ease ease) const;
+    // count: number of loops (1 = play once), -1 = endless.
+    Tween SetLoops(int count, LoopType type = LoopType::Restart) const;
+    // The end value is added to the value read at start.
+    Tween SetRelative(bool relative = true) const;
+    // Plays from the end value back to the value read at start.
+    Tween From() const;
+    // Plays from `value` to the end value instead of from the value read at start.
+    template <TweenValue T>
+    Tween From(T value) const { return FromValue(ToVec4(value), TweenKindOf<T>()); }
+    // true: advance with unscaled frame time (ignores the time scale).
+    Tween SetUpdate(bool unscaled) const;
+    // Guard: once this object is deleted the tween dies quietly (no setter call, no callbacks).
+    Tween SetTarget(Handle<Object> target) const;
 
-protected:
+    Tween OnStart(std::function<void()> callback) const;    // once, when the delay has passed
+    Tween OnUpdate(std::function<void()> callback) const;   // after every value change
+    Tween OnComplete(std::function<void()> callback) const; // when the last loop ends (or on Kill(complete))
+    Tween OnKill(std::function<void()> callback) const;     // when it is removed, finished or killed
+
+    // Stops the tween; with complete it first jumps to its end value and runs OnComplete.
+    // Returns whether a live tween was stopped.
+    bool Kill(bool complete = false) const;
+    bool Complete() const { return Kill(true); }
+
+    friend bool operator==(const Tween&, const Tween&) = default;
+
+private:
     friend class TweenManager;
     friend class Sequence;
+    Tween(uint32_t manager, uint32_t index, uint32_t generation)
+        : _manager(manager), _index(index), _generation(generation) {}
+    detail::TweenSlot* Slot() const;
+    Tween FromValue(const glm::vec4& value, int kind) const;
 
-    Tween() = default;
-    // Reads start values; called once, when the tween first starts playing.
-    virtual void Startup() = 0;
-    // Applies the state at `loopTime` (0..Duration()) of loop number `loop`.
-    virtual void ApplyLoop(float loopTime, int loop, bool forward) = 0;
-    // Called when a new loop of a Restart/Yoyo sequence begins (children rewind).
-    virtual void OnLoopRestart() {}
-
-    // Advances by dt; returns true when the tween has just completed.
-    bool Advance(float dt);
-    // Jumps to the end, applying final values; endless tweens stay where they are.
-    void GotoEnd();
-    bool TargetLost() const { return _hasTarget && !_target; }
-    void FireComplete();
-    void FireKill();
-
-    int _id = 0;
-    float _delay = 0.0f;
-    Ease _ease = Ease::OutQuad;
-    int _loops = 1;
-    LoopType _loopType = LoopType::Restart;
-    bool _unscaled = false;
-    bool _hasTarget = false;
-    Handle<Object> _target;
-    std::function<void()> _onStart, _onUpdate, _onComplete, _onKill;
-
-    bool _started = false;
-    bool _complete = false;
-    bool _killed = false;
-    bool _nested = false; // owned by a sequence
-    float _delayElapsed = 0.0f;
-    double _elapsed = 0.0;
-    int _lastLoop = 0;
-};
-
-namespace detail {
-inline float RoundHalfEven(float v) {
-    const float f = std::floor(v);
-    const float diff = v - f;
-    if (diff > 0.5f) return f + 1;
-    if (diff < 0.5f) return f;
-    return std::fmod(f, 2.0f) == 0.0f ? f : f + 1;
-}
-template <typename T>
-T Lerp(const T& start, const T& change, float t) {
-    return start + change * t;
-}
-template <>
-inline int Lerp<int>(const int& start, const int& change, float t) {
-    // Integer tweens interpolate in floating point and round to the nearest integer, halves to even.
-    return static_cast<int>(RoundHalfEven(static_cast<float>(start) + static_cast<float>(change) * t));
-}
-} // namespace detail
-
-// A tween of one value of type T (float, int, glm::vec2/3/4) through a getter/setter pair.
-template <typename T>
-class Tweener : public Tween {
-public:
-    Tweener(std::function<T()> getter, std::function<void(T)> setter, T end, float duration)
-        : _getter(std::move(getter)), _setter(std::move(setter)), _end(end), _duration(duration) {}
-
-    // The end value counts from the start value: end = start + value.
-    Tweener* SetRelative(bool relative = true) { _relative = relative; return this; }
-    // Plays from the given value to the current one.
-    Tweener* From(T value) { _from = true; _fromValue = value; return this; }
-
-    float Duration() const override { return _duration; }
-    const T& StartValue() const { return _start; }
-    const T& ChangeValue() const { return _change; }
-
-protected:
-    void Startup() override {
-        const T current = _getter ? _getter() : T{};
-        if (_from) {
-            _start = _fromValue;
-            _change = current - _fromValue;
-        } else {
-            _start = current;
-            _change = _relative ? _end : _end - current;
-        }
-    }
-
-    void ApplyLoop(float loopTime, int loop, bool forward) override {
-        float p = _duration > 0 ? loopTime / _duration : 1.0f;
-        if (!forward) p = 1.0f - p;
-        const float eased = EaseValue(_ease, p);
-        T base = _start;
-        if (_loopType == LoopType::Incremental) base = _start + _change * static_cast<float>(loop);
-        if (_setter) _setter(detail::Lerp<T>(base, _change, eased));
-    }
-
-private:
-    std::function<T()> _getter;
-    std::function<void(T)> _setter;
-    T _end;
-    T _start{};
-    T _change{};
-    T _fromValue{};
-    float _duration;
-    bool _relative = false;
-    bool _from = false;
-};
-
-template <>
-inline void Tweener<int>::ApplyLoop(float loopTime, int loop, bool forward) {
-    float p = _duration > 0 ? loopTime / _duration : 1.0f;
-    if (!forward) p = 1.0f - p;
-    const float eased = EaseValue(_ease, p);
-    int base = _start;
-    if (_loopType == LoopType::Incremental) base = _start + _change * loop;
-    if (_setter) _setter(detail::Lerp<int>(base, _change, eased));
-}
-
-// A flat timeline of steps: tweens, intervals and callbacks. Time that a frame carries past
-// the end of one step flows into the next.
-class Sequence : public Tween {
-public:
-    Sequence() { _ease = Ease::Linear; }
-
-    Sequence* Append(Tween* tween);
-    // Plays with the step appended (or inserted) last.
-    Sequence* Join(Tween* tween);
-    Sequence* Insert(float atTime, Tween* tween);
-    Sequence* AppendInterval(float seconds);
-    Sequence* PrependInterval(float seconds);
-    Sequence* AppendCallback(std::function<void()> callback);
-    Sequence* InsertCallback(float atTime, std::function<void()> callback);
-
-    float Duration() const override { return _duration; }
-    size_t StepCount() const { return _steps.size(); }
-
-protected:
-    void Startup() override {}
-    void ApplyLoop(float loopTime, int loop, bool forward) override;
-    void OnLoopRestart() override;
-
-private:
-    friend class TweenManager;
-    enum class StepState { Waiting, Running, Done };
-    struct Step {
-        float position = 0.0f;
-        std::unique_ptr<Tween> tween; // null for a callback
-        std::function<void()> callback;
-        StepState state = StepState::Waiting;
-        bool startedOnce = false;
-        float Length() const { return tween ? tween->FullDuration() : 0.0f; }
-    };
-    void AddStep(float position, Tween* tween, std::function<void()> callback);
-    void CompleteAll();
-
-    TweenManager* _manager = nullptr;
-    std::vector<Step> _steps;
-    float _duration = 0.0f;
-    float _lastStepPosition = 0.0f;
+    uint32_t _manager = 0; // 0 never names a manager
+    uint32_t _index = 0;
+    uint32_t _generation = 0;
 };
 
 } // namespace engine

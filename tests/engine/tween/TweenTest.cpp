@@ -1,181 +1,198 @@
-#include "engine/core/Object.h"
-#include "engine/tween/TweenManager.h"
+#include "TweenTestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <glm/vec3.hpp>
 
 using namespace engine;
+using namespace tweentest;
 
 namespace {
 
 struct TweenTest : ::testing::Test {
-    TweenManager tm;
-    float value = 0.0f;
-    Tweener<float>* FloatTo(float end, float duration) {
-        return tm.To<float>([this] { return value; }, [this](float v) { value = v; }, end, duration);
-    }
+    TweenManager tweens;
+    Value value;
 };
 
-TEST(EaseTest, CurvesAtKnownPoints) {
+TEST_F(TweenTest, DefaultEaseIsOutQuadAndAManagerSetting) {
+    EXPECT_EQ(tweens.DefaultEase(), Ease::OutQuad);
+    Value other;
+    tweens.To(value.Get(), value.Set(), 1.0f, 1.0f);
+    tweens.SetDefaultEase(Ease::Linear); // applies to tweens created from now on
+    tweens.To(other.Get(), other.Set(), 1.0f, 1.0f);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(value.v, 0.75f);
+    EXPECT_FLOAT_EQ(other.v, 0.5f);
+}
+
+TEST_F(TweenTest, RunsToTheEndWithCallbacksInOrder) {
+    Journal journal;
+    Tween t = Linear(tweens, value, 10.0f, 1.0f)
+                  .OnStart(journal.Note("start"))
+                  .OnUpdate(journal.Note("update"))
+                  .OnComplete(journal.Note("complete"))
+                  .OnKill(journal.Note("kill"));
+    EXPECT_TRUE(t.IsActive());
+    tweens.Update(0.6f, 0.6f);
+    EXPECT_FLOAT_EQ(value.v, 6.0f);
+    tweens.Update(0.6f, 0.6f);
+    EXPECT_FLOAT_EQ(value.v, 10.0f);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+    tweens.Update(0.6f, 0.6f);
+    EXPECT_EQ(journal.events, (std::vector<std::string>{"start", "update", "update", "complete", "kill"}));
+}
+
+TEST_F(TweenTest, IntTweenRoundsHalvesToEven) {
+    // 0 -> 3 linearly over 3 s: the eased value at t is exactly t.
+    const std::pair<float, int> cases[] = {{0.5f, 0}, {0.6f, 1}, {1.0f, 1}, {1.5f, 2}, {2.5f, 2}, {3.0f, 3}};
+    for (const auto& [time, expected] : cases) {
+        TweenManager own; // a fresh manager per case: no tween outlives its `number`
+        int number = 0;
+        own.To([&] { return number; }, [&](int n) { number = n; }, 3, 3.0f).SetEase(Ease::Linear);
+        own.Update(time, time);
+        EXPECT_EQ(number, expected) << "at " << time << " s";
+    }
+}
+
+TEST_F(TweenTest, DelayWaitsAndStartValueIsReadWhenItStarts) {
+    bool started = false;
+    Linear(tweens, value, 10.0f, 1.0f).SetDelay(0.5f).OnStart([&] { started = true; });
+    tweens.Update(0.3f, 0.3f);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(value.writes, 0);
+    value.v = 5.0f; // changed by someone else during the delay
+    tweens.Update(0.3f, 0.3f); // 0.1 s past the delay
+    EXPECT_TRUE(started);
+    EXPECT_NEAR(value.v, 5.5f, 1e-5f);
+}
+
+TEST_F(TweenTest, LoopTypes) {
     struct Case {
-        Ease ease;
-        float t, expected;
+        LoopType type;
+        float samples[4]; // after 0.25, 1.25, 2.25 and 3.5 s
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},     {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::OutCubic, 0.5f, 0.875f}, {Ease::OutBounce, 1.0f, 1.0f},
-        {Ease::OutBack, 0.0f, 0.0f},    {Ease::OutElastic, 1.0f, 1.0f}, {Ease::InOutSine, 0.5f, 0.5f},
+        {LoopType::Restart, {2.5f, 2.5f, 2.5f, 10.0f}},
+        {LoopType::Yoyo, {2.5f, 7.5f, 2.5f, 10.0f}},
+        {LoopType::Incremental, {2.5f, 12.5f, 22.5f, 30.0f}},
     };
-    for (const auto& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5) << static_cast<int>(c.ease);
-    EXPECT_GT(EaseValue(Ease::OutBack, 0.7f), 1.0f) << "back overshoots";
+    for (const Case& c : cases) {
+        value = {};
+        int completed = 0;
+        Tween t = Linear(tweens, value, 10.0f, 1.0f).SetLoops(3, c.type).OnComplete([&] { ++completed; });
+        const float steps[] = {0.25f, 1.0f, 1.0f, 1.25f};
+        for (int i = 0; i < 4; ++i) {
+            tweens.Update(steps[i], steps[i]);
+            EXPECT_NEAR(value.v, c.samples[i], 1e-4f) << "loop type " << static_cast<int>(c.type) << ", sample " << i;
+        }
+        EXPECT_EQ(completed, 1);
+        EXPECT_FALSE(t.IsActive());
+    }
 }
 
-TEST_F(TweenTest, DefaultEaseIsOutQuadAndEndIsExact) {
-    FloatTo(10.0f, 1.0f);
-    tm.Update(0.5f, 0.5f);
-    EXPECT_NEAR(value, 7.5f, 1e-4);
-    tm.Update(0.7f, 0.7f);
-    EXPECT_EQ(value, 10.0f);
-    EXPECT_EQ(tm.ActiveCount(), 0u);
+TEST_F(TweenTest, EndlessIncrementalRelativeRotationKeepsTurning) {
+    glm::vec3 rotation{10.0f, 20.0f, 30.0f};
+    Tween spin = tweens
+                     .To([&] { return rotation; }, [&](glm::vec3 r) { rotation = r; }, glm::vec3(0.0f, 0.0f, 360.0f),
+                         1.0f)
+                     .SetRelative()
+                     .SetEase(Ease::Linear)
+                     .SetLoops(-1, LoopType::Incremental);
+    for (int frame = 0; frame < 4000; ++frame) tweens.Update(0.25f, 0.25f); // 1000 turns
+    EXPECT_NEAR(rotation.z, 30.0f + 360000.0f, 0.05f);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_NEAR(rotation.z, 30.0f + 360180.0f, 0.05f);
+    EXPECT_FLOAT_EQ(rotation.x, 10.0f);
+    EXPECT_FLOAT_EQ(rotation.y, 20.0f);
+    EXPECT_TRUE(spin.IsActive());
 }
 
-TEST_F(TweenTest, IntegersRoundHalvesToEven) {
-    int v = 0;
-    std::vector<int> seen;
-    tm.To<int>([&] { return v; }, [&](int x) { v = x; seen.push_back(x); }, 3, 3.0f)->SetEase(Ease::Linear);
-    for (int i = 0; i < 3; ++i) tm.Update(0.5f, 0.5f); // 0.5, 1.0, 1.5
-    tm.Update(1.0f, 1.0f);                               // 2.5
-    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 2}));
+TEST_F(TweenTest, RelativeAndFromStartingPoints) {
+    struct Case {
+        const char* name;
+        std::function<void(Tween)> configure;
+        float atStart;
+        float atEnd;
+    };
+    // The value is 2 when the tween is created and 4 when it starts (after its delay); end value 8.
+    const Case cases[] = {
+        {"to", [](Tween) {}, 4.0f, 8.0f},
+        {"relative", [](Tween t) { t.SetRelative(); }, 4.0f, 12.0f},
+        {"from end", [](Tween t) { t.From(); }, 8.0f, 4.0f},
+        {"from value", [](Tween t) { t.From(1.0f); }, 1.0f, 8.0f},
+        {"relative from end", [](Tween t) { t.SetRelative().From(); }, 12.0f, 4.0f},
+    };
+    for (const Case& c : cases) {
+        value.v = 2.0f;
+        Tween t = Linear(tweens, value, 8.0f, 1.0f).SetDelay(0.5f);
+        c.configure(t);
+        tweens.Update(0.25f, 0.25f);
+        value.v = 4.0f;
+        tweens.Update(0.25f, 0.25f); // starts exactly now: progress 0
+        EXPECT_FLOAT_EQ(value.v, c.atStart) << c.name;
+        tweens.Update(1.0f, 1.0f);
+        EXPECT_FLOAT_EQ(value.v, c.atEnd) << c.name;
+    }
 }
 
-TEST_F(TweenTest, DelayStartValueAndRelative) {
-    FloatTo(5.0f, 1.0f)->SetDelay(0.5f)->SetEase(Ease::Linear);
-    value = 1.0f; // read when the tween starts, after its delay
-    tm.Update(0.4f, 0.4f);
-    EXPECT_EQ(value, 1.0f);
-    tm.Update(0.6f, 0.6f); // 0.1 s of delay left, 0.5 s of play
-    EXPECT_NEAR(value, 3.0f, 1e-4);
-
-    float r = 2.0f;
-    static_cast<Tweener<float>*>(tm.To<float>([&] { return r; }, [&](float x) { r = x; }, 3.0f, 1.0f))->SetRelative();
-    tm.Update(2.0f, 2.0f);
-    EXPECT_EQ(r, 5.0f);
+TEST_F(TweenTest, VectorAndColourTweens) {
+    glm::vec2 position{0.0f};
+    glm::vec4 colour{1.0f, 1.0f, 1.0f, 0.0f};
+    tweens.To([&] { return position; }, [&](glm::vec2 p) { position = p; }, glm::vec2(4.0f, -2.0f), 1.0f)
+        .SetEase(Ease::Linear);
+    tweens.To([&] { return colour; }, [&](glm::vec4 c) { colour = c; }, glm::vec4(0.0f, 0.5f, 1.0f, 1.0f), 1.0f)
+        .SetEase(Ease::Linear);
+    tweens.Update(0.5f, 0.5f);
+    EXPECT_FLOAT_EQ(position.x, 2.0f);
+    EXPECT_FLOAT_EQ(position.y, -1.0f);
+    EXPECT_FLOAT_EQ(colour.r, 0.5f);
+    EXPECT_FLOAT_EQ(colour.g, 0.75f);
+    EXPECT_FLOAT_EQ(colour.b, 1.0f);
+    EXPECT_FLOAT_EQ(colour.a, 0.5f);
 }
 
-TEST_F(TweenTest, LoopsRestartYoyoAndEndlessIncremental) {
-    FloatTo(1.0f, 1.0f)->SetEase(Ease::Linear)->SetLoops(3, LoopType::Yoyo);
-    tm.Update(1.25f, 1.25f);
-    EXPECT_NEAR(value, 0.75f, 1e-4) << "second loop runs backwards";
-    tm.Update(1.0f, 1.0f);
-    EXPECT_NEAR(value, 0.25f, 1e-4);
-    tm.Update(5.0f, 5.0f);
-    EXPECT_EQ(value, 1.0f);
-
-    float angle = 0.0f;
-    auto* spin = tm.To<float>([&] { return angle; }, [&](float a) { angle = a; }, 90.0f, 1.0f);
-    spin->SetRelative()->SetEase(Ease::Linear)->SetLoops(-1, LoopType::Incremental)->SetId(7);
-    for (int i = 0; i < 100; ++i) tm.Update(0.25f, 0.25f);
-    EXPECT_NEAR(angle, 90.0f * 25, 1e-2) << "keeps turning";
-    EXPECT_TRUE(tm.IsTweening(7));
-    EXPECT_EQ(tm.Kill(7, true), 1) << "an endless loop can be killed, completing leaves it where it is";
-    EXPECT_NEAR(angle, 90.0f * 25, 1e-2);
+TEST_F(TweenTest, ScaledAndUnscaledTime) {
+    // A time scale of 0: the scaled delta is 0 while the unscaled one runs on.
+    Value unscaled, scaledSeq, unscaledSeq;
+    Linear(tweens, value, 1.0f, 1.0f);
+    Linear(tweens, unscaled, 1.0f, 1.0f).SetUpdate(true);
+    tweens.CreateSequence().Append(Linear(tweens, scaledSeq, 1.0f, 1.0f));
+    tweens.CreateSequence().Append(Linear(tweens, unscaledSeq, 1.0f, 1.0f)).SetUpdate(true);
+    tweens.Update(0.0f, 0.5f);
+    tweens.Update(0.0f, 0.25f);
+    EXPECT_FLOAT_EQ(unscaled.v, 0.75f);
+    EXPECT_FLOAT_EQ(unscaledSeq.v, 0.75f);
+    EXPECT_FLOAT_EQ(value.v, 0.0f);
+    EXPECT_FLOAT_EQ(scaledSeq.v, 0.0f);
+    EXPECT_EQ(tweens.ActiveCount(), 4);
 }
 
-TEST_F(TweenTest, SequenceIntervalsJoinsCallbacksAndCarriedTime) {
-    std::vector<std::string> log;
-    float b = 0.0f;
-    Sequence* s = tm.CreateSequence();
-    s->Append(FloatTo(1.0f, 0.25f)->SetEase(Ease::Linear));
-    s->Join(tm.To<float>([&] { return b; }, [&](float x) { b = x; }, 2.0f, 0.25f)->SetEase(Ease::Linear));
-    s->AppendCallback([&] { log.push_back("after first"); });
-    s->AppendInterval(0.5f);
-    s->Append(FloatTo(0.0f, 1.0f)->SetEase(Ease::Linear));
-    s->InsertCallback(0.1f, [&] { log.push_back("inserted"); });
-    s->OnComplete([&] { log.push_back("done"); });
-    EXPECT_FLOAT_EQ(s->Duration(), 1.75f);
+TEST_F(TweenTest, TargetGuardEndsTheTweenQuietly) {
+    auto thing = std::make_unique<Thing>();
+    int callbacks = 0;
+    Tween t = Linear(tweens, value, 1.0f, 1.0f)
+                  .SetTarget(thing.get())
+                  .OnUpdate([&] { ++callbacks; })
+                  .OnComplete([&] { ++callbacks; })
+                  .OnKill([&] { ++callbacks; });
+    tweens.Update(0.25f, 0.25f);
+    EXPECT_EQ(value.writes, 1);
+    EXPECT_EQ(callbacks, 1);
+    thing.reset();
+    tweens.Update(0.25f, 0.25f);
+    EXPECT_FALSE(t.IsActive());
+    EXPECT_EQ(value.writes, 1);
+    EXPECT_EQ(callbacks, 1);
 
-    tm.Update(0.3f, 0.3f); // past the first step: callbacks in that same update
-    EXPECT_EQ(value, 1.0f);
-    EXPECT_EQ(b, 2.0f);
-    EXPECT_EQ(log, (std::vector<std::string>{"inserted", "after first"}));
-    tm.Update(0.7f, 0.7f); // 1.0: interval over, 0.25 s into the last step
-    EXPECT_NEAR(value, 0.75f, 1e-4);
-    tm.Update(0.75f, 0.75f);
-    EXPECT_EQ(value, 0.0f);
-    EXPECT_EQ(log.back(), "done");
-}
-
-TEST_F(TweenTest, KillWithAndWithoutCompleting) {
-    int completes = 0, kills = 0;
-    FloatTo(4.0f, 1.0f)->SetId(1)->OnComplete([&] { ++completes; })->OnKill([&] { ++kills; });
-    tm.Update(0.1f, 0.1f);
-    const float partway = value;
-    EXPECT_EQ(tm.Kill(1), 1);
-    EXPECT_EQ(value, partway);
-    EXPECT_EQ(completes, 0);
-    EXPECT_EQ(kills, 1);
-    EXPECT_EQ(tm.Kill(1), 0) << "killing twice is harmless";
-
-    bool called = false;
-    Sequence* s = tm.CreateSequence();
-    s->SetId(2);
-    s->Append(FloatTo(9.0f, 1.0f));
-    s->AppendCallback([&] { called = true; });
-    s->OnComplete([&] { ++completes; });
-    EXPECT_EQ(tm.Kill(2, true), 1);
-    EXPECT_EQ(value, 9.0f);
-    EXPECT_TRUE(called);
-    EXPECT_EQ(completes, 1);
-    tm.Update(1.0f, 1.0f);
-    EXPECT_EQ(completes, 1);
-}
-
-TEST_F(TweenTest, UnscaledTweensIgnoreTheTimeScale) {
-    float scaled = 0.0f;
-    FloatTo(1.0f, 1.0f)->SetUpdate(true)->SetEase(Ease::Linear);
-    tm.To<float>([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 1.0f);
-    tm.Update(0.0f, 0.5f); // time scale 0
-    EXPECT_NEAR(value, 0.5f, 1e-4);
-    EXPECT_EQ(scaled, 0.0f);
-}
-
-TEST_F(TweenTest, TweenDiesQuietlyWithItsTarget) {
-    auto target = std::make_unique<Object>();
-    int sets = 0, completes = 0;
-    tm.To<float>([] { return 0.0f; }, [&](float) { ++sets; }, 1.0f, 1.0f)
-        ->SetTarget(Handle<Object>(target.get()))
-        ->OnComplete([&] { ++completes; });
-    tm.Update(0.1f, 0.1f);
-    const int before = sets;
-    target.reset();
-    tm.Update(2.0f, 2.0f);
-    EXPECT_EQ(sets, before);
-    EXPECT_EQ(completes, 0);
-    EXPECT_EQ(tm.ActiveCount(), 0u);
-}
-
-TEST_F(TweenTest, CallbacksMayAddAndKillTweens) {
-    float other = 0.0f;
-    FloatTo(1.0f, 0.5f)->SetId(3)->OnComplete([&] {
-        tm.To<float>([&] { return other; }, [&](float v) { other = v; }, 1.0f, 0.5f)->SetEase(Ease::Linear);
-        tm.Kill(4);
-    });
-    FloatTo(-1.0f, 5.0f)->SetId(4);
-    tm.Update(0.5f, 0.5f);
-    EXPECT_FALSE(tm.IsTweening(4));
-    EXPECT_EQ(other, 0.0f) << "a tween added during an update starts with the next one";
-    tm.Update(0.25f, 0.25f);
-    EXPECT_NEAR(other, 0.5f, 1e-4);
-}
-
-TEST_F(TweenTest, HandleOutlivesTheTween) {
-    Handle<Tween> h(FloatTo(1.0f, 0.1f));
-    tm.Update(0.2f, 0.2f);
-    EXPECT_TRUE(h) << "kept until the next update";
-    tm.Update(0.0f, 0.0f);
-    EXPECT_FALSE(h);
+    // The same when the target goes first and the tween is then completed by id.
+    auto other = std::make_unique<Thing>();
+    Linear(tweens, value, 5.0f, 1.0f).SetId(4).SetTarget(other.get()).OnComplete([&] { ++callbacks; });
+    other.reset();
+    tweens.Kill(4, true);
+    tweens.Update(1.0f, 1.0f);
+    EXPECT_EQ(value.writes, 1);
+    EXPECT_EQ(callbacks, 1);
 }
 
 } // namespace
