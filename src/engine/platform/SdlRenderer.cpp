@@ -25,6 +25,9 @@ namespace {
 
 constexpr float kRadToDeg = 57.29577951308232f;
 constexpr int kMaxTilesPerSprite = 20000;
+constexpr float kTurnStepDegrees = 2.0f;
+constexpr int64_t kTurnedIdleFrames = 120;
+constexpr size_t kMaxTurnedCopies = 6000;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -51,7 +54,16 @@ WorldView g_view; // the view of the frame being drawn (set at the start of Rend
 } // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
-    : _renderer(renderer), _textures(renderer, _stats), _text(renderer, _stats) {}
+    : _renderer(renderer), _textures(renderer, _stats), _text(renderer, _stats) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [key, copy] : _turned)
+        if (copy.texture) SDL_DestroyTexture(copy.texture);
+}
 
 int SdlRenderer::Prewarm(const SpriteLibrary& library) {
     std::vector<const Texture*> list;
@@ -92,6 +104,7 @@ void SdlRenderer::Render(const Scene& constScene) {
     }
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(&scene)) DrawCanvas(*canvas);
     _text.EndFrame();
+    if (_stats.frames % 60 == 0 || _turned.size() > kMaxTurnedCopies) DropUnusedTurnedCopies();
 }
 
 void SdlRenderer::CollectWorld(const Node& node, const glm::mat4* correction, std::vector<WorldItem>& out,
@@ -215,7 +228,71 @@ void SdlRenderer::DrawRegion(const GpuTexture& tex, glm::vec4 src, glm::vec2 lo,
         return;
     }
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(_renderer, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (!_software) {
+        SDL_RenderCopyExF(_renderer, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
+    // The software renderer rotates the picture anew on every call, which is many times
+    // slower than a plain copy: draw a turned copy made once per angle step instead.
+    const TurnedCopy* turned = Turned(t, s, angle, flip);
+    if (!turned) return;
+    SDL_SetTextureColorMod(turned->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(turned->texture, ToByte(color.a));
+    SDL_SetTextureBlendMode(turned->texture, static_cast<SDL_BlendMode>(blendMode));
+    const float kx = w / static_cast<float>(s.w), ky = h / static_cast<float>(s.h);
+    const float tw = static_cast<float>(turned->width) * kx, th = static_cast<float>(turned->height) * ky;
+    const float x0 = std::round(c.x - tw * 0.5f), y0 = std::round(c.y - th * 0.5f);
+    const SDL_FRect td{x0, y0, std::max(1.0f, std::round(c.x + tw * 0.5f) - x0), std::max(1.0f, std::round(c.y + th * 0.5f) - y0)};
+    SDL_RenderCopyF(_renderer, turned->texture, nullptr, &td);
+}
+
+const SdlRenderer::TurnedCopy* SdlRenderer::Turned(SDL_Texture* source, const SDL_Rect& src, float angle, int flip) {
+    int step = static_cast<int>(std::lround(angle / kTurnStepDegrees));
+    const int steps = static_cast<int>(std::lround(360.0f / kTurnStepDegrees));
+    step = ((step % steps) + steps) % steps;
+    const TurnKey key{source, src.x, src.y, src.w, src.h, step, flip};
+    auto it = _turned.find(key);
+    if (it != _turned.end()) {
+        it->second.lastUsedFrame = _stats.frames;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    const float a = static_cast<float>(step) * kTurnStepDegrees;
+    const float rad = a / kRadToDeg;
+    const float cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+    TurnedCopy copy;
+    copy.width = static_cast<int>(std::ceil(static_cast<float>(src.w) * cs + static_cast<float>(src.h) * sn - 1e-3f)) + 2;
+    copy.height = static_cast<int>(std::ceil(static_cast<float>(src.w) * sn + static_cast<float>(src.h) * cs - 1e-3f)) + 2;
+    copy.lastUsedFrame = _stats.frames;
+    copy.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, copy.width, copy.height);
+    if (copy.texture) {
+        SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+        SDL_SetRenderTarget(_renderer, copy.texture);
+        SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+        SDL_RenderClear(_renderer);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        const SDL_FRect d{(static_cast<float>(copy.width) - static_cast<float>(src.w)) * 0.5f,
+                          (static_cast<float>(copy.height) - static_cast<float>(src.h)) * 0.5f, static_cast<float>(src.w),
+                          static_cast<float>(src.h)};
+        SDL_RenderCopyExF(_renderer, source, &src, &d, a, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetRenderTarget(_renderer, previous);
+        SDL_SetTextureScaleMode(copy.texture, SDL_ScaleModeLinear);
+        ++_stats.textureUploads;
+    }
+    auto& slot = _turned[key] = copy;
+    return slot.texture ? &slot : nullptr;
+}
+
+void SdlRenderer::DropUnusedTurnedCopies() {
+    for (auto it = _turned.begin(); it != _turned.end();) {
+        if (_stats.frames - it->second.lastUsedFrame > kTurnedIdleFrames || _turned.size() > kMaxTurnedCopies) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = _turned.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::DrawPolygon(const GpuTexture* tex, glm::vec4 src, const std::vector<glm::vec2>& poly, glm::vec2 lo,

@@ -9,9 +9,13 @@
 #include <glm/glm.hpp>
 
 #include <filesystem>
+#include <map>
+#include <tuple>
 #include <vector>
 
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -27,6 +31,7 @@ struct Sprite;
 class SdlRenderer {
 public:
     explicit SdlRenderer(SDL_Renderer* renderer);
+    ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -80,12 +85,25 @@ private:
     void FillSolid(glm::vec2 lo, glm::vec2 hi, const Affine& a, glm::vec4 color);
     GpuTexture TextureFor(const Sprite& sprite, const Affine& a, bool grey);
 
+    // Software rendering: pictures turned by a multiple of a small angle step, made once.
+    struct TurnedCopy {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        int64_t lastUsedFrame = 0;
+    };
+    using TurnKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+    const TurnedCopy* Turned(SDL_Texture* source, const SDL_Rect& src, float angle, int flip);
+    void DropUnusedTurnedCopies();
+
     SDL_Renderer* _renderer;
+    bool _software = false;
     RenderStats _stats;
     SdlTextureCache _textures;
     SdlTextCache _text;
     glm::vec2 _screen{0.0f};
     std::vector<WorldItem> _items;
+    std::map<TurnKey, TurnedCopy> _turned;
 };
 
 } // namespace engine
