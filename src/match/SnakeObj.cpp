@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
+#include "framework/ExtendNode.h"
 #include "framework/StorageSnake.h"
 #include "match/Heading.h"
 #include "match/ISnakeCatalog.h"
@@ -204,6 +205,7 @@ void SnakeObj::PlayStart() {
 
 void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginalData& data) {
     obj.ResetBots();
+    if (obj.head()) ExtendNode::ClearActions(obj.head(), true);
     obj.speed = static_cast<float>(data.speed);
     engine::Node& root = obj.GetNode();
     root.SetLocalScale({data.scale, data.scale, 1.0f});
