@@ -1,0 +1,209 @@
+#include "HostFixture.h"
+
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "host/DesktopLeaderboard.h"
+#include "host/PeloraPlatDesktop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pelora::DesktopHostOptions;
+using Pelora::DesktopPanelKind;
+using Pelora::PeloraBridge;
+using Pelora::PeloraPlatDesktop;
+
+class DesktopHostTest : public testutil::HostFixture {
+protected:
+    void SetUp() override {
+        HostFixture::SetUp();
+        dir = std::filesystem::temp_directory_path() /
+              ("arvella-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        DesktopHostOptions options;
+        options.dataDir = dir;
+        options.player = "Ana";
+        host = AddBridge(std::make_unique<PeloraPlatDesktop>(options));
+        PeloraBridge::AppSplashClose();
+        Run(1.0f);
+        engine::Time::SetTimeScale(0.0f); // the host runs on unscaled time, like the dialogs
+    }
+    void TearDown() override {
+        HostFixture::TearDown();
+        std::filesystem::remove_all(dir);
+    }
+
+    engine::Node* Top() const { return host->TopPanel() ? &host->TopPanel()->GetNode() : nullptr; }
+    void Press(const std::string& path) {
+        ASSERT_NE(Top(), nullptr);
+        engine::Node* n = Top()->Find(path);
+        ASSERT_NE(n, nullptr) << path;
+        n->GetComponent<engine::Button>()->Press();
+    }
+    std::string TextAt(const std::string& path) const {
+        engine::Node* n = Top() ? Top()->Find(path) : nullptr;
+        return n && n->GetComponent<engine::Text>() ? n->GetComponent<engine::Text>()->text : "<none>";
+    }
+
+    std::filesystem::path dir;
+    PeloraPlatDesktop* host = nullptr;
+};
+
+struct RewardCounts {
+    int ok = 0, close = 0, noFill = 0;
+};
+
+TEST_F(DesktopHostTest, RewardedVideoWatchedToTheEndRewardsOnce) {
+    RewardCounts n;
+    PeloraBridge::AdvertRewardNoFill = [&] { ++n.noFill; };
+    PeloraBridge::AdvertRewardShow("Home", "VideoCoin", [&] { ++n.ok; }, [&] { ++n.close; });
+    ASSERT_NE(host->TopPanel(), nullptr);
+    EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Reward);
+    EXPECT_EQ(TextAt("Card/Countdown"), "Reward in 5 s");
+    Run(4.5f);
+    EXPECT_EQ(n.ok, 0);
+    Run(0.6f);
+    Frames(1);
+    EXPECT_EQ(n.ok, 1);
+    EXPECT_EQ(n.close + n.noFill, 0);
+    EXPECT_EQ(host->TopPanel(), nullptr);
+    Run(6.0f);
+    EXPECT_EQ(n.ok, 1);
+}
+
+TEST_F(DesktopHostTest, RewardedVideoClosedEarlyOrByBackKeyReportsClose) {
+    for (bool byBackKey : {false, true}) {
+        RewardCounts n;
+        PeloraBridge::AdvertRewardShow("Revive", "Revive", [&] { ++n.ok; }, [&] { ++n.close; });
+        Run(2.0f);
+        if (byBackKey)
+            EXPECT_TRUE(engine::EventSystem::Current()->BackKey());
+        else
+            Press("Card/BtnClose");
+        EXPECT_EQ(n.close, 0) << "delivered at the next frame";
+        Run(6.0f);
+        EXPECT_EQ(n.close, 1) << byBackKey;
+        EXPECT_EQ(n.ok, 0) << byBackKey;
+        EXPECT_EQ(host->TopPanel(), nullptr);
+    }
+}
+
+TEST_F(DesktopHostTest, NoFillSettingAnswersNoFillWithoutAPanel) {
+    host->SetRewardNoFill(true);
+    RewardCounts n;
+    PeloraBridge::AdvertRewardNoFill = [&] { ++n.noFill; };
+    PeloraBridge::AdvertRewardShow("Home", "VideoCoin", [&] { ++n.ok; }, [&] { ++n.close; });
+    EXPECT_EQ(host->TopPanel(), nullptr);
+    EXPECT_FALSE(PeloraBridge::AdvertRewardIsReady("Home"));
+    Run(6.0f);
+    EXPECT_EQ(n.noFill, 1);
+    EXPECT_EQ(n.ok + n.close, 0);
+}
+
+TEST_F(DesktopHostTest, InterstitialClosesWithItsButton) {
+    int done = 0;
+    PeloraBridge::AdvertInterstitialShow("HomeResume", [&] { ++done; });
+    ASSERT_NE(host->TopPanel(), nullptr);
+    EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Interstitial);
+    Run(3.0f);
+    EXPECT_EQ(done, 0);
+    Press("Card/BtnClose");
+    Frames(1);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(host->TopPanel(), nullptr);
+}
+
+TEST_F(DesktopHostTest, PurchaseAsksForConfirmationThenSendsTheRecord) {
+    std::vector<std::string> paid;
+    PeloraBridge::PaySuccessCB = [&](const std::string& t) { paid.push_back(t); };
+
+    PeloraBridge::PayBuyItem("coin07");
+    EXPECT_EQ(TextAt("Card/Product"), "125,000 Coins");
+    EXPECT_EQ(TextAt("Card/Price"), "US$ 99.99");
+    Press("Card/BtnCancel");
+    Frames(3);
+    EXPECT_TRUE(paid.empty());
+
+    PeloraBridge::PayBuyItem("noad");
+    Press("Card/BtnBuy");
+    Frames(1);
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(paid[0]).at("productId"), "noad");
+
+    EXPECT_FALSE(host->PayBuyItem("gold"));
+    EXPECT_EQ(host->TopPanel(), nullptr);
+}
+
+TEST_F(DesktopHostTest, LeaderboardKeepsScoresInTheDataFolderAndShowsTopTen) {
+    for (int s : {100, 900, 300}) PeloraBridge::SocialRankUpload("b", s);
+    PeloraBridge::SocialRankUpload("b", 900); // the same score again adds no row
+    {
+        Pelora::DesktopLeaderboard other(dir / Pelora::DesktopLeaderboard::FileName);
+        const std::string hostile = "Bo'); DROP TABLE rank_scores;--";
+        for (int i = 0; i < 9; ++i) other.Upload("b", i == 0 ? hostile : "Bot" + std::to_string(i), i == 8 ? 1000 : 150 + 10 * i, i);
+        other.Upload("elsewhere", "Zed", 5000, 0);
+        ASSERT_EQ(other.Top("b", 20).size(), 12u);
+        EXPECT_EQ(other.Top("b", 20).back().player, "Ana");
+        EXPECT_EQ(other.Top("b", 20)[11].score, 100);
+        EXPECT_EQ(other.Top("b", 20)[10].player, hostile);
+    }
+    EXPECT_TRUE(PeloraBridge::SocialRankOpen("b"));
+    EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Leaderboard);
+    EXPECT_EQ(TextAt("Card/Rows/Row1/Score"), "1,000");
+    EXPECT_EQ(TextAt("Card/Rows/Row1/Name"), "Bot8");
+    EXPECT_NE(Top()->Find("Card/Rows/Row10"), nullptr);
+    EXPECT_EQ(Top()->Find("Card/Rows/Row11"), nullptr);
+    int place = 0;
+    ASSERT_TRUE(host->Leaderboard().Best("b", "Ana", &place));
+    EXPECT_EQ(place, 2); // 900 is second to 1000
+    EXPECT_EQ(TextAt("Card/Best"), "Your best: 900   (#2)");
+    Press("Card/BtnOk");
+    EXPECT_EQ(host->TopPanel(), nullptr);
+}
+
+TEST_F(DesktopHostTest, StarAndShareShowAThankYouPanel) {
+    PeloraBridge::AppStar();
+    ASSERT_NE(host->TopPanel(), nullptr);
+    EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Thanks);
+    Press("Card/BtnOk");
+    PeloraBridge::AppShare("Arvella", "My best is 900!");
+    EXPECT_EQ(TextAt("Card/Body"), "My best is 900!");
+    EXPECT_TRUE(engine::EventSystem::Current()->BackKey());
+    EXPECT_EQ(host->TopPanel(), nullptr);
+}
+
+TEST_F(DesktopHostTest, ExitOsVersionAndLogLines) {
+    bool exited = false;
+    host->SetExitHandler([&] { exited = true; });
+    engine::LogCapture log;
+    PeloraBridge::InitSdk();
+    PeloraBridge::AnalysisLvlEnd(42, true);
+    PeloraBridge::AppGameExit();
+    EXPECT_TRUE(exited);
+    EXPECT_TRUE(host->ExitRequested());
+    EXPECT_TRUE(log.Contains("InitSdk"));
+    EXPECT_TRUE(log.Contains("category='Game' action='LevelEnd' label='' value=42 isPass=true"));
+    EXPECT_EQ(PeloraBridge::AppOSVersion(), 34);
+}
+
+TEST(DesktopHostSplashTest, SplashShowsFromStartUntilTheGameClosesIt) {
+    engine::Scene scene;
+    PeloraPlatDesktop host;
+    EXPECT_TRUE(host.SplashShowing());
+    for (int i = 0; i < 30; ++i) scene.Frame(0.05f);
+    EXPECT_TRUE(host.SplashShowing());
+    host.AppSplashClose();
+    EXPECT_FALSE(host.SplashShowing());
+    for (int i = 0; i < 20; ++i) scene.Frame(0.05f);
+    EXPECT_EQ(scene.FindNode("HostSplash"), nullptr);
+}
+
+} // namespace
