@@ -19,6 +19,10 @@ namespace engine {
 SdlApp::SdlApp() : _created(std::chrono::steady_clock::now()) {}
 
 SdlApp::~SdlApp() {
+    if (_audio) {
+        AudioBackend::SetCurrent(nullptr);
+        _audio.reset();
+    }
     _renderer.reset();
     _window.Close();
     if (_imageStarted) IMG_Quit();
@@ -41,6 +45,9 @@ bool SdlApp::Init(const AppOptions& options, const SpriteLibrary& library, const
     wo.height = options.windowHeight;
     if (!_window.Open(wo)) return false;
     _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    _audio = std::make_unique<SdlMixerAudioBackend>();
+    if (_audio->Open()) AudioBackend::SetCurrent(_audio.get());
+    else _audio.reset();
     _renderer = std::make_unique<SdlRenderer>(_window.Renderer());
     SyncSize();
     const int warmed = _renderer->Prewarm(library);

@@ -5,6 +5,7 @@
 // --after SECONDS, which then quits).
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/SdlInput.h"
+#include "engine/platform/SdlMixerAudioBackend.h"
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlWindow.h"
 
@@ -27,8 +28,9 @@ public:
     SdlApp(const SdlApp&) = delete;
     SdlApp& operator=(const SdlApp&) = delete;
 
-    // Opens the window and renderer and rasterises every picture of `library` (already
-    // loaded). False with a log line when there is no usable video.
+    // Opens the window and renderer, makes the SDL_mixer audio backend current (the silent
+    // one stays when there is no audio device) and rasterises every picture of `library`
+    // (already loaded). False with a log line when there is no usable video.
     bool Init(const AppOptions& options, const SpriteLibrary& library, const std::string& title = "Arvella");
 
     // Runs frames of `scene` until the window is closed, RequestQuit is called or the
@@ -60,6 +62,7 @@ private:
     AppOptions _options;
     SdlWindow _window;
     std::unique_ptr<SdlRenderer> _renderer;
+    std::unique_ptr<SdlMixerAudioBackend> _audio;
     SdlInput _input;
     std::filesystem::path _dataDir;
     std::vector<InputEvent> _events;
