@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(SdlMixerAudioBackend, LoopsWrapPitchSpeedsUpAndTheSumSaturates) {
 }
 
 TEST(SdlMixerAudioBackend, OpensOnTheDummyDevice) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0); // tests never need a sound card
     SdlMixerAudioBackend mixer;
     ASSERT_TRUE(mixer.Open());
     const AudioClip a = Flat(44100, 100);
