@@ -4,6 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/PointerBlocker.h"
 #include "framework/Activity.h"
 #include "framework/ActivityStack.h"
 #include "framework/GameApp.h"
@@ -41,6 +42,8 @@ void UIDialog::BuildWrapper() {
     GetNode().SetParent(root, false);
     GetNode().SetLocalPosition({0.0f, 0.0f, GetNode().LocalPosition().z});
     GetNode().SetLocalScale(1.0f);
+    // Presses and clicks on the panel stop here: only the veil around it counts as outside.
+    if (!GetNode().GetComponent<engine::PointerBlocker>()) GetNode().AddComponent<engine::PointerBlocker>();
     if (auto* button = root->GetComponent<engine::Button>()) {
         const engine::Handle<UIDialog> self(this);
         button->AddClickListener([self] {

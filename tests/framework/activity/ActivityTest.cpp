@@ -59,6 +59,16 @@ TEST_F(ActivityTest, ReactivatingAPausedActivityResumesIt) {
     EXPECT_FALSE(b->GetNode().ActiveSelf());
 }
 
+TEST_F(ActivityTest, AnActivityDestroyedWithoutFinishLeavesTheStack) {
+    TestActivity* a = NewActivity("A");
+    TestActivity* b = NewActivity("B");
+    scene->Destroy(&b->GetNode());
+    Frames(1);
+    ASSERT_EQ(stack->Count(), 1u);
+    EXPECT_EQ(stack->stack[0].Get(), a);
+    EXPECT_EQ(stack->Current(), nullptr); // never cleared: it reads empty once B is gone
+}
+
 class BackKeyTest : public testutil::DialogFixture {
 protected:
     void SetUp() override {

@@ -135,6 +135,21 @@ TEST_F(UIDialogTest, TouchOutsideDismissesOnlyWhenAllowed) {
     EXPECT_FALSE(dlg->Showing());
 }
 
+TEST_F(UIDialogTest, TapsOnThePanelAreNotOutside) {
+    dlg->GetNode().AddComponent<engine::Image>(); // the panel's picture, 560 x 600 in the middle
+    dlg->CanceledOnTouchOutside = true;
+    dlg->Show(act);
+    Run(0.5f);
+    auto tap = [](glm::vec2 at) {
+        engine::EventSystem::Current()->PointerDown(0, at);
+        engine::EventSystem::Current()->PointerUp(0, at);
+    };
+    tap({360.0f, 640.0f});
+    EXPECT_TRUE(dlg->Showing());
+    tap({20.0f, 20.0f});
+    EXPECT_FALSE(dlg->Showing());
+}
+
 TEST_F(UIDialogTest, EnterAnimationOnAnInactiveTargetDoesNothing) {
     dlg->GetNode().SetActive(false);
     Arvella::Transaction anim(dlg, Arvella::TransactionMode::DialogClassic);
