@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
+#include "framework/SoundMgr.h"
 #include "frontend/ResSnake.h"
 #include "match/ISnakeCatalog.h"
 #include "match/SnakeConfig.h"
@@ -69,6 +70,10 @@ public:
     }
     void SetFoodSp(engine::SpriteRenderer* sp, int index) const override {
         if (ResSnake::Ins) ResSnake::Ins->SetFoodSp(sp, index);
+    }
+    void PlayFoodSound(bool bottle) const override {
+        if (!ResSnake::Ins) return;
+        SoundMgr::SoundPlay(bottle ? ResSnake::Ins->sFoodBottle : ResSnake::Ins->sFoodCandy, 1.0f, 1.0f);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "frontend/ResSnake.h"
 #include "match/ISnakeCatalog.h"
 #include "match/MatchFixture.h"
 
@@ -146,4 +147,23 @@ TEST_F(AssemblyTest, PooledPiecesComeBackIntoASecondSnake) {
     EXPECT_EQ(second->score, 0);
     EXPECT_FALSE(second->isHard);
     EXPECT_EQ(second->SegmentCount(), 9);
+}
+
+TEST_F(MatchFixture, SnakesAreDressedFromTheResourceCatalogue) {
+    engine::Node* resNode = scene.CreateNode("Res");
+    resNode->SetActive(false);
+    auto* res = resNode->AddComponent<ResSnake>();
+    res->colors = {glm::vec4(1, 0, 0, 1), glm::vec4(0, 1, 0, 1)};
+    static const engine::Sprite eye{};
+    res->eyes = {&eye};
+    resNode->SetActive(true);
+    MatchTemplates::UseResSnakeCatalog();
+    auto skin = std::make_shared<SnakeSkin>(SnakeSkin::Default());
+    skin->colors = {1, 0};
+    auto* s = MonoPoolSnake::SpawnSnakeObj(*pools, skin, 9)->GetComponent<SnakeObj>();
+    EXPECT_EQ(s->Segment(0)->mRender->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(s->Segment(1)->mRender->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(s->head()->objEye->sprite, &eye);
+    EXPECT_EQ(s->Segment(4)->mRender->material, res->mAdditive);
+    ISnakeCatalog::SetCurrent(nullptr);
 }
