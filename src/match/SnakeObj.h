@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "match/CharacterOriginalData.h"
 #include "match/FoodId.h"
+#include "match/SnakeShield.h"
 
 #include <glm/glm.hpp>
 
@@ -110,6 +111,12 @@ public:
 
     // Fields a reused snake object gets fresh from its spawn.
     void ResetForSpawn();
+    // Gives a held shield back to its pool and forgets it: the match tear-down pools snakes
+    // without defeating them, and a stale pointer would later return a shield in use.
+    void ReleaseShield() {
+        if (shield) shield->DeSpawn();
+        shield = nullptr;
+    }
 
 private:
     friend class MonoPoolSnake;
