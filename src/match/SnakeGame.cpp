@@ -83,7 +83,7 @@ void SnakeGame::UIOnGameStart() {
     if (timing) timing->GetNode().SetActive(isTiming);
     if (isTiming) {
         isTimingPause = false;
-        timeLast = TimingSeconds;
+        timeLast = static_cast<double>(TimingSeconds);
         timeLastSec = static_cast<int>(TimingSeconds);
     }
 }

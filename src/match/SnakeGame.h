@@ -67,7 +67,7 @@ public:
     void GameExit();
 
     bool IsTiming() const { return isTiming; }
-    float TimeLast() const { return timeLast; }
+    double TimeLast() const { return timeLast; }
     int TimeLastSec() const { return timeLastSec; }
 
     // --- ISnakeGame
@@ -101,7 +101,8 @@ private:
     float widthHalf = 3.6f;
     float heightHalf = 6.4f;
     bool isTiming = false;
-    float timeLast = 360.0f;
+    // Seconds left on the clock, summed in double so 21,000 frames do not drift by a second.
+    double timeLast = 360.0;
     int timeLastSec = 360;
 };
 

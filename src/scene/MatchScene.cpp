@@ -1,0 +1,155 @@
+#include "scene/MatchScene.h"
+
+#include "arena/BuilderAI.h"
+#include "arena/MapInfo.h"
+#include "arena/MapRegion.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "framework/MonoPools.h"
+#include "match/IMatchEndFlow.h"
+#include "match/SnakeCamera.h"
+#include "match/SnakeDebug.h"
+#include "match/SnakeGame.h"
+#include "scene/MatchTemplates.h"
+
+#include <memory>
+
+namespace Arvella {
+
+namespace {
+
+// Until the match-end dialogs exist: no revive, and a new match once the game is over.
+class RestartFlow : public IMatchEndFlow {
+public:
+    explicit RestartFlow(PlayMold mold) : _mold(mold) {}
+    void ShowRevive(SnakeGame& game) override { game.GameOver(0.1f); }
+    void ShowGameOver(SnakeGame& game) override { Restart(game); }
+    void ShowExitConfirm(SnakeGame& game) override { Restart(game); }
+
+private:
+    void Restart(SnakeGame& game) {
+        if (game.IsPlaying()) game.GameExit();
+        game.GameStart(_mold);
+    }
+    PlayMold _mold;
+};
+
+engine::SpriteRenderer* Strip(engine::Scene& scene, engine::Node* parent, const char* name, const engine::Sprite* sprite) {
+    engine::Node* n = scene.CreateNode(name, parent);
+    auto* sr = n->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = sprite;
+    sr->sortingOrder = -90;
+    return sr;
+}
+
+} // namespace
+
+const std::string& DefaultNickText() {
+    static const std::string text =
+        "Nova,Pippa,Zephyr,Biscuit,Marlo,Quill,Juniper,Rook,Tansy,Odo,Fennel,Sable,Wren,Kiko,Basil,"
+        "Mochi,Thistle,Arlo,Pesto,Lumen,Clover,Dax,Ember,Ivo,Saffron,Taro,Vesper,Yuzu,Bramble,Cosmo,"
+        "Dot,Fizz,Gale,Hazel,Indigo,Jett,Koda,Lark,Miso,Nimbus,Olive,Pico,Rumi,Sprout,Tikka,Umber,"
+        "Velvet,Wasabi,Ziggy,Acorn";
+    return text;
+}
+
+MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& options) {
+    MatchWorld w;
+    MapInfo::Init(options.osVersion);
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    auto art = [&lib](const std::string& name) { return lib.Has(name) ? lib.Get(name) : nullptr; };
+
+    // Arena: tiled background and the four border strips.
+    engine::Node* arena = scene.CreateNode("Arena");
+    auto* info = arena->AddComponent<MapInfo>();
+    info->bg = Strip(scene, arena, "Bg", art("arena/bg0"));
+    info->bg->sortingOrder = -100;
+    info->left = Strip(scene, arena, "Left", art("arena/border"));
+    info->right = Strip(scene, arena, "Right", art("arena/border"));
+    info->top = Strip(scene, arena, "Top", art("arena/border"));
+    info->bottom = Strip(scene, arena, "Bottom", art("arena/border"));
+    MapInfo::Ins = info;
+    MapInfo::Init(options.osVersion);
+
+    // Templates and pools.
+    MatchTemplates::Register(scene);
+    MatchHud::RegisterTemplates(scene);
+    MatchTemplates::UseResSnakeCatalog();
+    std::vector<std::string> keys = MatchTemplates::Keys();
+    for (const std::string& k : MatchHud::Keys()) keys.push_back(k);
+    if (MonoPools::Ins) {
+        w.pools = MonoPools::Ins;
+        for (const std::string& k : keys) {
+            if (w.pools->originCache.count(k)) continue;
+            w.pools->originCache[k] = k;
+            w.pools->objCache[k] = MonoPools::IdleQueue();
+        }
+    } else {
+        engine::Node* poolNode = scene.CreateNode("Pools");
+        poolNode->SetActive(false);
+        w.pools = poolNode->AddComponent<MonoPools>();
+        w.pools->objList = keys;
+        w.pools->originCount = options.poolOriginCount;
+        poolNode->SetActive(true);
+    }
+
+    // Region grid, controller, population.
+    engine::Node* regionNode = scene.CreateNode("MapRegion");
+    w.region = regionNode->AddComponent<MapRegion>();
+    w.region->Init();
+
+    engine::Node* gameNode = scene.CreateNode("SnakeGame");
+    w.game = gameNode->AddComponent<SnakeGame>();
+    w.region->game = w.game;
+
+    engine::Node* aiNode = scene.CreateNode("BuilderAI");
+    aiNode->SetActive(false);
+    w.builder = aiNode->AddComponent<BuilderAI>();
+    w.builder->game = w.game;
+    w.builder->nickAsset = DefaultNickText();
+    aiNode->SetActive(true);
+
+    // Camera: after the population, so that it follows the head where this step left it.
+    engine::Node* camNode = scene.CreateNode("MatchCamera");
+    engine::Camera* camera = options.camera;
+    if (!camera) {
+        camera = camNode->AddComponent<engine::Camera>();
+        camera->orthographicSize = SnakeCamera::StartOrtho;
+    }
+    camNode->SetPosition({0.0f, 0.0f, -10.0f});
+    w.camera = camNode->AddComponent<SnakeCamera>();
+    w.camera->Camera = camera;
+
+    // HUD.
+    if (!engine::EventSystem::Current()) scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+    w.hud = MatchHud::Build(scene, options.debugLabels);
+    SnakeGame* game = w.game;
+    game->Camera = w.camera;
+    game->ai = aiNode;
+    game->ui = w.hud.root;
+    game->joystick = w.hud.joystick;
+    game->bottles = w.hud.bottles;
+    game->minMap = w.hud.minMap;
+    game->flyScore = w.hud.flyScore;
+    game->topPlayers = w.hud.topPlayers;
+    game->timing = w.hud.timing;
+    if (w.hud.debug) w.hud.debug->game = game;
+    if (w.hud.back) w.hud.back->AddClickListener([game] { game->OnBtnBack(); });
+
+    IMatchEndFlow* flow = options.endFlow;
+    if (!flow) {
+        static std::unique_ptr<RestartFlow> standIn;
+        standIn = std::make_unique<RestartFlow>(options.mold);
+        flow = standIn.get();
+    }
+    game->OnCreate(flow);
+    if (options.startNow) game->GameStart(options.mold);
+    return w;
+}
+
+} // namespace Arvella

@@ -1,0 +1,204 @@
+// The match controller: the Timing clock, the one revive per match and the profile record.
+#include "match/controller/WorldFixture.h"
+#include "engine/ui/Text.h"
+#include "framework/StorageSnake.h"
+#include "framework/UIAtlas.h"
+#include "arena/Food.h"
+#include "arena/MonoPoolSnake.h"
+#include "match/BotProgress.h"
+#include "match/SnakeCamera.h"
+#include "framework/MonoPools.h"
+#include "match/SnakeHead.h"
+#include "scene/MatchHud.h"
+
+using namespace Arvella;
+
+namespace {
+
+// A controller on its own: no arena, no population (they are not needed by these rules).
+class BareGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
+        _store = engine::PreferenceStore::SetCurrent(nullptr);
+        game = scene.CreateNode("Game")->AddComponent<SnakeGame>();
+        engine::Node* clock = scene.CreateNode("Clock");
+        game->timing = clock->AddComponent<UIAtlas>();
+        label = scene.CreateNode("Label", clock)->AddComponent<engine::Text>();
+        game->timing->label = label;
+        game->OnCreate(&flow);
+        snake = scene.CreateNode("Player")->AddComponent<SnakeObj>();
+    }
+    void TearDown() override {
+        engine::PreferenceStore::SetCurrent(std::move(_store));
+        engine::Clock::SetCurrent(std::move(_clock));
+    }
+    void Seconds(float s) {
+        for (int i = 0, n = static_cast<int>(s / 0.02f + 0.5f); i < n; ++i) scene.Frame(0.02f);
+    }
+
+    engine::Scene scene;
+    testutil::RecordingFlow flow;
+    SnakeGame* game = nullptr;
+    engine::Text* label = nullptr;
+    SnakeObj* snake = nullptr;
+
+private:
+    std::unique_ptr<engine::Clock> _clock;
+    std::unique_ptr<engine::PreferenceStore> _store;
+};
+
+using MatchWorldTest = testutil::WorldFixture;
+
+} // namespace
+
+TEST_F(BareGameTest, TheTimingClockCountsDownOnFrameTimeAndEndsTheMatchProtected) {
+    game->GameStart(PlayMold::Timing);
+    game->character = snake;
+    EXPECT_TRUE(game->timing->GetNode().ActiveSelf());
+    EXPECT_EQ(game->TimeLastSec(), 420);
+    Seconds(0.02f);
+    EXPECT_EQ(label->text, "06:59") << "419.98 s left shows as 419";
+    Seconds(1.0f);
+    EXPECT_EQ(label->text, "06:58");
+    game->isTimingPause = true;
+    Seconds(5.0f);
+    EXPECT_EQ(label->text, "06:58") << "paused by a dialog";
+    game->isTimingPause = false;
+    Seconds(417.0f);
+    EXPECT_EQ(label->text, "00:01");
+    EXPECT_EQ(flow.gameOvers, 0);
+    EXPECT_FALSE(snake->IsShield);
+    Seconds(1.0f);
+    EXPECT_EQ(label->text, "00:00");
+    EXPECT_EQ(SnakeData::Ins().revive, 100);
+    EXPECT_TRUE(snake->IsShield);
+    EXPECT_EQ(flow.gameOvers, 0) << "the result comes 0.5 s later";
+    Seconds(0.5f);
+    EXPECT_EQ(flow.gameOvers, 1);
+    Seconds(10.0f);
+    EXPECT_EQ(flow.gameOvers, 1) << "the clock stops at zero";
+    game->CheckRevive();
+    Seconds(2.0f);
+    EXPECT_EQ(flow.revives, 0) << "no revive once the clock has ended the match";
+    EXPECT_EQ(flow.gameOvers, 1);
+}
+
+TEST_F(BareGameTest, TheClockNeverRunsInAnEndlessMatch) {
+    game->GameStart(PlayMold::Endless);
+    EXPECT_FALSE(game->timing->GetNode().ActiveSelf());
+    Seconds(3.0f);
+    EXPECT_EQ(label->text, "");
+    EXPECT_FALSE(game->IsTiming());
+}
+
+TEST_F(BareGameTest, AMatchOffersOneReviveThenEnds) {
+    game->GameStart(PlayMold::Endless);
+    game->CheckRevive(); // first defeat
+    EXPECT_EQ(SnakeData::Ins().revive, 1);
+    Seconds(0.98f);
+    EXPECT_EQ(flow.revives, 0);
+    Seconds(0.04f);
+    EXPECT_EQ(flow.revives, 1);
+    game->CheckRevive(); // second defeat, after the revive was taken
+    Seconds(1.02f);
+    EXPECT_EQ(flow.revives, 1);
+    EXPECT_EQ(flow.gameOvers, 1);
+    EXPECT_EQ(StorageSnake::GetPlayNum(0), 1);
+
+    // A new match offers a revive again.
+    game->GameStart(PlayMold::Endless);
+    EXPECT_EQ(SnakeData::Ins().revive, 0);
+    game->CheckRevive();
+    Seconds(1.02f);
+    EXPECT_EQ(flow.revives, 2);
+}
+
+TEST_F(BareGameTest, GameOverRecordsTheMatchInTheProfile) {
+    game->GameStart(PlayMold::Endless);
+    SnakeData::Ins().SetScore(4321);
+    Seconds(31.0f); // the match began 1 s after its start
+    game->GameOver(0.1f);
+    EXPECT_EQ(StorageSnake::GetMaxSurvival(0), 30);
+    EXPECT_EQ(StorageSnake::GetPlayTime(0), 30);
+    EXPECT_EQ(StorageSnake::GetPlayNum(0), 1);
+    EXPECT_EQ(StorageSnake::GetMaxScore(0), 4321);
+    EXPECT_EQ(flow.gameOvers, 0);
+    Seconds(0.12f);
+    EXPECT_EQ(flow.gameOvers, 1);
+}
+
+// With the whole world: a defeat, the revive taken, the next defeat ends the match.
+TEST_F(MatchWorldTest, ARevivedPlayerKeepsTheScoreAndTheSecondDefeatEndsTheMatch) {
+    Build();
+    flow.takeRevive = true;
+    w.game->GameStart(PlayMold::Endless);
+    Frames(2);
+    SnakeObj* first = w.game->character;
+    ASSERT_NE(first, nullptr);
+    first->score = 777;
+    SnakeData::Ins().SetScore(777);
+    first->BeDefeated();
+    EXPECT_EQ(w.game->character, nullptr);
+    EXPECT_EQ(w.camera->follower, nullptr);
+    Frames(52);
+    ASSERT_EQ(flow.revives, 1);
+    SnakeObj* second = w.game->character;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->score, 777);
+    EXPECT_EQ(w.camera->follower, second);
+    EXPECT_EQ(w.builder->snakes.back(), second) << "a revived player is appended";
+    const glm::vec3 at = second->GetNode().Position();
+    EXPECT_NEAR(at.x, -3.0f, 0.5f);
+    EXPECT_NEAR(at.y, 0.0f, 0.5f);
+    EXPECT_EQ(Invariants(), "");
+    second->BeDefeated();
+    Frames(52);
+    EXPECT_EQ(flow.revives, 1);
+    EXPECT_EQ(flow.gameOvers, 1);
+    EXPECT_TRUE(w.game->IsPlaying()) << "the match runs on behind the result";
+    w.game->GameExit();
+    EXPECT_FALSE(w.game->IsPlaying());
+    EXPECT_EQ(w.builder->GetNode().ChildCount(), 0u);
+    EXPECT_EQ(w.region->snakeMap.Size(), 0u);
+    EXPECT_EQ(w.region->foodMap.Size(), 0u);
+}
+
+TEST_F(BareGameTest, TimerRingsAreReusedPerKindAndClearedAtTheNextStart) {
+    MatchHud::RegisterTemplates(scene);
+    engine::Node* poolNode = scene.CreateNode("Pools");
+    poolNode->SetActive(false);
+    auto* pools = poolNode->AddComponent<MonoPools>();
+    pools->objList = MatchHud::Keys();
+    pools->originCount = 0;
+    poolNode->SetActive(true);
+    game->bottles = scene.CreateNode("Bottles");
+    game->GameStart(PlayMold::Endless);
+    game->character = snake;
+    auto bottle = [&](FoodId id) {
+        Food* f = scene.CreateNode("Bottle")->AddComponent<Food>();
+        f->fid = id;
+        game->ShowBot(*f);
+    };
+    bottle(FoodId::BotAgility);
+    EXPECT_TRUE(snake->botAgility);
+    bottle(FoodId::BotRadar);
+    EXPECT_TRUE(snake->botRadar);
+    EXPECT_EQ(game->bottles->ChildCount(), 2u) << "two kinds, two rings";
+    Seconds(2.0f);
+    bottle(FoodId::BotAgility);
+    EXPECT_EQ(game->bottles->ChildCount(), 2u) << "the same kind restarts its ring";
+    Seconds(7.0f); // the radar ring (8 s) has completed, the restarted agility ring has not
+    ASSERT_EQ(game->bottles->ChildCount(), 1u);
+    EXPECT_EQ(game->bottles->Child(0)->GetComponent<BotProgress>()->id, FoodId::BotAgility);
+    EXPECT_FALSE(snake->botRadar);
+    EXPECT_TRUE(snake->botAgility);
+    Seconds(1.1f);
+    EXPECT_FALSE(snake->botAgility);
+    EXPECT_EQ(game->bottles->ChildCount(), 0u);
+    EXPECT_EQ(pools->IdleCount("BottleMin"), 2u);
+
+    bottle(FoodId::BotEnlarge);
+    game->GameStart(PlayMold::Endless); // a new match releases every ring of the last one
+    EXPECT_EQ(game->bottles->ChildCount(), 0u);
+}
