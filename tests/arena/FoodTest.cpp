@@ -127,6 +127,21 @@ TEST_F(FoodTest, BodyFoodExpiresAndAHiddenOneIsRetiredWhenItsCellReturns) {
     EXPECT_EQ(IdleFood(), idle + 2);
 }
 
+TEST_F(FoodTest, AnExpiredItemOutOfViewInAShownCellWaitsUntilItIsSeen) {
+    Food* f = PlaceFood(FoodId::Cake, {1, 1}, true);
+    const int id = f->EntityId();
+    game.outNode = &f->GetNode();
+    Clock().SetNowMillis(f->DieTime + 1);
+    Frames(20);
+    EXPECT_EQ(region->foodMap.Find(id), f);
+    const float scale = f->GetNode().LocalScale().x;
+    EXPECT_EQ(scale, 1.0f) << "no pulse either";
+    game.outNode = nullptr;
+    Frames(1);
+    EXPECT_EQ(region->foodMap.Find(id), nullptr);
+    EXPECT_FALSE(f->GetNode().ActiveInHierarchy());
+}
+
 TEST_F(FoodTest, PulseGrowsToOnePointOneAndShrinksToNineTenths) {
     Food* f = PlaceFood(FoodId::Cake, {1, 1});
     f->GetNode().SetLocalScale(0.0f);

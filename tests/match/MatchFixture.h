@@ -43,12 +43,13 @@ namespace testutil {
 struct FakeGame : Arvella::ISnakeGame {
     bool playing = false;
     bool outCamera = false;
+    const engine::Node* outNode = nullptr; // this one node alone is out of view
     Arvella::SnakeObj* character = nullptr;
     int revives = 0, botShows = 0, orthoStarts = 0, orthoOvers = 0, flyScores = 0;
     float targetSpace = 1.0f;
 
     bool IsPlaying() const override { return playing; }
-    bool IsOutCamera(const engine::Node&, float) const override { return outCamera; }
+    bool IsOutCamera(const engine::Node& n, float) const override { return outCamera || &n == outNode; }
     Arvella::SnakeObj* Character() const override { return character; }
     void SetCharacter(Arvella::SnakeObj* s) override { character = s; }
     void CheckRevive() override { ++revives; }
