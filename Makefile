@@ -19,7 +19,7 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 test: build
-	@ctest --preset $(PRESET) -j $(JOBS)
+	@SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --preset $(PRESET) -j $(JOBS)
 
 run: build
 	@if [ -x $(BUILD_DIR)/arvella ]; then $(BUILD_DIR)/arvella $(ARGS); \
