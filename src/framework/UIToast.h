@@ -5,6 +5,8 @@
 #include "engine/core/Handle.h"
 #include "engine/tween/Sequence.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 
 namespace engine {
@@ -24,6 +26,13 @@ public:
     engine::Handle<engine::CanvasGroup> canvas;
     engine::Sequence tween; // the running fade sequence (stale before the start and after the end)
 
+    // Template settings for sizing the toast to its text (no sizing while maxWidth is 0):
+    // the toast grows with the text up to maxWidth, then wraps onto more lines.
+    float maxWidth = 0.0f;
+    float minWidth = 0.0f;
+    glm::vec2 padding{0.0f}; // space around the text, both sides together
+
+    // Sets the text and, with a maxWidth, sizes the toast to it.
     void SetLabel(const std::string& text);
     std::string Label() const;
     // Destroys the toast's node, then stops its fade sequence without completing it.

@@ -23,8 +23,11 @@ DesktopHost::DesktopHost(engine::Scene& scene, DesktopHostOptions options, std::
     if (!PeloraBridge::Instance) {
         // Awake asks the factory for the platform and registers the shell's host hooks.
         scene.CreateNode(PeloraBridge::NodeName)->AddComponent<PeloraBridge>();
+    } else if (!PeloraBridge::Instance->plat) {
+        // Made before the factory was set: it gets its desktop host now.
+        PeloraBridge::Instance->SetPlatform(PeloraBridge::MakePlatform());
     } else {
-        engine::Log().warn("DesktopHost: a bridge exists already; it keeps the platform it was made with");
+        engine::Log().warn("DesktopHost: the bridge already has a host platform; it keeps it");
     }
     Arvella::StorageSnake::SetScoreUploader(&_uploader);
 }

@@ -49,6 +49,16 @@ PeloraBridge::~PeloraBridge() {
 
 void PeloraBridge::SetPlatformFactory(PlatformFactory factory) { Factory() = std::move(factory); }
 
+std::unique_ptr<PeloraBridgePlatform> PeloraBridge::MakePlatform() {
+    return Factory() ? Factory()() : nullptr;
+}
+
+void PeloraBridge::SetPlatform(std::unique_ptr<PeloraBridgePlatform> platform) {
+    if (plat) plat->AttachInbox(nullptr);
+    plat = std::move(platform);
+    if (plat) plat->AttachInbox(&_inbox);
+}
+
 void PeloraBridge::SetKnownProducts(std::vector<std::string> skus) { KnownProducts() = std::move(skus); }
 
 void PeloraBridge::ClearCallbacks() {
@@ -63,7 +73,7 @@ void PeloraBridge::ClearCallbacks() {
 void PeloraBridge::Awake() {
     if (Instance && Instance != this) engine::Log().warn("PeloraBridge: a second bridge replaces the first");
     Instance = this;
-    if (!plat && Factory()) plat = Factory()();
+    if (!plat) plat = MakePlatform();
     if (!plat) engine::Log().error("PeloraBridge: no host platform; host calls will do nothing");
     if (plat) plat->AttachInbox(&_inbox);
 

@@ -43,6 +43,10 @@ public:
 
     // The platform made for bridges created without one (the program sets the desktop host).
     static void SetPlatformFactory(PlatformFactory factory);
+    // A platform from that factory (nullptr without one).
+    static std::unique_ptr<PeloraBridgePlatform> MakePlatform();
+    // Replaces this bridge's platform; the new one sends its messages to this bridge.
+    void SetPlatform(std::unique_ptr<PeloraBridgePlatform> platform);
     // The SKUs a purchase record may name; others are refused. Defaults to the store listing.
     static void SetKnownProducts(std::vector<std::string> skus);
     // Clears every callback (tests, and when the bridge goes away).

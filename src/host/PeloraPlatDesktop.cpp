@@ -29,11 +29,12 @@ constexpr glm::vec2 kTop{0.5f, 1.0f};
 constexpr glm::vec2 kBottom{0.5f, 0.0f};
 constexpr glm::vec2 kTopRight{1.0f, 1.0f};
 
-// The cream card in the middle of a panel, with its title.
-engine::Node* Card(engine::Node* panel, glm::vec2 size, const std::string& title) {
+// The cream card in the middle of a panel, with its title (kept clear of a close cross).
+engine::Node* Card(engine::Node* panel, glm::vec2 size, const std::string& title, bool closeCross = false) {
     engine::Node* card = HostUi::Rect(panel, "Card", kCenter, size);
     HostUi::Picture(card, "ui/panel");
-    engine::Node* t = HostUi::Rect(card, "Title", kTop, {size.x - 120.0f, 70.0f}, {0.0f, -62.0f});
+    const float width = size.x - (closeCross ? 200.0f : 80.0f);
+    engine::Node* t = HostUi::Rect(card, "Title", kTop, {width, 70.0f}, {0.0f, -36.0f});
     HostUi::Label(t, title, 40.0f, HostColors::Ink, true);
     return card;
 }
@@ -199,11 +200,11 @@ void PeloraPlatDesktop::ShowThanks(const std::string& title, const std::string& 
     auto closeIt = Guard(weak, [handle](PeloraPlatDesktop& host) { host.ClosePanel(handle.Get()); });
     panel->GetComponent<DesktopPanel>()->onBack = closeIt;
 
-    engine::Node* card = Card(panel, {560.0f, 520.0f}, title);
-    engine::Node* pic = HostUi::Rect(card, "Icon", kCenter, {150.0f, 150.0f}, {0.0f, 60.0f});
+    engine::Node* card = Card(panel, {600.0f, 560.0f}, title);
+    engine::Node* pic = HostUi::Rect(card, "Icon", kCenter, {150.0f, 150.0f}, {0.0f, 65.0f});
     HostUi::Picture(pic, icon);
-    Line(card, "Body", kCenter, {480.0f, 90.0f}, {0.0f, -65.0f}, body, 28.0f, HostColors::InkSoft);
-    HostUi::TextButton(card, "BtnOk", "ui/button_green", "OK", kBottom, {240.0f, 92.0f}, {0.0f, 80.0f}, closeIt);
+    Line(card, "Body", kCenter, {520.0f, 80.0f}, {0.0f, -52.0f}, body, 28.0f, HostColors::InkSoft);
+    HostUi::TextButton(card, "BtnOk", "ui/button_green", "OK", kBottom, {240.0f, 92.0f}, {0.0f, 64.0f}, closeIt);
 }
 
 // ---------------------------------------------------------------- host operations
@@ -244,7 +245,7 @@ void PeloraPlatDesktop::AdvertInterstitialShow(const std::string& ScenePortal) {
     engine::Node* star = HostUi::Rect(card, "Star", kCenter, {200.0f, 200.0f}, {0.0f, 110.0f});
     HostUi::Picture(star, "ui/icons/star");
     Line(card, "Headline", kCenter, {520.0f, 70.0f}, {0.0f, -120.0f}, "Arvella", 54.0f, HostColors::Gold, true);
-    Line(card, "Body", kCenter, {520.0f, 90.0f}, {0.0f, -200.0f}, "Grow the longest snake in the arena!", 28.0f,
+    Line(card, "Body", kCenter, {540.0f, 90.0f}, {0.0f, -200.0f}, "Grow the longest snake in the arena!", 26.0f,
          HostColors::White);
     Line(card, "Portal", kBottom, {520.0f, 40.0f}, {0.0f, 60.0f}, "placement: " + ScenePortal, 22.0f,
          glm::vec4(1.0f, 1.0f, 1.0f, 0.45f));
@@ -363,36 +364,36 @@ bool PeloraPlatDesktop::SocialRankOpen(const std::string& board) {
     int place = 0;
     const auto best = Leaderboard().Best(board, me, &place);
 
-    engine::Node* card = Card(panel, {620.0f, 1000.0f}, "Leaderboard");
+    engine::Node* card = Card(panel, {620.0f, 1000.0f}, "Leaderboard", true);
     HostUi::IconButton(card, "BtnClose", "ui/icons/close", kTopRight, {80.0f, 80.0f}, {-50.0f, -50.0f}, close);
-    engine::Node* list = HostUi::Rect(card, "Rows", kTop, {540.0f, 640.0f}, {0.0f, -440.0f});
+    engine::Node* list = HostUi::Rect(card, "Rows", kTop, {540.0f, 640.0f}, {0.0f, -130.0f});
     if (top.empty())
         Line(list, "Empty", kCenter, {500.0f, 60.0f}, {0.0f, 0.0f}, "No scores yet. Play a match!", 28.0f,
              HostColors::InkSoft);
     for (size_t i = 0; i < top.size(); ++i) {
         const auto& e = top[i];
         const bool mine = e.player == me;
-        const float y = -32.0f - 64.0f * static_cast<float>(i);
+        const float y = -64.0f * static_cast<float>(i);
         engine::Node* row = HostUi::Rect(list, "Row" + std::to_string(i + 1), kTop, {540.0f, 58.0f}, {0.0f, y});
         if (mine) HostUi::Picture(row, "ui/tab_on", HostColors::Highlight);
         const glm::vec4 ink = mine ? HostColors::Ink : HostColors::InkSoft;
-        auto* rank = Line(row, "Place", {0.0f, 0.5f}, {70.0f, 50.0f}, {50.0f, 0.0f}, std::to_string(i + 1) + ".",
+        auto* rank = Line(row, "Place", {0.0f, 0.5f}, {70.0f, 50.0f}, {14.0f, 0.0f}, std::to_string(i + 1) + ".",
                           28.0f, ink, true)
                          ->GetComponent<engine::Text>();
         rank->alignment = engine::TextAnchor::MiddleRight;
-        auto* name = Line(row, "Name", {0.0f, 0.5f}, {280.0f, 50.0f}, {240.0f, 0.0f}, e.player, 28.0f, ink, mine)
+        auto* name = Line(row, "Name", {0.0f, 0.5f}, {260.0f, 50.0f}, {104.0f, 0.0f}, e.player, 28.0f, ink, mine)
                          ->GetComponent<engine::Text>();
         name->alignment = engine::TextAnchor::MiddleLeft;
         name->wrap = false;
-        auto* score = Line(row, "Score", {1.0f, 0.5f}, {160.0f, 50.0f}, {-100.0f, 0.0f}, Thousands(e.score), 28.0f,
+        auto* score = Line(row, "Score", {1.0f, 0.5f}, {160.0f, 50.0f}, {-28.0f, 0.0f}, Thousands(e.score), 28.0f,
                            ink, true)
                           ->GetComponent<engine::Text>();
         score->alignment = engine::TextAnchor::MiddleRight;
     }
     const std::string bestText =
         best ? "Your best: " + Thousands(best->score) + "   (#" + std::to_string(place) + ")" : "Your best: none yet";
-    Line(card, "Best", kBottom, {540.0f, 56.0f}, {0.0f, 190.0f}, bestText, 32.0f, HostColors::Ink, true);
-    HostUi::TextButton(card, "BtnOk", "ui/button_green", "OK", kBottom, {240.0f, 92.0f}, {0.0f, 90.0f}, close);
+    Line(card, "Best", kBottom, {540.0f, 56.0f}, {0.0f, 167.0f}, bestText, 32.0f, HostColors::Ink, true);
+    HostUi::TextButton(card, "BtnOk", "ui/button_green", "OK", kBottom, {240.0f, 92.0f}, {0.0f, 60.0f}, close);
     return true;
 }
 

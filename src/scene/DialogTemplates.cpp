@@ -16,7 +16,7 @@ namespace Arvella {
 
 namespace {
 
-// A pill of dark glass with white text, sized for about one line of 28-unit text.
+// A pill of dark glass with white text; it grows with its text up to 640 units, then wraps.
 void BuildToast(engine::Node& root) {
     auto* rt = engine::RectTransform::Of(root);
     rt->SetAnchor({0.5f, 0.5f}, {600.0f, 88.0f});
@@ -31,7 +31,7 @@ void BuildToast(engine::Node& root) {
     engine::Node* labelNode = root.GetScene().CreateNode("Label", &root);
     auto* lrt = engine::RectTransform::Of(*labelNode);
     lrt->StretchToParent();
-    lrt->sizeDelta = {-56.0f, -16.0f};
+    lrt->sizeDelta = {-60.0f, -20.0f};
     auto* label = labelNode->AddComponent<engine::Text>();
     label->fontSize = 28.0f;
     label->color = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -41,6 +41,9 @@ void BuildToast(engine::Node& root) {
     auto* toast = root.AddComponent<UIToast>();
     toast->label = label;
     toast->canvas = group;
+    toast->maxWidth = 640.0f;
+    toast->minWidth = 240.0f;
+    toast->padding = {72.0f, 36.0f};
 }
 
 // Full screen: the veil (coloured by the dialog) and the touch-outside catcher.

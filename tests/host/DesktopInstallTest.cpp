@@ -67,4 +67,17 @@ TEST_F(DesktopInstallTest, WiresTheBridgeSplashLeaderboardShellAndQuit) {
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(DesktopInstallTest, ABridgeMadeBeforeTheInstallGetsTheDesktopHost) {
+    scene->CreateNode(PeloraBridge::NodeName)->AddComponent<PeloraBridge>(); // no platform yet (logged)
+    int quits = 0;
+    installed = Arvella::InstallDesktopHost(*scene, {}, dir, [&] { ++quits; }, "CgkIrvella_board01");
+    ASSERT_NE(installed->Platform(), nullptr);
+    int rewards = 0;
+    PeloraBridge::AdvertRewardShow("Home", "VideoCoin", [&] { ++rewards; }, nullptr);
+    Run(6.0f, 0.05f); // the countdown runs out and the answer arrives at a later frame
+    EXPECT_EQ(rewards, 1);
+    PeloraBridge::AppGameExit();
+    EXPECT_EQ(quits, 1);
+}
+
 } // namespace
