@@ -47,6 +47,24 @@ engine::SpriteRenderer* Strip(engine::Scene& scene, engine::Node* parent, const 
     return sr;
 }
 
+// The values MapInfo::Init derives, for an arena of `area` cells each way from the centre.
+void ScaleArena(int area, int maxSnake) {
+    MapInfo::NodeArea = area;
+    MapInfo::RegionCoverRadius = static_cast<float>(area) + 0.5f;
+    const float a = static_cast<float>(MapInfo::NodeDistanceHalf + area * MapInfo::NodeDistance);
+    MapInfo::GridRadius = a;
+    MapInfo::GridWarn = a - 2.0f;
+    MapInfo::leftTop = {-a, a};
+    MapInfo::rightTop = {a, a};
+    MapInfo::leftBot = {-a, -a};
+    MapInfo::rightBot = {a, -a};
+    MapInfo::GridCount = 2 * area + 1;
+    MapInfo::Count = MapInfo::GridCount * MapInfo::GridCount;
+    MapInfo::grid = {MapInfo::GridCount, MapInfo::GridCount};
+    MapInfo::ReBornRadius = a * 35.0f / 55.0f;
+    if (maxSnake > 0) MapInfo::MaxSnake = maxSnake;
+}
+
 } // namespace
 
 const std::string& DefaultNickText() {
@@ -75,6 +93,7 @@ MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& option
     info->bottom = Strip(scene, arena, "Bottom", art("arena/border"));
     MapInfo::Ins = info;
     MapInfo::Init(options.osVersion);
+    if (options.arenaArea > 0) ScaleArena(options.arenaArea, options.maxSnake);
 
     // Templates and pools.
     MatchTemplates::Register(scene);

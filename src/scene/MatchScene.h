@@ -32,6 +32,10 @@ struct MatchSceneOptions {
     IMatchEndFlow* endFlow = nullptr;
     PlayMold mold = PlayMold::Endless;
     bool startNow = true; // start the first match at once
+    // Benchmark seam: an arena of (2 x arenaArea + 1)^2 cells with a population cap of
+    // maxSnake, at the standard arena's density. 0 keeps the arena of the OS version.
+    int arenaArea = 0;
+    int maxSnake = 0;
 };
 
 struct MatchWorld {

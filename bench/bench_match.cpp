@@ -1,0 +1,132 @@
+// The match's fixed step: a full standard arena (30 snakes, about 1,331 food) after 60 s of
+// play, heap allocations per warm step (goal: none), and the cost at 100, 300 and 1,000
+// snakes on arenas enlarged at the standard density (goal: linear growth). The player's
+// snake flies on the autopilot and is brought back whenever it is defeated, so the
+// population stays full.
+#include "arena/BuilderAI.h"
+#include "arena/MapInfo.h"
+#include "arena/MapRegion.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "match/IMatchEndFlow.h"
+#include "match/SnakeAI.h"
+#include "match/SnakeGame.h"
+#include "match/SnakeObj.h"
+#include "scene/MatchScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+// ---------------------------------------------------------------- allocation counter
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// The player always comes back.
+class ComeBack : public Arvella::IMatchEndFlow {
+public:
+    void ShowRevive(Arvella::SnakeGame& game) override { game.OnReviveOk(); }
+    void ShowGameOver(Arvella::SnakeGame& game) override {
+        if (!game.character) game.OnReviveOk();
+    }
+    void ShowExitConfirm(Arvella::SnakeGame&) override {}
+};
+
+struct Match {
+    std::unique_ptr<engine::Clock> oldClock;
+    std::unique_ptr<engine::PreferenceStore> oldStore;
+    std::unique_ptr<engine::Scene> scene;
+    ComeBack flow;
+    Arvella::MatchWorld w;
+
+    // area 0: the standard arena.
+    Match(int area, int cap) {
+        engine::Log().set_level(spdlog::level::critical);
+        oldClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
+        oldStore = engine::PreferenceStore::SetCurrent(nullptr);
+        engine::Random::Shared().Seed(1);
+        scene = std::make_unique<engine::Scene>();
+        auto* pilot = scene->CreateNode("Autopilot")->AddComponent<Arvella::SnakeAI>();
+        Arvella::MatchSceneOptions o;
+        o.endFlow = &flow;
+        o.startNow = false;
+        o.arenaArea = area;
+        o.maxSnake = cap;
+        w = Arvella::BuildMatchScene(*scene, o);
+        pilot->game = w.game;
+        w.game->GameStart(Arvella::PlayMold::Endless);
+        for (int i = 0; i < 3000; ++i) scene->Frame(kStep); // 60 s of play
+    }
+    ~Match() {
+        scene.reset();
+        Arvella::MapInfo::Init(34);
+        engine::PreferenceStore::SetCurrent(std::move(oldStore));
+        engine::Clock::SetCurrent(std::move(oldClock));
+    }
+};
+
+void Run(benchmark::State& state, Match& m) {
+    const long long allocs0 = g_allocations.load();
+    for (auto _ : state) m.scene->Frame(kStep);
+    const double steps = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - allocs0) / steps;
+    state.counters["snakes"] = static_cast<double>(m.w.builder->snakes.size());
+    state.counters["food"] = static_cast<double>(m.w.region->foodMap.Size());
+    int segments = 0;
+    for (const Arvella::SnakeObj* s : m.w.builder->snakes) segments += s->SegmentCount();
+    state.counters["segments"] = segments;
+    state.counters["us_per_snake"] =
+        benchmark::Counter(steps * static_cast<double>(m.w.builder->snakes.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_StandardArenaStep(benchmark::State& state) {
+    Match m(0, 0);
+    Run(state, m);
+}
+BENCHMARK(BM_StandardArenaStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Arena area A gives (2A + 1)^2 cells; the cap keeps 30 snakes per 121 cells.
+void BM_ScaledArenaStep(benchmark::State& state) {
+    const int snakes = static_cast<int>(state.range(0));
+    const int area = snakes <= 100 ? 10 : snakes <= 300 ? 17 : 31;
+    Match m(area, snakes);
+    state.SetLabel(std::to_string(2 * area + 1) + "x" + std::to_string(2 * area + 1) + " cells");
+    Run(state, m);
+}
+BENCHMARK(BM_ScaledArenaStep)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
