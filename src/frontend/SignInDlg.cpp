@@ -1,0 +1,107 @@
+#include "frontend/SignInDlg.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "framework/DateUtil.h"
+#include "framework/StorageSnake.h"
+#include "framework/ToastUtil.h"
+#include "framework/UIButton.h"
+#include "frontend/ResSnake.h"
+#include "frontend/SnakeAct.h"
+#include "frontend/UIHome.h"
+#include "frontend/SignInItem.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+namespace Arvella {
+
+namespace {
+
+// The coin balance changed: the home screen shows the new balance.
+void RefreshHome() {
+    SnakeAct* act = SnakeAct::Ins();
+    if (act && act->home) act->home->InfoUpdate();
+}
+
+} // namespace
+
+engine::Handle<SignInDlg> SignInDlg::_ins;
+
+SignInDlg* SignInDlg::Ins() { return _ins.Get(); }
+
+void SignInDlg::ShowDlg() {
+    if (!_ins) {
+        const std::string templ = ResSnake::Ins ? ResSnake::Ins->laySignIn : std::string();
+        engine::Scene* scene = engine::Scene::Current();
+        engine::Node* node = scene && !templ.empty() ? scene->Instantiate(templ) : nullptr;
+        SignInDlg* made = node ? node->GetComponent<SignInDlg>() : nullptr;
+        if (!made) {
+            engine::Log().error("SignInDlg: template '{}' gives no sign-in dialog", templ);
+            if (node) scene->Destroy(node);
+            return;
+        }
+        _ins = made;
+    }
+    _ins->Show();
+}
+
+bool SignInDlg::CanReward() { return DateUtil::GetCurrDayInt() != StorageSnake::GetSignInDay(); }
+
+bool SignInDlg::IsConDay() {
+    const int64_t since = DateUtil::CurrentTimeMillis() - StorageSnake::GetSignInTime();
+    return CanReward() && since < ConDayMillis;
+}
+
+void SignInDlg::OnCreate(IDialogMgr* dlgMgr) {
+    UIDialog::OnCreate(dlgMgr);
+    for (size_t i = 0; i < days.size(); ++i)
+        if (days[i]) days[i]->OnCreate(this, static_cast<int>(i));
+    if (btnReward) {
+        const engine::Handle<SignInDlg> self(this);
+        btnReward->AddClickListener([self] {
+            if (SignInDlg* d = self.Get()) d->OnBtnReward();
+        });
+    }
+}
+
+void SignInDlg::OnShown() {
+    UIDialog::OnShown();
+    if (IsConDay()) currIndex = std::min(StorageSnake::GetSignInIndex() + 1, static_cast<int>(DataReward.size()) - 1);
+    else currIndex = 0;
+    // A stored index outside the table (a damaged store) must not index past it.
+    currIndex = std::clamp(currIndex, 0, static_cast<int>(DataReward.size()) - 1);
+    canReward = CanReward();
+    for (SignInItem* day : days)
+        if (day) day->InfoUpdate();
+    SyncBtnReward();
+}
+
+void SignInDlg::OnBtnReward() {
+    if (!canReward) return;
+    StorageSnake::SetSignInDay(DateUtil::GetCurrDayInt());
+    StorageSnake::SetSignInTime(DateUtil::CurrentTimeMillis());
+    StorageSnake::SetSignInIndex(currIndex);
+    canReward = false;
+    SyncBtnReward();
+
+    const int reward = DataReward[static_cast<size_t>(currIndex)];
+    StorageSnake::AddCoin(reward);
+    RefreshHome();
+    Dismiss();
+    ToastUtil::Show(fmt::format("Get {} coins", reward));
+    for (SignInItem* day : days)
+        if (day) day->InfoUpdate();
+}
+
+void SignInDlg::SyncBtnReward() {
+    if (!btnReward) return;
+    btnReward->SetInteractable(canReward);
+    auto* image = dynamic_cast<engine::Image*>(btnReward->targetGraphic.Get());
+    if (!image) image = btnReward->GetComponent<engine::Image>();
+    const engine::Sprite* sprite = canReward ? spRewardOn : spRewardOff;
+    if (image && sprite) image->sprite = sprite;
+}
+
+} // namespace Arvella

@@ -1,0 +1,350 @@
+#include "scene/RewardShopLayouts.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/ToggleImage.h"
+#include "framework/UIAtlas.h"
+#include "framework/UIButton.h"
+#include "frontend/ChargeData.h"
+#include "frontend/ChestDlg.h"
+#include "frontend/MarketDlg.h"
+#include "frontend/MarketItem.h"
+#include "frontend/OnlineChest.h"
+#include "frontend/SignInDlg.h"
+#include "frontend/SignInItem.h"
+#include "frontend/VideoCoinDlg.h"
+
+#include <string>
+
+namespace Arvella {
+
+namespace {
+
+// The UI kit's colours.
+constexpr glm::vec4 Ink{0.169f, 0.133f, 0.267f, 1.0f};   // the outline plum, for text on light panels
+constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 Gold{1.0f, 0.82f, 0.22f, 1.0f};
+constexpr glm::vec4 Shade{0.0f, 0.0f, 0.0f, 0.35f};
+constexpr glm::vec4 InkOutline{0.169f, 0.133f, 0.267f, 0.9f};
+
+const engine::Sprite* Art(const std::string& name) {
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    return lib.Has(name) ? lib.Get(name) : nullptr;
+}
+
+engine::Node* Child(engine::Node& parent, const std::string& name) { return parent.GetScene().CreateNode(name, &parent); }
+
+engine::RectTransform* Place(engine::Node& node, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos = glm::vec2(0.0f)) {
+    auto* rt = engine::RectTransform::Of(node);
+    rt->SetAnchor(anchor, size);
+    rt->anchoredPosition = pos;
+    return rt;
+}
+
+engine::Image* AddImage(engine::Node& node, const std::string& sprite, bool sliced = false) {
+    auto* image = node.AddComponent<engine::Image>();
+    image->sprite = Art(sprite);
+    image->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
+    image->preserveAspect = !sliced;
+    image->raycastTarget = false;
+    return image;
+}
+
+engine::Text* AddText(engine::Node& node, const std::string& text, float size, glm::vec4 colour, bool bold = true) {
+    auto* t = node.AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->color = colour;
+    t->bold = bold;
+    t->wrap = false;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Text* Label(engine::Node& parent, const std::string& name, const std::string& text, float size,
+                    glm::vec4 colour, glm::vec2 anchor, glm::vec2 rectSize, glm::vec2 pos, bool bold = true) {
+    engine::Node* node = Child(parent, name);
+    Place(*node, anchor, rectSize, pos);
+    return AddText(*node, text, size, colour, bold);
+}
+
+// A sliced kit button with a centred bold label (and optionally an icon left of it).
+UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::string& sprite, glm::vec2 anchor,
+                     glm::vec2 size, glm::vec2 pos, const std::string& text, float textSize = 34.0f,
+                     const std::string& icon = {}) {
+    engine::Node* node = Child(parent, name);
+    Place(*node, anchor, size, pos);
+    engine::Image* bg = AddImage(*node, sprite, true);
+    bg->raycastTarget = true;
+    auto* button = node->AddComponent<UIButton>();
+    button->targetGraphic = bg;
+    button->colors.disabledColor = {1.0f, 1.0f, 1.0f, 1.0f}; // a disabled look comes from its picture
+    float textShift = 0.0f;
+    if (!icon.empty()) {
+        engine::Node* ico = Child(*node, "Ico");
+        const float side = size.y * 0.72f;
+        Place(*ico, {0.0f, 0.5f}, {side, side}, {side * 0.5f + 18.0f, 2.0f});
+        AddImage(*ico, icon);
+        button->icon = ico;
+        textShift = side * 0.5f;
+    }
+    engine::Node* txt = Child(*node, "Txt");
+    auto* rt = engine::RectTransform::Of(*txt);
+    rt->StretchToParent();
+    rt->anchoredPosition = {textShift, 3.0f};
+    engine::Text* label = AddText(*txt, text, textSize, White);
+    label->outlineColor = InkOutline;
+    label->outlineWidth = 2.5f;
+    button->label = label;
+    return button;
+}
+
+UIButton* MakeIconButton(engine::Node& parent, const std::string& name, const std::string& icon, glm::vec2 anchor,
+                         float side, glm::vec2 pos) {
+    engine::Node* node = Child(parent, name);
+    Place(*node, anchor, {side, side}, pos);
+    engine::Image* img = AddImage(*node, icon);
+    img->raycastTarget = true;
+    auto* button = node->AddComponent<UIButton>();
+    button->targetGraphic = img;
+    return button;
+}
+
+// The dialog's panel: the root rectangle with the panel picture, a ribbon with the title
+// across its top edge and, when `closeButton`, a close button at the top right.
+void Panel(engine::Node& root, glm::vec2 size, const std::string& title, bool dark, UIDialog* dlg, bool closeButton) {
+    Place(root, {0.5f, 0.5f}, size);
+    engine::Image* panel = AddImage(root, dark ? "ui/panel_dark" : "ui/panel", true);
+    panel->raycastTarget = true; // the panel itself takes its touches
+    engine::Node* ribbon = Child(root, "Title");
+    Place(*ribbon, {0.5f, 1.0f}, {430.0f, 92.0f}, {0.0f, -4.0f});
+    AddImage(*ribbon, "ui/button_orange", true);
+    engine::Node* titleText = Child(*ribbon, "TxtTitle");
+    engine::RectTransform::Of(*titleText)->StretchToParent();
+    engine::RectTransform::Of(*titleText)->anchoredPosition = {0.0f, 3.0f};
+    engine::Text* t = AddText(*titleText, title, 38.0f, White);
+    t->outlineColor = InkOutline;
+    t->outlineWidth = 3.0f;
+    if (!closeButton) return;
+    UIButton* close = MakeIconButton(root, "BtnClose", "ui/icons/close", {1.0f, 1.0f}, 76.0f, {-18.0f, -18.0f});
+    const engine::Handle<UIDialog> self(dlg);
+    close->AddClickListener([self] {
+        if (UIDialog* d = self.Get()) d->Dismiss();
+    });
+}
+
+// ---------------------------------------------------------------- sign-in
+
+SignInItem* DayCard(engine::Node& parent, int index, glm::vec2 pos, glm::vec2 size) {
+    engine::Node* card = Child(parent, "Day" + std::to_string(index + 1));
+    Place(*card, {0.5f, 1.0f}, size, pos);
+    engine::Image* bg = AddImage(*card, "ui/panel_dark", true);
+    auto* toggle = card->AddComponent<ToggleImage>();
+    toggle->open = Art("ui/button_blue");
+    toggle->close = Art("ui/panel_dark");
+    toggle->img = bg;
+    auto* item = card->AddComponent<SignInItem>();
+    item->toggle = toggle;
+    item->lblDay = Label(*card, "TxtDay", "", 24.0f, White, {0.5f, 1.0f}, {size.x, 36.0f}, {0.0f, -26.0f});
+    item->lblDay->outlineColor = InkOutline;
+
+    engine::Node* pic = Child(*card, "IcoToday");
+    const bool last = index == 6;
+    Place(*pic, {0.5f, 0.5f}, last ? glm::vec2(120.0f, 96.0f) : glm::vec2(68.0f, 68.0f), {0.0f, 2.0f});
+    item->icoToday = AddImage(*pic, last ? "ui/icons/chest_open" : "ui/icons/coin");
+
+    item->lblReward = Label(*card, "TxtReward", "", 32.0f, Gold, {0.5f, 0.0f}, {size.x, 40.0f}, {0.0f, 30.0f});
+    item->lblReward->outlineColor = InkOutline;
+    item->lblReward->outlineWidth = 2.5f;
+
+    // The claimed mark: the card dimmed, with a tick.
+    engine::Node* done = Child(*card, "IcoRewarded");
+    engine::RectTransform::Of(*done)->StretchToParent();
+    engine::RectTransform::Of(*done)->sizeDelta = {-10.0f, -10.0f};
+    item->icoRewarded = AddImage(*done, "ui/panel_dark", true);
+    item->icoRewarded->color = Shade;
+    engine::Node* tick = Child(*done, "Tick");
+    Place(*tick, {0.5f, 0.5f}, {76.0f, 76.0f});
+    AddImage(*tick, "ui/check_on");
+    return item;
+}
+
+void BuildSignIn(engine::Node& root) {
+    auto* dlg = root.AddComponent<SignInDlg>();
+    Panel(root, {660.0f, 840.0f}, "DAILY REWARD", false, dlg, true);
+    Label(root, "TxtHint", "Sign in every day for bigger rewards!", 26.0f, Ink, {0.5f, 1.0f}, {600.0f, 40.0f},
+          {0.0f, -96.0f}, false);
+
+    engine::Node* days = Child(root, "Days");
+    engine::RectTransform::Of(*days)->StretchToParent();
+    const glm::vec2 card{136.0f, 200.0f};
+    const float gap = 14.0f;
+    const float rowWidth = 4.0f * card.x + 3.0f * gap;
+    for (int i = 0; i < 4; ++i) {
+        const float x = -rowWidth * 0.5f + card.x * 0.5f + static_cast<float>(i) * (card.x + gap);
+        dlg->days.push_back(DayCard(*days, i, {x, -150.0f - card.y * 0.5f}, card));
+    }
+    for (int i = 4; i < 7; ++i) {
+        const bool last = i == 6;
+        const glm::vec2 size = last ? glm::vec2(card.x * 2.0f + gap, card.y) : card;
+        const float left = -rowWidth * 0.5f + static_cast<float>(i - 4) * (card.x + gap);
+        dlg->days.push_back(DayCard(*days, i, {left + size.x * 0.5f, -150.0f - card.y * 1.5f - gap}, size));
+    }
+
+    dlg->btnReward = MakeButton(root, "BtnClaim", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
+                                "CLAIM", 40.0f);
+    dlg->spRewardOn = Art("ui/button_green");
+    dlg->spRewardOff = Art("ui/button_grey");
+}
+
+// ---------------------------------------------------------------- chest
+
+void BuildChest(engine::Node& root) {
+    auto* dlg = root.AddComponent<ChestDlg>();
+    Panel(root, {640.0f, 840.0f}, "ONLINE CHEST", true, dlg, true);
+
+    engine::Node* flash = Child(root, "Flash");
+    Place(*flash, {0.5f, 0.5f}, {560.0f, 560.0f}, {0.0f, 70.0f});
+    dlg->flash = AddImage(*flash, "ui/rays");
+    dlg->flash->color = {1.0f, 1.0f, 1.0f, 0.85f};
+
+    engine::Node* chest = Child(root, "Chest");
+    Place(*chest, {0.5f, 0.5f}, {260.0f, 260.0f}, {0.0f, 70.0f});
+    dlg->chest = AddImage(*chest, "ui/icons/chest_closed");
+    auto* toggle = chest->AddComponent<ToggleImage>();
+    toggle->open = Art("ui/icons/chest_open");
+    toggle->close = Art("ui/icons/chest_closed");
+
+    dlg->lblTop = Label(root, "TxtTop", "", 34.0f, Gold, {0.5f, 1.0f}, {600.0f, 50.0f}, {0.0f, -100.0f});
+    dlg->lblTop->outlineColor = InkOutline;
+    dlg->lblTop->outlineWidth = 2.5f;
+    dlg->lblOpen = Label(root, "TxtOpen", "Your chest is ready to open!", 30.0f, White, {0.5f, 0.0f}, {600.0f, 44.0f},
+                         {0.0f, 230.0f});
+    dlg->lblBottom = Label(root, "TxtBottom", "Watch a video to double your reward", 28.0f, White, {0.5f, 0.0f},
+                           {600.0f, 44.0f}, {0.0f, 250.0f}, false);
+
+    dlg->btnOpen = &MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
+                               "OPEN", 40.0f)
+                        ->GetNode();
+    dlg->btnMul2 = &MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {330.0f, 104.0f}, {0.0f, 150.0f},
+                               "DOUBLE", 36.0f, "ui/icons/video")
+                        ->GetNode();
+    UIButton* skip = MakeButton(root, "BtnSkip", "ui/button_grey", {0.5f, 0.0f}, {200.0f, 64.0f}, {0.0f, 58.0f},
+                                "SKIP", 26.0f);
+    dlg->btnSkip = &skip->GetNode();
+}
+
+// ---------------------------------------------------------------- video coins
+
+void BuildVideoCoin(engine::Node& root) {
+    auto* dlg = root.AddComponent<VideoCoinDlg>();
+    Panel(root, {600.0f, 640.0f}, "FREE COINS", false, dlg, true);
+
+    engine::Node* video = Child(root, "IcoVideo");
+    Place(*video, {0.5f, 0.5f}, {190.0f, 190.0f}, {-50.0f, 80.0f});
+    AddImage(*video, "ui/icons/video");
+    engine::Node* coin = Child(root, "IcoCoin");
+    Place(*coin, {0.5f, 0.5f}, {110.0f, 110.0f}, {80.0f, 20.0f});
+    AddImage(*coin, "ui/icons/coin");
+    engine::Text* amount = Label(root, "TxtReward", "+" + std::to_string(VideoCoinDlg::Reward), 44.0f, Gold,
+                                 {0.5f, 0.5f}, {200.0f, 56.0f}, {150.0f, -40.0f});
+    amount->outlineColor = InkOutline;
+    amount->outlineWidth = 3.0f;
+    Label(root, "TxtHint", "Watch a short video to get 100 coins.", 28.0f, Ink, {0.5f, 0.0f}, {560.0f, 44.0f},
+          {0.0f, 200.0f}, false);
+
+    dlg->btnWatch = &MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 100.0f},
+                                "WATCH", 38.0f, "ui/icons/video")
+                         ->GetNode();
+}
+
+// ---------------------------------------------------------------- coin shop
+
+void BuildMarket(engine::Node& root) {
+    auto* dlg = root.AddComponent<MarketDlg>();
+    const float rowHeight = 108.0f;
+    const float rowGap = 10.0f;
+    const float top = 110.0f;
+    const float rows = static_cast<float>(ChargeData::SkuCharge.size());
+    const float height = top + rows * rowHeight + (rows - 1.0f) * rowGap + 40.0f;
+    Panel(root, {640.0f, height}, "COIN SHOP", false, dlg, true);
+
+    engine::Node* list = Child(root, "Rows");
+    engine::RectTransform::Of(*list)->StretchToParent();
+    for (size_t i = 0; i < ChargeData::SkuCharge.size(); ++i) {
+        const std::string& sku = ChargeData::SkuCharge[i];
+        engine::Node* row = Child(*list, sku);
+        const float y = -top - rowHeight * 0.5f - static_cast<float>(i) * (rowHeight + rowGap);
+        Place(*row, {0.5f, 1.0f}, {580.0f, rowHeight}, {0.0f, y});
+        AddImage(*row, "ui/panel_dark", true);
+        auto* item = row->AddComponent<MarketItem>();
+        item->sku = sku;
+        dlg->items.push_back(item);
+
+        // Bigger packs show a bigger heap: one to three coins.
+        const int heap = i < 2 ? 1 : (i < 5 ? 2 : 3);
+        for (int c = 0; c < heap; ++c) {
+            engine::Node* coin = Child(*row, "IcoCoin" + std::to_string(c + 1));
+            Place(*coin, {0.0f, 0.5f}, {64.0f, 64.0f}, {54.0f + 16.0f * static_cast<float>(c), 8.0f - 8.0f * static_cast<float>(c)});
+            AddImage(*coin, "ui/icons/coin");
+        }
+        engine::Node* reward = Child(*row, "TxtReward");
+        Place(*reward, {0.0f, 0.5f}, {230.0f, 56.0f}, {255.0f, 0.0f});
+        item->reward = AddText(*reward, "", 38.0f, Gold);
+        item->reward->alignment = engine::TextAnchor::MiddleLeft;
+        item->reward->outlineColor = InkOutline;
+        item->reward->outlineWidth = 2.5f;
+
+        item->btnBuy = MakeButton(*row, "BtnBuy", "ui/button_green", {1.0f, 0.5f}, {200.0f, 80.0f}, {-112.0f, 0.0f},
+                                  "", 28.0f);
+    }
+}
+
+} // namespace
+
+void RegisterRewardShopTemplates(engine::Scene& scene) {
+    scene.RegisterTemplate(RewardShopLayouts::SignIn, BuildSignIn);
+    scene.RegisterTemplate(RewardShopLayouts::Chest, BuildChest);
+    scene.RegisterTemplate(RewardShopLayouts::VideoCoin, BuildVideoCoin);
+    scene.RegisterTemplate(RewardShopLayouts::Market, BuildMarket);
+    ChargeData::Init();
+}
+
+engine::Node* BuildOnlineChestWidget(engine::Scene& scene, engine::Node* parent) {
+    engine::Node* root = scene.CreateNode(RewardShopLayouts::ChestWidget, parent);
+    const bool wasActive = root->ActiveSelf();
+    root->SetActive(false); // wired before its first enable reads the clock
+    Place(*root, {0.5f, 0.5f}, {150.0f, 180.0f});
+
+    engine::Node* glow = Child(*root, "Reward");
+    Place(*glow, {0.5f, 1.0f}, {190.0f, 190.0f}, {0.0f, -70.0f});
+    engine::Image* rays = AddImage(*glow, "ui/rays");
+    rays->color = {1.0f, 0.95f, 0.6f, 0.9f};
+    engine::Text* ready = Label(*glow, "TxtReady", "OPEN!", 28.0f, Gold, {0.5f, 0.5f}, {150.0f, 40.0f}, {0.0f, -82.0f});
+    ready->outlineColor = InkOutline;
+    ready->outlineWidth = 2.5f;
+
+    UIButton* button = MakeIconButton(*root, "BtnChest", "ui/icons/chest_closed", {0.5f, 1.0f}, 124.0f, {0.0f, -70.0f});
+    button->colors.disabledColor = {0.85f, 0.85f, 0.85f, 1.0f};
+
+    engine::Node* timer = Child(*root, "Timer");
+    Place(*timer, {0.5f, 0.0f}, {132.0f, 48.0f}, {0.0f, 26.0f});
+    auto* atlas = timer->AddComponent<UIAtlas>();
+    atlas->bg = AddImage(*timer, "ui/toast", true);
+    engine::Node* timerText = Child(*timer, "TxtTimer");
+    engine::RectTransform::Of(*timerText)->StretchToParent();
+    atlas->label = AddText(*timerText, "", 28.0f, White);
+
+    auto* chest = root->AddComponent<OnlineChest>();
+    chest->button = button;
+    chest->lblTimer = atlas;
+    chest->reward = glow;
+    root->SetActive(wasActive);
+    return root;
+}
+
+} // namespace Arvella
