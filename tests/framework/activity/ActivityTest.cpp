@@ -117,8 +117,9 @@ TEST_F(BackKeyTest, BaseActivityFinishesOnBack) {
     upper->Dismiss();
     lower->Dismiss();
     act->finishOnBack = true;
-    Back();
-    EXPECT_TRUE(act->Finishing());
+    engine::Handle<TestActivity> handle(act);
+    Back(); // the activity reads the key in its own update, finishes, and is gone at the frame's end
+    EXPECT_FALSE(handle);
     EXPECT_EQ(stack->Count(), 0u);
 }
 
