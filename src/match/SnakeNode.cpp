@@ -44,16 +44,36 @@ bool SnakeNode::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
 
 void SnakeNode::Follow(const SnakeNode& previous, float t) {
     engine::Node& n = GetNode();
-    const glm::vec3 p = previous.GetNode().Position();
-    const glm::vec3 q = n.Position();
-    _oldPosition = q;
-    glm::vec2 gap(p.x - q.x, p.y - q.y);
+    const engine::Node* parent = n.Parent();
+    // Segments are siblings under the snake's root, whose world placement is a plain shift
+    // and uniform scale: the follow and the heading then read the same in its local space,
+    // which spares a world matrix and its inverse per segment and step.
+    const glm::mat4* m = parent && previous.GetNode().Parent() == parent ? &parent->LocalToWorld() : nullptr;
+    const bool plain = m && (*m)[0][1] == 0.0f && (*m)[1][0] == 0.0f && (*m)[0][0] == (*m)[1][1] && (*m)[0][0] > 0.0f;
+    if (!plain) {
+        const glm::vec3 p = previous.GetNode().Position();
+        const glm::vec3 q = n.Position();
+        _oldPosition = q;
+        angles.z = HeadingOf(p - q);
+        n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
+        n.SetLocalEulerAngles(angles);
+        return;
+    }
+    const glm::vec3 p = previous.GetNode().LocalPosition();
+    const glm::vec3 q = n.LocalPosition();
+    const float scale = (*m)[0][0];
+    _oldPosition = glm::vec3((*m)[3]) + q * glm::vec3(scale, scale, (*m)[2][2]);
+    angles.z = HeadingOf(p - q);
+    n.SetLocalPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
+    n.SetLocalEulerAngles(angles);
+}
+
+float SnakeNode::HeadingOf(glm::vec3 d) {
+    glm::vec2 gap(d.x, d.y);
     const float len = glm::length(gap);
     // A zero gap (a segment just grown onto the one ahead) has no direction: heading 90.
     gap = len > 1e-5f ? gap / len : glm::vec2(0.0f);
-    angles.z = Heading::FromVector(gap);
-    n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
-    n.SetLocalEulerAngles(angles);
+    return Heading::FromVector(gap);
 }
 
 void SnakeNode::CheckRegion() {

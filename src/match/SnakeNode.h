@@ -41,6 +41,7 @@ protected:
 
 private:
     void Follow(const SnakeNode& previous, float t);
+    static float HeadingOf(glm::vec3 gap);
     void CheckRegion();
 
     glm::vec3 _oldPosition{0.0f};
