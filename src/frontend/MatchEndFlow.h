@@ -1,0 +1,40 @@
+#pragma once
+// The match-end screens of the game: the revive offer, the result and the exit
+// confirmation, as the dialogs of the front end. Also the helper the front-end dialogs use
+// to make their one instance from its template.
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "match/IMatchEndFlow.h"
+
+#include <string>
+
+namespace Arvella {
+
+class SnakeGame;
+
+class MatchEndFlow : public IMatchEndFlow {
+public:
+    void ShowRevive(SnakeGame& game) override;
+    void ShowGameOver(SnakeGame& game) override;
+    void ShowExitConfirm(SnakeGame& game) override;
+};
+
+// A fresh dialog of type T from the template `templ` on the current scene, or nullptr with
+// a log line naming `what` when the template is missing or carries no T.
+template <typename T>
+T* InstantiateDialog(const std::string& templ, const char* what) {
+    engine::Scene* scene = engine::Scene::Current();
+    engine::Node* node = scene && !templ.empty() && scene->HasTemplate(templ) ? scene->Instantiate(templ) : nullptr;
+    T* dlg = node ? node->GetComponent<T>() : nullptr;
+    if (!dlg) {
+        engine::Log().error("{}: template '{}' gives no dialog", what, templ);
+        if (node) scene->Destroy(node);
+    }
+    return dlg;
+}
+
+// The match controller of the running game (the activity's, else the registered one).
+SnakeGame* CurrentGame();
+
+} // namespace Arvella

@@ -1,0 +1,150 @@
+#include "frontend/SnakeAct.h"
+
+#include "arena/MapInfo.h"
+#include "arena/MapRegion.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "framework/JsonUtil.h"
+#include "framework/StorageSnake.h"
+#include "framework/ToastUtil.h"
+#include "frontend/ExitGameDlg.h"
+#include "frontend/MatchEndFlow.h"
+#include "frontend/UIHome.h"
+#include "frontend/UITransition.h"
+#include "host/PeloraBridge.h"
+#include "match/SnakeGame.h"
+
+#include <nlohmann/json.hpp>
+
+#if __has_include("frontend/ChargeData.h")
+#include "frontend/ChargeData.h"
+#define ARVELLA_HAVE_CHARGE_DATA 1
+#endif
+#if __has_include("frontend/UITheme.h")
+#include "frontend/UITheme.h"
+#define ARVELLA_HAVE_THEME 1
+#endif
+
+namespace Arvella {
+
+SnakeAct::SnakeAct() : _flow(std::make_unique<MatchEndFlow>()) {}
+SnakeAct::~SnakeAct() = default;
+
+void SnakeAct::Awake() { _ins = this; }
+
+void SnakeAct::OnDestroy() {
+    if (Pelora::PeloraBridge::PaySuccessCB && _ins == this) Pelora::PeloraBridge::PaySuccessCB = nullptr;
+    if (_ins == this) _ins = nullptr;
+    Activity::OnDestroy();
+}
+
+std::string SnakeAct::RemoveAdSku() {
+#ifdef ARVELLA_HAVE_CHARGE_DATA
+    return ChargeData::SkuRemoveAd;
+#else
+    return "noad";
+#endif
+}
+
+std::optional<int> SnakeAct::CoinReward(const std::string& sku) {
+#ifdef ARVELLA_HAVE_CHARGE_DATA
+    const auto it = ChargeData::Rewards.find(sku);
+    if (it != ChargeData::Rewards.end()) return it->second;
+#else
+    (void)sku;
+#endif
+    return std::nullopt;
+}
+
+void SnakeAct::OnCreate() {
+    Activity::OnCreate();
+    Pelora::PeloraBridge::InitAdvertCB();
+    if (DlgMgr) DlgMgr->SetActive(true);
+    MapInfo::Init(osVersion);
+    if (MapRegion* region = MapRegion::Ins(); region && region->items.empty()) region->Init();
+    if (home) home->OnCreate(this);
+#ifdef ARVELLA_HAVE_THEME
+    if (theme) {
+        theme->OnCreate(this);
+        theme->backHome = [this] { BackHomeFromTheme(); };
+    }
+#endif
+    if (game) game->OnCreate(_flow.get());
+    Pelora::PeloraBridge::PaySuccessCB = [this](const std::string& msg) { OnPaySuccess(msg); };
+}
+
+void SnakeAct::OnPaySuccess(const std::string& msg) {
+    std::string sku;
+    const nlohmann::json j = nlohmann::json::parse(msg, nullptr, false);
+    if (j.is_object() && j.contains("productId") && j["productId"].is_string()) sku = j["productId"].get<std::string>();
+    if (sku == RemoveAdSku()) {
+        if (home && home->btnNoAd) home->btnNoAd->SetActive(false);
+        StorageSnake::SetNoAd();
+    } else if (const std::optional<int> coins = CoinReward(sku)) {
+        StorageSnake::AddCoin(*coins);
+        if (home) home->InfoUpdate();
+        OnCoinChange();
+    } else {
+        // Nothing was bought that the game knows of: no credit and no success message.
+        engine::Log().warn("SnakeAct: purchase of unknown product '{}' ignored", sku);
+        return;
+    }
+    ToastUtil::Show("Payment successful");
+}
+
+bool SnakeAct::ThemeShowing() const {
+#ifdef ARVELLA_HAVE_THEME
+    return theme && theme->GetNode().ActiveSelf();
+#else
+    return false;
+#endif
+}
+
+void SnakeAct::ShowTheme() {
+#ifdef ARVELLA_HAVE_THEME
+    if (theme) theme->Show();
+#endif
+}
+
+void SnakeAct::BackHomeFromGame() {
+    if (!transition) return;
+    transition->Show(
+        [this] {
+            if (game) game->GameExit();
+        },
+        [this] {
+            if (home) home->Show();
+        },
+        [] { ToastUtil::Cancel(); });
+}
+
+void SnakeAct::BackHomeFromTheme() {
+    if (!transition) return;
+    transition->Show(
+        [this] {
+#ifdef ARVELLA_HAVE_THEME
+            if (theme) theme->GetNode().SetActive(false);
+#endif
+        },
+        [this] {
+            if (home) home->Show();
+        },
+        [] { ToastUtil::Cancel(); });
+}
+
+void SnakeAct::OnBackPressed(bool /*sound*/) {
+    if (ThemeShowing()) {
+#ifdef ARVELLA_HAVE_THEME
+        theme->OnBtnBack();
+#endif
+        return;
+    }
+    if (game && game->IsPlaying()) {
+        ExitGameDlg::ShowDlg();
+        return;
+    }
+    ToastUtil::Cancel();
+    Pelora::PeloraBridge::AppGameExit();
+}
+
+} // namespace Arvella

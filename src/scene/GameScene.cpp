@@ -1,0 +1,271 @@
+#include "scene/GameScene.h"
+
+#include "arena/MapInfo.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/device/Device.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/ActivityStack.h"
+#include "framework/GameApp.h"
+#include "framework/SoundMgr.h"
+#include "framework/ToastMgr.h"
+#include "framework/UIButton.h"
+#include "frontend/ResAssets.h"
+#include "frontend/ResSnake.h"
+#include "frontend/SnakeAct.h"
+#include "frontend/UIHome.h"
+#include "frontend/UITransition.h"
+#include "host/PeloraBridge.h"
+#include "match/SnakeGame.h"
+#include "scene/DialogTemplates.h"
+#include "scene/HomeLayout.h"
+#include "scene/MatchEndLayouts.h"
+#include "scene/SoundBank.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#if __has_include("scene/ThemeSettingsLayouts.h")
+#include "frontend/OwnInfoDlg.h"
+#include "frontend/SettingDlg.h"
+#include "frontend/TaskDlg.h"
+#include "frontend/UITheme.h"
+#include "scene/ThemeSettingsLayouts.h"
+#define ARVELLA_HAVE_THEME_SETTINGS 1
+#endif
+#if __has_include("scene/RewardShopLayouts.h")
+#include "frontend/MarketDlg.h"
+#include "frontend/SignInDlg.h"
+#include "frontend/VideoCoinDlg.h"
+#include "scene/RewardShopLayouts.h"
+#define ARVELLA_HAVE_REWARD_SHOP 1
+#endif
+
+namespace Arvella {
+
+namespace {
+
+// Rendered once per process: the clips are pure functions of their note data.
+const SoundBank& Sounds() {
+    static const SoundBank bank;
+    return bank;
+}
+
+std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
+    std::vector<glm::vec4> colors;
+    std::ifstream in(file);
+    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
+        engine::Log().error("GameScene: no palette in {}", file.string());
+        return colors;
+    }
+    for (const auto& c : doc["colors"]) {
+        unsigned v = 0;
+        const std::string s = c.is_string() ? c.get<std::string>() : std::string();
+        if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%6x", &v) == 1)
+            colors.push_back({((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, 1.0f});
+        else engine::Log().warn("GameScene: bad palette colour {}", c.dump());
+    }
+    return colors;
+}
+
+std::string Two(int i) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", i);
+    return b;
+}
+
+// Every sprite "<prefix>NN" the library has, from 00 up.
+std::vector<const engine::Sprite*> Numbered(const std::string& prefix, int count) {
+    std::vector<const engine::Sprite*> out;
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = prefix + Two(i);
+        if (!lib.Has(name)) {
+            engine::Log().warn("GameScene: no sprite {}", name);
+            break;
+        }
+        out.push_back(lib.Get(name));
+    }
+    return out;
+}
+
+void FillCatalogue(ResSnake& res, const std::filesystem::path& assetDir) {
+    res.layRevive = MatchEndLayouts::Revive;
+    res.layGameOver = MatchEndLayouts::GameOver;
+    res.layGameExit = MatchEndLayouts::GameExit;
+    res.layLvlUp = MatchEndLayouts::LvlUp;
+    res.laySetting = "DlgSetting";
+    res.layOwnInfo = "DlgOwnInfo";
+    res.layTask = "DlgTask";
+    res.layVideoCoin = "DlgVideoCoin";
+    res.layMarket = "DlgMarket";
+    res.layChest = "DlgChest";
+    res.laySignIn = "DlgSignIn";
+
+    const SoundBank& bank = Sounds();
+    res.sMusicHall = bank.Get(SoundBank::kMusicHall).get();
+    res.sMusicRoom = bank.Get(SoundBank::kMusicRoom).get();
+    res.sFoodCandy = bank.Get(SoundBank::kFoodCandy).get();
+    res.sFoodBottle = bank.Get(SoundBank::kFoodBottle).get();
+    res.sTransition = bank.Get(SoundBank::kTransition).get();
+
+    res.eyes = Numbered("eyes/eye", 16);
+    res.mouths = Numbered("mouths/mouth", 10);
+    res.colors = ReadPalette(assetDir / "palette.json");
+    res.bgs.clear();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    for (int i = 0; i < 3; ++i)
+        if (lib.Has("arena/bg" + std::to_string(i))) res.bgs.push_back(lib.Get("arena/bg" + std::to_string(i)));
+    res.food1 = Numbered("food/set0/food", 15);
+    res.food3 = Numbered("food/set1/food", 15);
+    res.food2 = Numbered("food/set2/food", 15);
+}
+
+void InstallSounds() {
+    SoundMgr::SetClipResolver([](std::string_view name) -> const engine::AudioClip* { return Sounds().Get(name).get(); });
+    UIButton::SetClickSoundPlayer([](const engine::AudioClip& clip) { SoundMgr::SoundPlay2D(&clip, 1.0f, 1.0f); });
+    UIButton::SetMenuClickSource([]() -> const engine::AudioClip* {
+        return ResAssets::Instance ? ResAssets::Instance->sMenu : nullptr;
+    });
+}
+
+engine::Node* BuildCanvas(engine::Scene& scene) {
+    engine::Node* root = scene.CreateNode("Canvas");
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = GameScene::CanvasSortingOrder;
+    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    const float w = static_cast<float>(engine::Device::ScreenWidth());
+    const float h = static_cast<float>(engine::Device::ScreenHeight());
+    // Fit the width on screens taller than the reference, the height otherwise.
+    scaler->matchWidthOrHeight = (w > 0 && h / w > 1280.0f / 720.0f) ? 0.0f : 1.0f;
+    engine::RectTransform::Of(*root);
+    return root;
+}
+
+UITransition* BuildTransition(engine::Node* canvas) {
+    engine::Node* node = FrontUi::Stretch(canvas, "Transition");
+    auto* image = FrontUi::Picture(node, "", glm::vec4(0.0f, 0.0f, 0.0f, 0.0f));
+    image->raycastTarget = true; // nothing is pressed while the screens change
+    auto* t = node->AddComponent<UITransition>();
+    t->image = image;
+    node->SetActive(false);
+    return t;
+}
+
+// The dialogs of the other screens, as far as this build has them.
+void WireHomeDialogs(UIHome& home) {
+    UIHome::Dialogs& d = home.dialogs;
+#ifdef ARVELLA_HAVE_THEME_SETTINGS
+    d.ownInfo = [] { OwnInfoDlg::ShowDlg(); };
+    d.setting = [] { SettingDlg::ShowDlg(); };
+    d.task = [] { TaskDlg::ShowDlg(); };
+#endif
+#ifdef ARVELLA_HAVE_REWARD_SHOP
+    d.videoCoin = [] { VideoCoinDlg::ShowDlg(); };
+    d.market = [] { MarketDlg::ShowDlg(); };
+    d.signIn = [] { SignInDlg::ShowDlg(); };
+    d.signInCanReward = [] { return SignInDlg::CanReward(); };
+#endif
+    (void)d;
+}
+
+} // namespace
+
+GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options) {
+    GameWorld w;
+    scene.MakeCurrent();
+    const std::filesystem::path assetDir =
+        options.assetDir.empty() ? engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR) : options.assetDir;
+
+    // Shell, host bridge, catalogues and the other singletons.
+    w.events = scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+    auto* app = scene.CreateNode("GameApp")->AddComponent<GameApp>();
+    scene.CreateNode("ActivityStack")->AddComponent<ActivityStack>();
+    if (!Pelora::PeloraBridge::Instance) scene.CreateNode(Pelora::PeloraBridge::NodeName)->AddComponent<Pelora::PeloraBridge>();
+    engine::Node* resNode = scene.CreateNode("Resources");
+    resNode->SetActive(false); // filled before the catalogues wake
+    auto* assets = resNode->AddComponent<ResAssets>();
+    w.res = resNode->AddComponent<ResSnake>();
+    DialogTemplates::Register(scene, *assets);
+    assets->sMenu = Sounds().Get(SoundBank::kMenuClick).get();
+    FillCatalogue(*w.res, assetDir);
+    resNode->SetActive(true);
+    InstallSounds();
+    scene.CreateNode("SoundMgr")->AddComponent<SoundMgr>();
+
+    MatchEndLayouts::Register(scene);
+#ifdef ARVELLA_HAVE_THEME_SETTINGS
+    RegisterThemeSettingsTemplates(scene);
+#endif
+#ifdef ARVELLA_HAVE_REWARD_SHOP
+    RegisterRewardShopTemplates(scene);
+#endif
+
+    // The match world; the activity gives the controller its match-end screens.
+    MatchSceneOptions mo;
+    mo.osVersion = options.osVersion;
+    mo.startNow = false;
+    w.match = BuildMatchScene(scene, mo);
+
+    // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.
+    w.canvas = BuildCanvas(scene);
+    app->activity = w.canvas->Parent();
+    w.home = HomeLayout::Build(w.canvas);
+#ifdef ARVELLA_HAVE_THEME_SETTINGS
+    w.theme = BuildThemeScreen(scene, w.canvas);
+    if (w.theme) w.theme->SetActive(false);
+#endif
+#ifdef ARVELLA_HAVE_REWARD_SHOP
+    if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
+#endif
+    engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
+    engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
+    toasts->AddComponent<ToastMgr>();
+    w.transition = BuildTransition(w.canvas);
+
+    WireHomeDialogs(*w.home);
+    HomeLayout::SyncButtons(*w.home, w.theme != nullptr);
+
+    // The activity on the canvas; its creation runs at the first frame.
+    w.act = w.canvas->AddComponent<SnakeAct>();
+    w.act->DlgMgr = dialogs;
+    w.act->osVersion = options.osVersion;
+    w.act->bg = MapInfo::Ins ? MapInfo::Ins->bg : nullptr;
+    w.act->home = w.home;
+    w.act->game = w.match.game;
+    w.act->transition = w.transition;
+#ifdef ARVELLA_HAVE_THEME_SETTINGS
+    w.act->theme = w.theme ? w.theme->GetComponent<UITheme>() : nullptr;
+    if (w.act->theme) w.act->theme->showVideoCoin = [] {
+#ifdef ARVELLA_HAVE_REWARD_SHOP
+        VideoCoinDlg::ShowDlg();
+#endif
+    };
+    SnakeAct* act = w.act;
+    OwnInfoDlg::SetHomeLevelSource([act]() {
+        OwnInfoDlg::HomeLevel level;
+        UIHome* home = act->home;
+        if (home && home->lblLvl) level.text = home->lblLvl->text;
+        if (home && home->lvlProgress) level.width = home->lvlProgress->GetRectTransform()->Size().x;
+        return level;
+    });
+    SettingDlg::SetBackgroundSink([act](const engine::Sprite* sprite) {
+        if (act->bg) act->bg->sprite = sprite;
+    });
+#endif
+    return w;
+}
+
+} // namespace Arvella

@@ -1,0 +1,54 @@
+#pragma once
+// The whole game as a node tree, built once at start-up: the application shell and the
+// activity stack, the resource catalogues filled from the sprite library, the palette and
+// the synthesised sounds, the sound manager, the match world (arena, grid, pools, camera,
+// population, controller, HUD), the game's canvas with the home screen, the theme screen,
+// the dialog layer, the toasts and the screen fade, and the activity that wires them.
+//
+// The host bridge is expected to exist already (the desktop program installs its host
+// first; tests install a scripted one); without one a bridge without a platform is made.
+// The activity runs its creation at the first frame.
+#include "scene/MatchScene.h"
+
+#include <filesystem>
+
+namespace engine {
+class EventSystem;
+class Node;
+class Scene;
+} // namespace engine
+
+namespace Arvella {
+
+class ResSnake;
+class SnakeAct;
+class UIHome;
+class UITransition;
+
+struct GameSceneOptions {
+    int osVersion = 34;
+    // Where palette.json lives; empty: the compiled-in asset folder.
+    std::filesystem::path assetDir;
+};
+
+struct GameWorld {
+    SnakeAct* act = nullptr;
+    UIHome* home = nullptr;
+    UITransition* transition = nullptr;
+    engine::Node* canvas = nullptr;
+    engine::Node* theme = nullptr; // nullptr when the build has no theme screen
+    engine::EventSystem* events = nullptr;
+    ResSnake* res = nullptr;
+    MatchWorld match;
+};
+
+class GameScene {
+public:
+    GameScene() = delete;
+
+    static constexpr int CanvasSortingOrder = 10; // above the match HUD
+
+    static GameWorld Build(engine::Scene& scene, const GameSceneOptions& options = {});
+};
+
+} // namespace Arvella

@@ -1,0 +1,140 @@
+#include "scene/MatchEndLayouts.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "framework/UIButton.h"
+#include "frontend/ExitGameDlg.h"
+#include "frontend/GameOverDlg.h"
+#include "frontend/GameReviveDlg.h"
+#include "frontend/LevelUpDlg.h"
+#include "scene/HomeLayout.h"
+
+namespace Arvella {
+
+namespace {
+
+using namespace FrontUi;
+
+constexpr glm::vec2 Top{0.5f, 1.0f};
+constexpr glm::vec2 Mid{0.5f, 0.5f};
+constexpr glm::vec2 Bottom{0.5f, 0.0f};
+
+// The title ribbon at the top of a panel.
+void Title(engine::Node& root, const std::string& text, float width) {
+    engine::Node* ribbon = Rect(&root, "Ribbon", Top, {width, 96.0f}, {0.0f, 8.0f});
+    Picture(ribbon, "ui/button_orange")->raycastTarget = false;
+    LabelAt(ribbon, "TxtTitle", Mid, {width - 40.0f, 80.0f}, {0.0f, 4.0f}, text, 42.0f, White, true, true);
+}
+
+UIButton* Close(engine::Node& root, std::function<void()> onClick) {
+    return IconButton(&root, "BtnClose", "ui/icons/close", {1.0f, 1.0f}, {80.0f, 80.0f}, {-14.0f, -14.0f},
+                      std::move(onClick));
+}
+
+void BuildRevive(engine::Node& root) {
+    DialogPanel(root, {600.0f, 700.0f});
+    auto* dlg = root.AddComponent<GameReviveDlg>();
+    Title(root, "Revive?", 380.0f);
+    Close(root, [dlg] { dlg->OnBtnClose(); });
+    LabelAt(&root, "TxtHint", Top, {520.0f, 50.0f}, {0.0f, -110.0f}, "Carry on with your score", 30.0f, InkSoft, true);
+
+    engine::Node* ringBg = Rect(&root, "RingBg", Mid, {290.0f, 290.0f}, {0.0f, 50.0f});
+    Picture(ringBg, "ui/timer_ring_bg")->raycastTarget = false;
+    engine::Node* ring = Rect(&root, "ImgTimer", Mid, {290.0f, 290.0f}, {0.0f, 50.0f});
+    dlg->imgTimer = Picture(ring, "ui/timer_ring", Gold);
+    dlg->imgTimer->type = engine::ImageType::Filled;
+    dlg->imgTimer->fillMethod = engine::FillMethod::Radial360;
+    dlg->imgTimer->fillOrigin = 2; // from the top
+    dlg->imgTimer->fillClockwise = false;
+    dlg->imgTimer->raycastTarget = false;
+    dlg->lblTimer = LabelAt(&root, "TxtTimer", Mid, {200.0f, 140.0f}, {0.0f, 52.0f}, "6", 110.0f, White, true, true);
+    dlg->lblTimer->outlineWidth = 4.0f;
+
+    UIButton* coin = TextButton(&root, "BtnCoin", "ui/button_orange", "100", Bottom, {250.0f, 110.0f},
+                                {-135.0f, 110.0f}, [dlg] { dlg->OnBtnCoin(); }, "ui/icons/coin");
+    (void)coin;
+    TextButton(&root, "BtnFree", "ui/button_green", "Free", Bottom, {250.0f, 110.0f}, {135.0f, 110.0f},
+               [dlg] { dlg->OnBtnFree(); }, "ui/icons/video");
+    LabelAt(&root, "TxtCoinHint", Bottom, {250.0f, 36.0f}, {-135.0f, 36.0f}, "pay coins", 24.0f, InkSoft);
+    LabelAt(&root, "TxtFreeHint", Bottom, {250.0f, 36.0f}, {135.0f, 36.0f}, "watch a video", 24.0f, InkSoft);
+}
+
+void BuildGameOver(engine::Node& root) {
+    DialogPanel(root, {600.0f, 620.0f});
+    auto* dlg = root.AddComponent<GameOverDlg>();
+    Title(root, "Game Over", 400.0f);
+    Close(root, [dlg] { dlg->OnBtnClose(); });
+
+    engine::Node* rank = Rect(&root, "Rank", Mid, {520.0f, 130.0f}, {0.0f, 120.0f});
+    Picture(rank, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f))->raycastTarget = false;
+    LabelAt(rank, "TxtRankCaption", {0.0f, 0.5f}, {200.0f, 60.0f}, {120.0f, 0.0f}, "Rank", 34.0f, White, true);
+    dlg->lblRank = LabelAt(rank, "TxtRank", {1.0f, 0.5f}, {240.0f, 90.0f}, {-140.0f, 2.0f}, "", 64.0f, Gold, true,
+                           true);
+
+    engine::Node* score = Rect(&root, "Score", Mid, {520.0f, 130.0f}, {0.0f, -30.0f});
+    Picture(score, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f))->raycastTarget = false;
+    LabelAt(score, "TxtScoreCaption", {0.0f, 0.5f}, {200.0f, 60.0f}, {120.0f, 0.0f}, "Score", 34.0f, White, true);
+    dlg->lblWeight = LabelAt(score, "TxtWeight", {1.0f, 0.5f}, {300.0f, 90.0f}, {-170.0f, 2.0f}, "", 52.0f, White,
+                             true, true);
+
+    TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {220.0f, 110.0f}, {-150.0f, 90.0f},
+               [dlg] { dlg->OnBtnShare(); }, "ui/icons/star");
+    TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, {280.0f, 110.0f}, {120.0f, 90.0f},
+               [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back");
+}
+
+void BuildGameExit(engine::Node& root) {
+    DialogPanel(root, {580.0f, 480.0f});
+    auto* dlg = root.AddComponent<ExitGameDlg>();
+    Title(root, "Leave match?", 400.0f);
+    LabelAt(&root, "TxtBody", Mid, {480.0f, 140.0f}, {0.0f, 50.0f},
+            "This match will not count: no score, experience or coins.", 30.0f, Ink, true);
+    TextButton(&root, "BtnClose", "ui/button_green", "Stay", Bottom, {220.0f, 104.0f}, {-125.0f, 80.0f},
+               [dlg] { dlg->OnBtnClose(); });
+    TextButton(&root, "BtnSure", "ui/button_orange", "Leave", Bottom, {220.0f, 104.0f}, {125.0f, 80.0f},
+               [dlg] { dlg->OnBtnSure(); });
+}
+
+void BuildLvlUp(engine::Node& root) {
+    DialogPanel(root, {560.0f, 640.0f});
+    auto* dlg = root.AddComponent<LevelUpDlg>();
+    engine::Node* rays = Rect(&root, "Flash", Mid, {560.0f, 560.0f}, {0.0f, 70.0f});
+    dlg->flash = Picture(rays, "ui/rays", glm::vec4(1.0f, 0.86f, 0.4f, 0.85f));
+    dlg->flash->raycastTarget = false;
+    Title(root, "Level up!", 380.0f);
+    engine::Node* badge = Rect(&root, "Badge", Mid, {200.0f, 200.0f}, {0.0f, 70.0f});
+    Picture(badge, "ui/icons/exp")->raycastTarget = false;
+    dlg->lblLvl = LabelAt(&root, "TxtLvl", Mid, {240.0f, 130.0f}, {0.0f, 66.0f}, "0", 100.0f, White, true, true);
+    dlg->lblLvl->outlineWidth = 5.0f;
+
+    engine::Node* share = Rect(&root, "ToggleShare", Bottom, {220.0f, 56.0f}, {0.0f, 190.0f});
+    engine::Node* box = Rect(share, "Check", {0.0f, 0.5f}, {52.0f, 52.0f}, {30.0f, 0.0f});
+    Picture(box, "ui/check_off");
+    engine::Node* mark = Rect(box, "Mark", Mid, {52.0f, 52.0f});
+    auto* on = Picture(mark, "ui/check_on");
+    on->raycastTarget = false;
+    LabelAt(share, "TxtShare", {0.0f, 0.5f}, {150.0f, 50.0f}, {140.0f, 0.0f}, "Share", 30.0f, Ink, true);
+    auto* toggle = share->AddComponent<engine::Toggle>();
+    toggle->graphic = on;
+    toggle->SetIsOnWithoutNotify(true);
+    dlg->tgShare = toggle;
+
+    TextButton(&root, "BtnSure", "ui/button_green", "Great!", Bottom, {280.0f, 110.0f}, {0.0f, 80.0f},
+               [dlg] { dlg->OnBtnSure(); });
+}
+
+} // namespace
+
+void MatchEndLayouts::Register(engine::Scene& scene) {
+    scene.RegisterTemplate(Revive, BuildRevive);
+    scene.RegisterTemplate(GameOver, BuildGameOver);
+    scene.RegisterTemplate(GameExit, BuildGameExit);
+    scene.RegisterTemplate(LvlUp, BuildLvlUp);
+}
+
+} // namespace Arvella

@@ -1,0 +1,398 @@
+#include "scene/UiScript.h"
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frontend/UIHome.h"
+#include "host/DesktopHost.h"
+#include "match/SnakeGame.h"
+#include "match/SnakeObj.h"
+#include "match/UIJoystick.h"
+#include "scene/GameScene.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+namespace Arvella {
+
+namespace {
+
+// Pointer ids: the steering finger and the speeding finger of the joystick, and a finger
+// that only taps (so a tap never lifts a finger that is steering).
+constexpr int SteerPointer = 0;
+constexpr int SpeedPointer = 1;
+constexpr int TapPointer = 2;
+constexpr float SteerReach = 120.0f; // pixels from the press point
+
+struct Verb {
+    const char* name;
+    bool needsPath;
+    bool needsRest;
+};
+constexpr Verb Verbs[] = {
+    {"click", true, false}, {"back", false, false},   {"wait", true, false},    {"steer", true, false},
+    {"speed", true, false}, {"expect", true, false},  {"visible", true, true},  {"shot", true, false},
+    {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false},
+};
+
+std::string Trim(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    const size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+engine::EventSystem* Events(std::string& error) {
+    engine::EventSystem* es = engine::EventSystem::Current();
+    if (!es) error = "no event system in the scene";
+    return es;
+}
+
+} // namespace
+
+bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::string& error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string raw;
+    int line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        const std::string s = Trim(raw);
+        if (s.empty() || s[0] == '#') continue;
+        Command c;
+        c.line = line;
+        const size_t sp = s.find_first_of(" \t");
+        c.verb = s.substr(0, sp);
+        std::string tail = sp == std::string::npos ? std::string() : Trim(s.substr(sp));
+        const size_t sp2 = tail.find_first_of(" \t");
+        c.path = tail.substr(0, sp2);
+        c.rest = sp2 == std::string::npos ? std::string() : Trim(tail.substr(sp2));
+        if (c.rest.size() >= 2 && c.rest.front() == '"' && c.rest.back() == '"') c.rest = c.rest.substr(1, c.rest.size() - 2);
+        const Verb* verb = nullptr;
+        for (const Verb& v : Verbs)
+            if (c.verb == v.name) verb = &v;
+        if (!verb) {
+            error = "line " + std::to_string(line) + ": unknown command \"" + c.verb + "\"";
+            return false;
+        }
+        if ((verb->needsPath && c.path.empty()) || (verb->needsRest && c.rest.empty())) {
+            error = "line " + std::to_string(line) + ": " + c.verb + " needs more arguments";
+            return false;
+        }
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+UiScript::UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot)
+    : _scene(scene), _out(out), _shot(std::move(shot)) {}
+
+void UiScript::Wait(double seconds) {
+    const long frames = std::lround(seconds / FrameSeconds);
+    for (long i = 0; i < frames; ++i) _scene.Frame(FrameSeconds);
+}
+
+bool UiScript::Run(const std::vector<Command>& commands, std::string& error) {
+    for (const Command& c : commands) {
+        std::string why;
+        if (!RunOne(c, why)) {
+            error = "line " + std::to_string(c.line) + ": " + c.verb + (c.path.empty() ? "" : " " + c.path) + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UiScript::RunOne(const Command& c, std::string& error) {
+    if (c.verb == "click") return Click(c, error);
+    if (c.verb == "back") {
+        engine::EventSystem* es = Events(error);
+        if (!es) return false;
+        if (!es->BackKey()) _out << "back: no screen took the back key\n";
+        _scene.Frame(FrameSeconds);
+        return true;
+    }
+    if (c.verb == "wait") {
+        double s = 0.0;
+        if (!ParseNumber(c.path, s) || s < 0.0) {
+            error = "wants a number of seconds, not \"" + c.path + "\"";
+            return false;
+        }
+        Wait(s);
+        return true;
+    }
+    if (c.verb == "steer") return Steer(c, error);
+    if (c.verb == "speed") return Speed(c, error);
+    if (c.verb == "expect") return Expect(c, error);
+    if (c.verb == "visible") return Visible(c, error);
+    if (c.verb == "shot") {
+        if (!_shot) {
+            _out << "shot " << c.path << ": skipped (no renderer in this run)\n";
+            return true;
+        }
+        if (!_shot(_scene, c.path)) {
+            error = "the picture could not be written";
+            return false;
+        }
+        _out << "shot " << c.path << "\n";
+        return true;
+    }
+    if (c.verb == "pref") return Pref(c, error);
+    if (c.verb == "waitfor") {
+        double s = 0.0;
+        if (!ParseNumber(c.rest, s) || s < 0.0) {
+            error = "wants a number of seconds, not \"" + c.rest + "\"";
+            return false;
+        }
+        const long frames = std::lround(s / FrameSeconds);
+        for (long i = 0; i <= frames; ++i) {
+            engine::Node* node = _scene.FindPath(c.path);
+            if (node && node->ActiveInHierarchy()) return true;
+            _scene.Frame(FrameSeconds);
+        }
+        error = "not shown within " + c.rest + " s";
+        return false;
+    }
+    if (c.verb == "protect") {
+        SnakeGame* game = SnakeGame::Ins();
+        if (!game || !game->character) {
+            error = "the player has no snake";
+            return false;
+        }
+        game->character->IsShield = true;
+        _scene.Frame(FrameSeconds);
+        return true;
+    }
+    error = "unknown command";
+    return false;
+}
+
+bool UiScript::ScreenCentre(const engine::Node& node, float& x, float& y) {
+    const auto* rt = node.GetComponent<engine::RectTransform>();
+    if (!rt || !rt->RootCanvas()) return false;
+    const glm::vec2 p = rt->LocalPointToScreen(rt->GetRect().Center());
+    x = p.x;
+    y = p.y;
+    return true;
+}
+
+bool UiScript::Click(const Command& c, std::string& error) {
+    engine::Node* node = _scene.FindPath(c.path);
+    if (!node) {
+        error = "no such node";
+        return false;
+    }
+    if (!node->ActiveInHierarchy()) {
+        error = "the node is not shown";
+        return false;
+    }
+    float x = 0.0f, y = 0.0f;
+    if (!ScreenCentre(*node, x, y)) {
+        error = "the node is not on a canvas";
+        return false;
+    }
+    engine::EventSystem* es = Events(error);
+    if (!es) return false;
+    engine::Node* hit = es->Raycast({x, y});
+    if (!hit || (hit != node && !hit->IsChildOf(node))) {
+        error = "covered by " + (hit ? hit->Path() : std::string("nothing that takes touches"));
+        return false;
+    }
+    es->PointerDown(TapPointer, {x, y});
+    _scene.Frame(FrameSeconds);
+    es->PointerUp(TapPointer, {x, y});
+    _scene.Frame(FrameSeconds);
+    return true;
+}
+
+bool UiScript::JoystickPoint(float& x, float& y, std::string& error) const {
+    SnakeGame* game = SnakeGame::Ins();
+    UIJoystick* stick = game ? game->joystick : nullptr;
+    if (!stick || !stick->GetNode().ActiveInHierarchy()) {
+        error = "no joystick on screen (is a match running?)";
+        return false;
+    }
+    if (!ScreenCentre(stick->GetNode(), x, y)) {
+        error = "the joystick is not on a canvas";
+        return false;
+    }
+    return true;
+}
+
+bool UiScript::Steer(const Command& c, std::string& error) {
+    double deg = 0.0;
+    if (!ParseNumber(c.path, deg)) {
+        error = "wants a heading in degrees, not \"" + c.path + "\"";
+        return false;
+    }
+    engine::EventSystem* es = Events(error);
+    if (!es) return false;
+    if (!_steering) {
+        if (!JoystickPoint(_steerX, _steerY, error)) return false;
+        es->PointerDown(SteerPointer, {_steerX, _steerY});
+        _steering = true;
+    }
+    // Heading h moves along (cos(h - 90), sin(h - 90)) with y up; the screen's y points down.
+    const double r = (deg - 90.0) * 3.14159265358979323846 / 180.0;
+    const glm::vec2 to{_steerX + SteerReach * static_cast<float>(std::cos(r)),
+                       _steerY - SteerReach * static_cast<float>(std::sin(r))};
+    es->PointerMove(SteerPointer, to);
+    _scene.Frame(FrameSeconds);
+    return true;
+}
+
+bool UiScript::Speed(const Command& c, std::string& error) {
+    if (c.path != "on" && c.path != "off") {
+        error = "wants on or off";
+        return false;
+    }
+    engine::EventSystem* es = Events(error);
+    if (!es) return false;
+    float x = 0.0f, y = 0.0f;
+    if (c.path == "on" && !_speeding) {
+        if (!JoystickPoint(x, y, error)) return false;
+        es->PointerDown(SpeedPointer, {x + 160.0f, y + 160.0f});
+        _speeding = true;
+    } else if (c.path == "off" && _speeding) {
+        const engine::PointerEventData* d = es->PointerData(SpeedPointer);
+        es->PointerUp(SpeedPointer, d ? d->position : glm::vec2(0.0f));
+        _speeding = false;
+    }
+    _scene.Frame(FrameSeconds);
+    return true;
+}
+
+bool UiScript::Expect(const Command& c, std::string& error) {
+    engine::Node* node = _scene.FindPath(c.path);
+    if (!node) {
+        error = "no such node";
+        return false;
+    }
+    engine::Text* text = node->GetComponent<engine::Text>();
+    if (!text) text = node->GetComponentInChildren<engine::Text>(true);
+    if (!text) {
+        error = "the node has no label";
+        return false;
+    }
+    if (text->text != c.rest) {
+        error = "the label " + text->GetNode().Path() + " shows \"" + text->text + "\", not \"" + c.rest + "\"";
+        return false;
+    }
+    return true;
+}
+
+bool UiScript::Visible(const Command& c, std::string& error) {
+    if (c.rest != "yes" && c.rest != "no") {
+        error = "wants yes or no";
+        return false;
+    }
+    engine::Node* node = _scene.FindPath(c.path);
+    const bool shown = node && node->ActiveInHierarchy();
+    if (shown != (c.rest == "yes")) {
+        error = std::string(node ? "" : "(no such node) ") + "is " + (shown ? "shown" : "not shown");
+        return false;
+    }
+    return true;
+}
+
+bool UiScript::Pref(const Command& c, std::string& error) {
+    const engine::PreferenceStore& store = engine::PreferenceStore::Current();
+    std::string value;
+    if (!store.HasKey(c.path)) {
+        value = "(absent)";
+    } else {
+        static const std::string marker = "\x01(not a string)";
+        const std::string s = store.GetString(c.path, marker);
+        const float f = store.GetFloat(c.path, std::numeric_limits<float>::quiet_NaN());
+        if (s != marker) value = s;
+        else if (!std::isnan(f)) {
+            std::ostringstream o;
+            o << f;
+            value = o.str();
+        } else value = std::to_string(store.GetInt(c.path, 0));
+    }
+    _out << "pref " << c.path << " = " << value << "\n";
+    if (!c.rest.empty() && c.rest != value) {
+        error = "holds \"" + value + "\", not \"" + c.rest + "\"";
+        return false;
+    }
+    return true;
+}
+
+int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    std::ifstream in(options.script);
+    if (!in) {
+        err << "ui-script: cannot read " << options.script.string() << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<Command> commands;
+    std::string error;
+    if (!Parse(text.str(), commands, error)) {
+        err << options.script.string() << ": " << error << "\n";
+        return 2;
+    }
+
+    auto previousClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
+    std::unique_ptr<engine::PreferenceStore> previousStore;
+    if (!options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.dataDir, ec);
+        previousStore = engine::PreferenceStore::SetCurrent(
+            std::make_unique<engine::PreferenceStore>(options.dataDir / engine::PreferenceStore::FileName));
+    } else {
+        previousStore = engine::PreferenceStore::SetCurrent(nullptr);
+    }
+    engine::Random::Shared().Seed(options.seed);
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    const std::filesystem::path assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
+    if (!lib.Has("ui/panel")) lib.Load(assets);
+
+    int result = 0;
+    {
+        engine::Scene scene;
+        bool quit = false;
+        Pelora::DesktopHostOptions hostOptions;
+        hostOptions.osVersion = options.osVersion;
+        hostOptions.player = "Script";
+        auto host = InstallDesktopHost(scene, hostOptions, options.dataDir, [&quit] { quit = true; }, UIHome::RankKey);
+        GameSceneOptions go;
+        go.osVersion = options.osVersion;
+        go.assetDir = assets;
+        GameScene::Build(scene, go);
+        scene.Frame(FrameSeconds); // the activity's creation
+        UiScript runner(scene, out, options.shot);
+        if (!runner.Run(commands, error)) {
+            err << options.script.string() << ":" << error << "\n";
+            result = 1;
+        } else if (quit) {
+            out << "the game asked to exit\n";
+        }
+    }
+    engine::PreferenceStore::SetCurrent(std::move(previousStore));
+    engine::Clock::SetCurrent(std::move(previousClock));
+    return result;
+}
+
+} // namespace Arvella

@@ -1,0 +1,80 @@
+#pragma once
+// The whole game scene, headless, on a simulated clock with a fresh in-memory store and a
+// scripted host; the activity has run its creation when SetUp returns.
+#include "engine/core/Clock.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "framework/ToastUtil.h"
+#include "framework/UIToast.h"
+#include "host/PeloraBridge.h"
+#include "host/PeloraPlatScripted.h"
+#include "scene/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace testutil {
+
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr float Step = 0.02f;
+
+    void SetUp() override {
+        _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
+        _store = engine::PreferenceStore::SetCurrent(nullptr);
+        engine::Random::Shared().Seed(5);
+        engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+        if (!lib.Has("ui/panel")) lib.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
+        BeforeBuild();
+        scene = std::make_unique<engine::Scene>();
+        auto plat = std::make_unique<Pelora::PeloraPlatScripted>();
+        host = plat.get();
+        scene->CreateNode(Pelora::PeloraBridge::NodeName)->AddComponent<Pelora::PeloraBridge>(std::move(plat));
+        w = Arvella::GameScene::Build(*scene);
+        Frames(1);
+    }
+    void TearDown() override {
+        scene.reset();
+        Pelora::PeloraBridge::ClearCallbacks();
+        engine::PreferenceStore::SetCurrent(std::move(_store));
+        engine::Clock::SetCurrent(std::move(_clock));
+    }
+    // Runs before the scene exists (stored values a launch should find).
+    virtual void BeforeBuild() {}
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene->Frame(Step);
+    }
+    void Run(float seconds) { Frames(static_cast<int>(seconds / Step + 0.5f)); }
+
+    engine::Node* Find(const std::string& path) const { return scene->FindPath(path); }
+    bool Shown(const std::string& path) const {
+        engine::Node* n = Find(path);
+        return n && n->ActiveInHierarchy();
+    }
+    std::string TextOf(const std::string& path) const {
+        engine::Node* n = Find(path);
+        engine::Text* t = n ? n->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : "<no label at " + path + ">";
+    }
+    std::string ToastText() const {
+        Arvella::UIToast* t = Arvella::ToastUtil::Current();
+        return t && t->label ? t->label->text : std::string();
+    }
+
+    std::unique_ptr<engine::Scene> scene;
+    Pelora::PeloraPlatScripted* host = nullptr;
+    Arvella::GameWorld w;
+
+private:
+    std::unique_ptr<engine::Clock> _clock;
+    std::unique_ptr<engine::PreferenceStore> _store;
+};
+
+} // namespace testutil

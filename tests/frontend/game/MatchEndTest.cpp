@@ -1,0 +1,208 @@
+// The match-end dialogs on the real game scene: the revive offer's countdown and its three
+// ways out, the result's crediting, and the exit confirmation.
+#include "GameFixture.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "frontend/SnakeAct.h"
+#include "frontend/UIHome.h"
+#include "framework/StorageSnake.h"
+#include "frontend/GameOverDlg.h"
+#include "frontend/GameReviveDlg.h"
+#include "match/SnakeData.h"
+#include "match/SnakeGame.h"
+#include "match/SnakeObj.h"
+
+using Arvella::GameOverDlg;
+using Arvella::GameReviveDlg;
+using Arvella::StorageSnake;
+
+namespace {
+
+constexpr const char* Revive = "Canvas/Dialogs/DlgRevive/DlgRevive";
+constexpr const char* Result = "Canvas/Dialogs/DlgGameOver/DlgGameOver";
+
+class MatchEndTest : public testutil::GameFixture {
+protected:
+    Arvella::SnakeGame* Game() const { return w.match.game; }
+
+    // Starts an Endless match from the home screen and defeats the player's snake; the
+    // revive offer is on screen when this returns.
+    void DefeatPlayer() {
+        w.home->OnBtnEndless();
+        Run(0.5f);
+        ASSERT_TRUE(Game()->IsPlaying());
+        ASSERT_NE(Game()->character, nullptr);
+        Game()->character->BeDefeated();
+        Run(0.98f);
+        ASSERT_FALSE(Shown(Revive)) << "the offer comes 1 s after the defeat";
+        // Frame by frame, so the countdown has run exactly one frame (0.02 s) on return.
+        for (int i = 0; i < 3 && !Shown(Revive); ++i) Frames(1);
+        ASSERT_TRUE(Shown(Revive));
+    }
+    GameReviveDlg* Dlg() const { return GameReviveDlg::Ins(); }
+    int ResultsShown() const { return StorageSnake::GetPlayNum(0); }
+};
+
+} // namespace
+
+TEST_F(MatchEndTest, CountdownFallsHalfASecondEarlyAndEndsTheMatchOnce) {
+    DefeatPlayer();
+    EXPECT_TRUE(Game()->isTimingPause);
+    EXPECT_EQ(TextOf(std::string(Revive) + "/TxtTimer"), "6");
+    Run(0.46f); // 0.48 s
+    EXPECT_EQ(Dlg()->Timer(), 6);
+    Run(0.04f); // 0.52 s
+    EXPECT_EQ(Dlg()->Timer(), 5);
+    Run(4.94f); // 5.46 s
+    EXPECT_TRUE(Shown(Revive));
+    EXPECT_EQ(Dlg()->Timer(), 1);
+    Run(0.06f); // 5.5 s (give or take the float sum of the frames): 0, the offer ends by itself
+    EXPECT_FALSE(Shown(Revive));
+    EXPECT_FALSE(Game()->isTimingPause);
+    EXPECT_EQ(ResultsShown(), 1) << "the match is counted when it ends";
+    EXPECT_FALSE(Shown(Result));
+    Run(0.12f);
+    EXPECT_TRUE(Shown(Result));
+    Run(3.0f);
+    EXPECT_EQ(ResultsShown(), 1);
+}
+
+TEST_F(MatchEndTest, CoinReviveNeedsAHundredCoins) {
+    StorageSnake::AddCoin(99);
+    DefeatPlayer();
+    Run(1.0f);
+    Dlg()->OnBtnCoin();
+    EXPECT_EQ(ToastText(), "No enough coins!");
+    EXPECT_EQ(Dlg()->Timer(), 0);
+    EXPECT_EQ(TextOf(std::string(Revive) + "/TxtTimer"), "0");
+    EXPECT_FLOAT_EQ(Dlg()->imgTimer->fillAmount, 0.0f);
+    Run(8.0f);
+    EXPECT_TRUE(Shown(Revive)) << "no countdown ends the offer any more";
+    EXPECT_EQ(StorageSnake::GetCoin(), 99);
+
+    StorageSnake::AddCoin(1);
+    Dlg()->OnBtnCoin();
+    EXPECT_EQ(StorageSnake::GetCoin(), 0);
+    EXPECT_FALSE(Shown(Revive));
+    Run(0.1f);
+    EXPECT_NE(Game()->character, nullptr) << "a new snake for the player";
+    EXPECT_EQ(ResultsShown(), 0);
+
+    // The next defeat ends the match without another offer.
+    Game()->character->BeDefeated();
+    Run(1.1f);
+    EXPECT_FALSE(Shown(Revive));
+    EXPECT_TRUE(Shown(Result));
+    EXPECT_EQ(ResultsShown(), 1);
+}
+
+TEST_F(MatchEndTest, VideoReviveIgnoresTheCountdownAndAnEarlyCloseEndsTheMatch) {
+    DefeatPlayer();
+    Dlg()->OnBtnFree();
+    const Pelora::HostCall* call = host->LastCall("AdvertRewardShow");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->args, (std::vector<std::string>{"Revive", "Revive"}));
+    Run(7.0f);
+    EXPECT_TRUE(Shown(Revive));
+    EXPECT_EQ(ResultsShown(), 0);
+
+    host->Send("OnAdvertRewardClose");
+    Run(0.2f);
+    EXPECT_FALSE(Shown(Revive));
+    EXPECT_TRUE(Shown(Result));
+    EXPECT_EQ(ResultsShown(), 1);
+    // A late second answer from the host changes nothing.
+    host->Send("OnAdvertRewardClose");
+    host->Send("OnAdvertRewardOk");
+    Run(0.5f);
+    EXPECT_EQ(ResultsShown(), 1);
+}
+
+TEST_F(MatchEndTest, VideoWatchedToTheEndRevives) {
+    DefeatPlayer();
+    Dlg()->OnBtnFree();
+    host->Send("OnAdvertRewardOk");
+    Run(0.1f);
+    EXPECT_FALSE(Shown(Revive));
+    EXPECT_NE(Game()->character, nullptr);
+    EXPECT_EQ(ResultsShown(), 0);
+}
+
+TEST_F(MatchEndTest, ClosingOrBackEndsTheMatchOnce) {
+    for (bool useBack : {false, true}) {
+        SCOPED_TRACE(useBack ? "back key" : "close button");
+        const int before = ResultsShown();
+        DefeatPlayer();
+        Arvella::SnakeData::Ins().score = 6000;
+        const int exp0 = StorageSnake::GetGameExp(0), coin0 = StorageSnake::GetCoin();
+        if (useBack) w.events->BackKey();
+        else Dlg()->OnBtnClose();
+        Run(0.2f);
+        EXPECT_TRUE(Shown(Result));
+        EXPECT_EQ(ResultsShown(), before + 1);
+        EXPECT_EQ(StorageSnake::GetGameExp(0), exp0 + 12);
+        EXPECT_EQ(StorageSnake::GetCoin(), coin0 + 1);
+        Run(7.0f);
+        EXPECT_EQ(ResultsShown(), before + 1);
+        EXPECT_EQ(StorageSnake::GetGameExp(0), exp0 + 12);
+        // Home again for the next round.
+        GameOverDlg::Ins()->OnBtnRePlay();
+        Run(0.5f);
+        EXPECT_TRUE(Shown("Canvas/Home"));
+        EXPECT_FALSE(Game()->IsPlaying());
+    }
+}
+
+TEST_F(MatchEndTest, ResultCreditsScoreAsExperienceAndCoins) {
+    struct Case {
+        int score;
+        const char* text;
+        int exp, coins;
+    };
+    const Case cases[] = {{0, "", 0, 0}, {4999, "4,999", 9, 0}, {5000, "5,000", 10, 1}, {12345, "12,345", 24, 2}};
+    w.home->OnBtnEndless();
+    Run(0.5f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        Arvella::ToastUtil::Cancel();
+        Arvella::SnakeData::Ins().score = c.score;
+        Arvella::SnakeData::Ins().rank = 7;
+        const int exp0 = StorageSnake::GetGameExp(0), coin0 = StorageSnake::GetCoin();
+        GameOverDlg::ShowDlg();
+        EXPECT_EQ(TextOf(std::string(Result) + "/Score/TxtWeight"), c.text);
+        EXPECT_EQ(TextOf(std::string(Result) + "/Rank/TxtRank"), "7");
+        EXPECT_EQ(StorageSnake::GetGameExp(0) - exp0, c.exp);
+        EXPECT_EQ(StorageSnake::GetCoin() - coin0, c.coins);
+        EXPECT_EQ(ToastText(), c.coins ? "Get " + std::to_string(c.coins) + " coins" : "");
+        EXPECT_TRUE(Game()->isTimingPause);
+        GameOverDlg::Ins()->Dismiss();
+    }
+}
+
+TEST_F(MatchEndTest, ConfirmedExitAbandonsTheMatchWithoutRecords) {
+    w.home->OnBtnEndless();
+    Run(3.0f);
+    Arvella::SnakeData::Ins().score = 9000;
+    Game()->OnBtnBack();
+    ASSERT_TRUE(Shown("Canvas/Dialogs/DlgGameExit/DlgGameExit"));
+    Run(1.0f);
+    EXPECT_TRUE(Game()->IsPlaying()) << "the match is not paused";
+    Find("Canvas/Dialogs/DlgGameExit/DlgGameExit/BtnSure")->GetComponent<engine::Button>()->Press();
+    Run(0.5f);
+    EXPECT_FALSE(Game()->IsPlaying());
+    EXPECT_TRUE(Shown("Canvas/Home"));
+    for (const char* key : {"PlayNum", "MaxScore", "MaxSurvival", "PlayTime", "GameExp", "Coin"})
+        EXPECT_FALSE(engine::PreferenceStore::Current().HasKey(key)) << key;
+}
+
+TEST_F(MatchEndTest, LeavingWhileTheOfferIsDueShowsNoDialogAtHome) {
+    w.home->OnBtnEndless();
+    Run(0.5f);
+    Game()->character->BeDefeated();
+    Run(0.3f);
+    w.act->BackHomeFromGame();
+    Run(2.0f);
+    EXPECT_TRUE(Shown("Canvas/Home"));
+    EXPECT_FALSE(Shown(Revive));
+}
