@@ -1,0 +1,89 @@
+#include "frontend/OwnInfoDlg.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "framework/CommUtil.h"
+#include "framework/ExtendNode.h"
+#include "framework/StorageSnake.h"
+#include "framework/UIAtlas.h"
+#include "frontend/ResSnake.h"
+#include "match/SnakeConfig.h"
+
+namespace Arvella {
+
+namespace {
+
+engine::Handle<OwnInfoDlg> instance;
+
+std::function<OwnInfoDlg::HomeLevel()>& HomeLevelSource() {
+    static std::function<OwnInfoDlg::HomeLevel()> source;
+    return source;
+}
+
+void SetAtlas(UIAtlas* atlas, const std::string& text) {
+    if (atlas) atlas->SetText(text);
+}
+
+void SetLabel(engine::Text* label, const std::string& text) {
+    if (label) label->SetText(text);
+}
+
+} // namespace
+
+void OwnInfoDlg::SetHomeLevelSource(std::function<HomeLevel()> source) { HomeLevelSource() = std::move(source); }
+
+OwnInfoDlg::HomeLevel OwnInfoDlg::LevelFromExp(int exp) {
+    const auto& table = SnakeConfig::LvlExp;
+    const int last = static_cast<int>(table.size()) - 1;
+    int lvl = last;
+    for (int i = 0; i + 1 < static_cast<int>(table.size()); ++i) {
+        if (table[static_cast<size_t>(i)] <= exp && exp < table[static_cast<size_t>(i + 1)]) {
+            lvl = i;
+            break;
+        }
+    }
+    const float progress =
+        lvl < last ? static_cast<float>(exp) / static_cast<float>(table[static_cast<size_t>(lvl + 1)]) : 1.0f;
+    return {std::to_string(lvl), progress * BarWidth};
+}
+
+OwnInfoDlg* OwnInfoDlg::Ins() { return instance.Get(); }
+
+OwnInfoDlg* OwnInfoDlg::ShowDlg() {
+    OwnInfoDlg* dlg = instance.Get();
+    if (!dlg) {
+        engine::Scene* scene = engine::Scene::Current();
+        if (!scene || !ResSnake::Ins || !scene->HasTemplate(ResSnake::Ins->layOwnInfo)) {
+            engine::Log().error("OwnInfoDlg.ShowDlg: no profile template");
+            return nullptr;
+        }
+        engine::Node* node = scene->Instantiate(ResSnake::Ins->layOwnInfo);
+        dlg = node ? node->GetComponent<OwnInfoDlg>() : nullptr;
+        if (!dlg) {
+            engine::Log().error("OwnInfoDlg.ShowDlg: template '{}' has no OwnInfoDlg", ResSnake::Ins->layOwnInfo);
+            if (node) scene->Destroy(node);
+            return nullptr;
+        }
+        instance = dlg;
+    }
+    dlg->Show();
+    return dlg;
+}
+
+void OwnInfoDlg::OnShown() {
+    UIDialog::OnShown();
+    SetLabel(lblMaxScore, std::to_string(StorageSnake::GetMaxScore(0)));
+    SetLabel(lblNick, StorageSnake::GetNick());
+    const HomeLevel level = HomeLevelSource() ? HomeLevelSource()() : LevelFromExp(StorageSnake::GetGameExp(0));
+    SetLabel(lblLvl, level.text);
+    if (lvlProgress) ExtendNode::SetWidth(lvlProgress, level.width);
+    SetAtlas(lblSurvival, CommUtil::TimerToMMSS(StorageSnake::GetMaxSurvival(0), true));
+    SetAtlas(lblKill, std::to_string(StorageSnake::GetKillers(0)));
+    SetAtlas(lblPlayTime, CommUtil::TimerToMMSS(StorageSnake::GetPlayTime(0), true));
+    SetAtlas(lblPlayNum, std::to_string(StorageSnake::GetPlayNum(0)));
+}
+
+} // namespace Arvella
