@@ -16,6 +16,17 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ARVELLA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARVELLA_LSAN 1
+#endif
+#endif
+#ifdef ARVELLA_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +69,12 @@ public:
 class ScreenshotTest : public testutil::DialogFixture {
 protected:
     static void SetUpTestSuite() {
+#ifdef ARVELLA_LSAN
+        // The video driver and fontconfig keep allocations past exit in modules that are
+        // unloaded by then, which the leak checker cannot attribute; the game code under
+        // test here is leak-checked by the other suites of this program.
+        __lsan_disable();
+#endif
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         window = std::make_unique<engine::SdlWindow>();
         engine::WindowOptions o;
@@ -69,7 +86,12 @@ protected:
         auto& library = engine::SpriteLibrary::Shared();
         if (library.Count() == 0) library.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
     }
-    static void TearDownTestSuite() { window.reset(); }
+    static void TearDownTestSuite() {
+        window.reset();
+#ifdef ARVELLA_LSAN
+        __lsan_enable();
+#endif
+    }
 
     void SetUp() override {
         ASSERT_TRUE(window && window->IsOpen());
