@@ -180,7 +180,7 @@ constexpr std::array<BotRow, 6> BotRows{{
 
 ThemeBotItem* MakeBotRow(Node& page, const BotRow& row, int index) {
     constexpr glm::vec2 size{700.0f, 86.0f};
-    Node* node = NewNode(page, std::string("Bot") + FoodIdName(row.id));
+    Node* node = NewNode(page, FoodIdName(row.id));
     Place(*node, {0.5f, 1.0f}, size, {0.0f, -4.0f - 92.0f * static_cast<float>(index)});
     engine::Image* bg = AddImage(*node, "ui/panel_dark", true);
     bg->color = {1.0f, 1.0f, 1.0f, 0.9f};
