@@ -87,10 +87,10 @@ UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::s
     if (!icon.empty()) {
         engine::Node* ico = Child(*node, "Ico");
         const float side = size.y * 0.72f;
-        Place(*ico, {0.0f, 0.5f}, {side, side}, {side * 0.5f + 18.0f, 2.0f});
+        Place(*ico, {0.0f, 0.5f}, {side, side}, {20.0f, 2.0f}); // the pivot is the left edge
         AddImage(*ico, icon);
         button->icon = ico;
-        textShift = side * 0.5f;
+        textShift = side * 0.5f + 8.0f;
     }
     engine::Node* txt = Child(*node, "Txt");
     auto* rt = engine::RectTransform::Of(*txt);
@@ -154,7 +154,7 @@ SignInItem* DayCard(engine::Node& parent, int index, glm::vec2 pos, glm::vec2 si
 
     engine::Node* pic = Child(*card, "IcoToday");
     const bool last = index == 6;
-    Place(*pic, {0.5f, 0.5f}, last ? glm::vec2(120.0f, 96.0f) : glm::vec2(68.0f, 68.0f), {0.0f, 2.0f});
+    Place(*pic, {0.5f, 0.5f}, last ? glm::vec2(100.0f, 84.0f) : glm::vec2(68.0f, 68.0f), {0.0f, last ? 8.0f : 4.0f});
     item->icoToday = AddImage(*pic, last ? "ui/icons/chest_open" : "ui/icons/coin");
 
     item->lblReward = Label(*card, "TxtReward", "", 32.0f, Gold, {0.5f, 0.0f}, {size.x, 40.0f}, {0.0f, 30.0f});
@@ -175,7 +175,7 @@ SignInItem* DayCard(engine::Node& parent, int index, glm::vec2 pos, glm::vec2 si
 
 void BuildSignIn(engine::Node& root) {
     auto* dlg = root.AddComponent<SignInDlg>();
-    Panel(root, {660.0f, 840.0f}, "DAILY REWARD", false, dlg, true);
+    Panel(root, {660.0f, 770.0f}, "DAILY REWARD", false, dlg, true);
     Label(root, "TxtHint", "Sign in every day for bigger rewards!", 26.0f, Ink, {0.5f, 1.0f}, {600.0f, 40.0f},
           {0.0f, -96.0f}, false);
 
@@ -186,16 +186,16 @@ void BuildSignIn(engine::Node& root) {
     const float rowWidth = 4.0f * card.x + 3.0f * gap;
     for (int i = 0; i < 4; ++i) {
         const float x = -rowWidth * 0.5f + card.x * 0.5f + static_cast<float>(i) * (card.x + gap);
-        dlg->days.push_back(DayCard(*days, i, {x, -150.0f - card.y * 0.5f}, card));
+        dlg->days.push_back(DayCard(*days, i, {x, -154.0f}, card));
     }
     for (int i = 4; i < 7; ++i) {
         const bool last = i == 6;
         const glm::vec2 size = last ? glm::vec2(card.x * 2.0f + gap, card.y) : card;
         const float left = -rowWidth * 0.5f + static_cast<float>(i - 4) * (card.x + gap);
-        dlg->days.push_back(DayCard(*days, i, {left + size.x * 0.5f, -150.0f - card.y * 1.5f - gap}, size));
+        dlg->days.push_back(DayCard(*days, i, {left + size.x * 0.5f, -154.0f - card.y - gap}, size));
     }
 
-    dlg->btnReward = MakeButton(root, "BtnClaim", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
+    dlg->btnReward = MakeButton(root, "BtnClaim", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 52.0f},
                                 "CLAIM", 40.0f);
     dlg->spRewardOn = Art("ui/button_green");
     dlg->spRewardOff = Art("ui/button_grey");
@@ -219,7 +219,7 @@ void BuildChest(engine::Node& root) {
     toggle->open = Art("ui/icons/chest_open");
     toggle->close = Art("ui/icons/chest_closed");
 
-    dlg->lblTop = Label(root, "TxtTop", "", 34.0f, Gold, {0.5f, 1.0f}, {600.0f, 50.0f}, {0.0f, -100.0f});
+    dlg->lblTop = Label(root, "TxtTop", "", 34.0f, Gold, {0.5f, 1.0f}, {600.0f, 50.0f}, {0.0f, -112.0f});
     dlg->lblTop->outlineColor = InkOutline;
     dlg->lblTop->outlineWidth = 2.5f;
     dlg->lblOpen = Label(root, "TxtOpen", "Your chest is ready to open!", 30.0f, White, {0.5f, 0.0f}, {600.0f, 44.0f},
@@ -230,7 +230,7 @@ void BuildChest(engine::Node& root) {
     dlg->btnOpen = &MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
                                "OPEN", 40.0f)
                         ->GetNode();
-    dlg->btnMul2 = &MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {330.0f, 104.0f}, {0.0f, 150.0f},
+    dlg->btnMul2 = &MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 146.0f},
                                "DOUBLE", 36.0f, "ui/icons/video")
                         ->GetNode();
     UIButton* skip = MakeButton(root, "BtnSkip", "ui/button_grey", {0.5f, 0.0f}, {200.0f, 64.0f}, {0.0f, 58.0f},
@@ -251,13 +251,13 @@ void BuildVideoCoin(engine::Node& root) {
     Place(*coin, {0.5f, 0.5f}, {110.0f, 110.0f}, {80.0f, 20.0f});
     AddImage(*coin, "ui/icons/coin");
     engine::Text* amount = Label(root, "TxtReward", "+" + std::to_string(VideoCoinDlg::Reward), 44.0f, Gold,
-                                 {0.5f, 0.5f}, {200.0f, 56.0f}, {150.0f, -40.0f});
+                                 {0.5f, 0.5f}, {200.0f, 56.0f}, {165.0f, -34.0f});
     amount->outlineColor = InkOutline;
     amount->outlineWidth = 3.0f;
     Label(root, "TxtHint", "Watch a short video to get 100 coins.", 28.0f, Ink, {0.5f, 0.0f}, {560.0f, 44.0f},
-          {0.0f, 200.0f}, false);
+          {0.0f, 228.0f}, false);
 
-    dlg->btnWatch = &MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 100.0f},
+    dlg->btnWatch = &MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
                                 "WATCH", 38.0f, "ui/icons/video")
                          ->GetNode();
 }
@@ -278,7 +278,7 @@ void BuildMarket(engine::Node& root) {
     for (size_t i = 0; i < ChargeData::SkuCharge.size(); ++i) {
         const std::string& sku = ChargeData::SkuCharge[i];
         engine::Node* row = Child(*list, sku);
-        const float y = -top - rowHeight * 0.5f - static_cast<float>(i) * (rowHeight + rowGap);
+        const float y = -top - static_cast<float>(i) * (rowHeight + rowGap); // the pivot is the top edge
         Place(*row, {0.5f, 1.0f}, {580.0f, rowHeight}, {0.0f, y});
         AddImage(*row, "ui/panel_dark", true);
         auto* item = row->AddComponent<MarketItem>();
@@ -289,17 +289,18 @@ void BuildMarket(engine::Node& root) {
         const int heap = i < 2 ? 1 : (i < 5 ? 2 : 3);
         for (int c = 0; c < heap; ++c) {
             engine::Node* coin = Child(*row, "IcoCoin" + std::to_string(c + 1));
-            Place(*coin, {0.0f, 0.5f}, {64.0f, 64.0f}, {54.0f + 16.0f * static_cast<float>(c), 8.0f - 8.0f * static_cast<float>(c)});
+            Place(*coin, {0.0f, 0.5f}, {64.0f, 64.0f},
+                  {22.0f + 16.0f * static_cast<float>(c), 8.0f - 8.0f * static_cast<float>(c)});
             AddImage(*coin, "ui/icons/coin");
         }
         engine::Node* reward = Child(*row, "TxtReward");
-        Place(*reward, {0.0f, 0.5f}, {230.0f, 56.0f}, {255.0f, 0.0f});
+        Place(*reward, {0.0f, 0.5f}, {230.0f, 56.0f}, {128.0f, 2.0f});
         item->reward = AddText(*reward, "", 38.0f, Gold);
         item->reward->alignment = engine::TextAnchor::MiddleLeft;
         item->reward->outlineColor = InkOutline;
         item->reward->outlineWidth = 2.5f;
 
-        item->btnBuy = MakeButton(*row, "BtnBuy", "ui/button_green", {1.0f, 0.5f}, {200.0f, 80.0f}, {-112.0f, 0.0f},
+        item->btnBuy = MakeButton(*row, "BtnBuy", "ui/button_green", {1.0f, 0.5f}, {210.0f, 80.0f}, {-20.0f, 0.0f},
                                   "", 28.0f);
     }
 }
@@ -321,18 +322,18 @@ engine::Node* BuildOnlineChestWidget(engine::Scene& scene, engine::Node* parent)
     Place(*root, {0.5f, 0.5f}, {150.0f, 180.0f});
 
     engine::Node* glow = Child(*root, "Reward");
-    Place(*glow, {0.5f, 1.0f}, {190.0f, 190.0f}, {0.0f, -70.0f});
+    Place(*glow, {0.5f, 0.5f}, {176.0f, 176.0f}, {0.0f, 28.0f});
     engine::Image* rays = AddImage(*glow, "ui/rays");
     rays->color = {1.0f, 0.95f, 0.6f, 0.9f};
-    engine::Text* ready = Label(*glow, "TxtReady", "OPEN!", 28.0f, Gold, {0.5f, 0.5f}, {150.0f, 40.0f}, {0.0f, -82.0f});
+    engine::Text* ready = Label(*glow, "TxtReady", "OPEN!", 28.0f, Gold, {0.5f, 0.5f}, {150.0f, 40.0f}, {0.0f, -94.0f});
     ready->outlineColor = InkOutline;
     ready->outlineWidth = 2.5f;
 
-    UIButton* button = MakeIconButton(*root, "BtnChest", "ui/icons/chest_closed", {0.5f, 1.0f}, 124.0f, {0.0f, -70.0f});
+    UIButton* button = MakeIconButton(*root, "BtnChest", "ui/icons/chest_closed", {0.5f, 0.5f}, 124.0f, {0.0f, 28.0f});
     button->colors.disabledColor = {0.85f, 0.85f, 0.85f, 1.0f};
 
     engine::Node* timer = Child(*root, "Timer");
-    Place(*timer, {0.5f, 0.0f}, {132.0f, 48.0f}, {0.0f, 26.0f});
+    Place(*timer, {0.5f, 0.5f}, {124.0f, 46.0f}, {0.0f, -66.0f});
     auto* atlas = timer->AddComponent<UIAtlas>();
     atlas->bg = AddImage(*timer, "ui/toast", true);
     engine::Node* timerText = Child(*timer, "TxtTimer");

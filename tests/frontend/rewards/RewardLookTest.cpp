@@ -1,0 +1,24 @@
+// Renders the reward and shop screens into $ARVELLA_SHOT_DIR, for looking at them.
+#include "RewardShot.h"
+
+#include "scene/UiScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+TEST(RewardLookTest, ScreensRenderWhenAsked) {
+    const char* dir = std::getenv("ARVELLA_SHOT_DIR");
+    if (!dir) GTEST_SKIP() << "set ARVELLA_SHOT_DIR to render the screens";
+    rewards_test::RewardShot shot;
+    Arvella::UiScript::RunOptions o;
+    o.script = std::filesystem::path(__FILE__).parent_path() / "look.txt";
+    o.shot = [&shot, dir](engine::Scene& s, const std::filesystem::path& f) {
+        return shot(s, std::filesystem::path(dir) / f);
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str();
+    std::cout << out.str();
+}
