@@ -42,7 +42,8 @@ struct Verb {
 constexpr Verb Verbs[] = {
     {"click", true, false}, {"back", false, false},   {"wait", true, false},    {"steer", true, false},
     {"speed", true, false}, {"expect", true, false},  {"visible", true, true},  {"shot", true, false},
-    {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false},
+    {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false}, {"repeat", true, false},
+    {"end", false, false},
 };
 
 std::string Trim(const std::string& s) {
@@ -72,6 +73,13 @@ engine::EventSystem* Events(std::string& error) {
 
 bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::string& error) {
     out.clear();
+    // Open repeat blocks: where each starts in `out` and how often it runs.
+    struct Block {
+        size_t start;
+        long count;
+        int line;
+    };
+    std::vector<Block> blocks;
     std::istringstream in(text);
     std::string raw;
     int line = 0;
@@ -99,7 +107,31 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
             error = "line " + std::to_string(line) + ": " + c.verb + " needs more arguments";
             return false;
         }
+        if (c.verb == "repeat") {
+            double n = 0.0;
+            if (!ParseNumber(c.path, n) || n < 1.0 || n > 100000.0 || n != std::floor(n)) {
+                error = "line " + std::to_string(line) + ": repeat wants a count from 1";
+                return false;
+            }
+            blocks.push_back({out.size(), static_cast<long>(n), line});
+            continue;
+        }
+        if (c.verb == "end") {
+            if (blocks.empty()) {
+                error = "line " + std::to_string(line) + ": end without repeat";
+                return false;
+            }
+            const Block b = blocks.back();
+            blocks.pop_back();
+            const std::vector<Command> body(out.begin() + static_cast<std::ptrdiff_t>(b.start), out.end());
+            for (long i = 1; i < b.count; ++i) out.insert(out.end(), body.begin(), body.end());
+            continue;
+        }
         out.push_back(std::move(c));
+    }
+    if (!blocks.empty()) {
+        error = "line " + std::to_string(blocks.back().line) + ": repeat without end";
+        return false;
     }
     return true;
 }
@@ -381,7 +413,10 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         go.osVersion = options.osVersion;
         go.assetDir = assets;
         GameScene::Build(scene, go);
-        scene.Frame(FrameSeconds); // the activity's creation
+        scene.Frame(FrameSeconds); // the activity's creation, which closes the splash screen
+        // Parts of the splash take touches until it has faded out and gone.
+        auto splashUp = [&scene] { return scene.FindPath("HostOverlay/HostSplash") != nullptr; };
+        for (int i = 0; i < 250 && splashUp(); ++i) scene.Frame(FrameSeconds);
         UiScript runner(scene, out, options.shot);
         if (!runner.Run(commands, error)) {
             err << options.script.string() << ":" << error << "\n";

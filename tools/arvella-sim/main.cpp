@@ -17,6 +17,12 @@
 #include "match/SnakeGame.h"
 #include "match/SnakeObj.h"
 #include "scene/MatchScene.h"
+#include "scene/UiScript.h"
+#include "engine/platform/SdlRenderer.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/SpriteLibrary.h"
+
+#include <SDL.h>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -35,13 +44,18 @@ struct Options {
     int osVersion = 34;
     double minutes = 30.0;
     bool verbose = false;
+    std::string uiScript; // --ui-script FILE: scripted play of the whole game instead
+    std::string dataDir;  // --data-dir DIR: where the scripted run keeps its preference store
 };
 
 const char* Usage() {
     return "usage: arvella-sim [--matches N] [--mode endless|timing] [--seed S] [--os-version V]\n"
            "                   [--minutes M] [--verbose]\n"
            "Runs whole matches headless on the simulated clock and prints one JSON object per match.\n"
-           "  --minutes M   cap of simulated minutes per match (default 30)\n";
+           "  --minutes M   cap of simulated minutes per match (default 30)\n"
+           "       arvella-sim --ui-script FILE [--data-dir DIR] [--seed S] [--os-version V] [--verbose]\n"
+           "Plays the whole game headless by the script in FILE (see docs/ui-script.md); --data-dir keeps\n"
+           "the preference store there for inspection (in memory without it).\n";
 }
 
 bool ParseInt(const char* text, long long lo, long long hi, long long& out) {
@@ -90,6 +104,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.minutes = std::strtod(v, &end);
             if (!end || *end != '\0' || !(o.minutes > 0.0) || o.minutes > 100000.0)
                 return error = "--minutes takes a positive number", false;
+        } else if (a == "--ui-script" || a == "--data-dir") {
+            if (!value(v) || !*v) return error = a + " takes a path", false;
+            (a == "--ui-script" ? o.uiScript : o.dataDir) = v;
         } else {
             error = "unknown option " + a;
             return false;
@@ -107,6 +124,37 @@ public:
     void ShowExitConfirm(Arvella::SnakeGame&) override {}
 };
 
+// Scripted play; `shot` renders through the software renderer of a hidden window opened on
+// first use.
+int RunScript(const Options& o) {
+    std::unique_ptr<engine::SdlWindow> window;
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    Arvella::UiScript::RunOptions run;
+    run.script = o.uiScript;
+    run.dataDir = o.dataDir;
+    run.seed = o.seed;
+    run.osVersion = o.osVersion;
+    run.shot = [&](engine::Scene& scene, const std::filesystem::path& file) {
+        if (!renderer) {
+            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+            if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            window = std::make_unique<engine::SdlWindow>();
+            engine::WindowOptions wo;
+            wo.vsync = false;
+            wo.hidden = true;
+            if (!window->Open(wo)) return false;
+            renderer = std::make_unique<engine::SdlRenderer>(window->Renderer());
+            renderer->Prewarm(engine::SpriteLibrary::Shared());
+        }
+        renderer->Render(scene);
+        return renderer->SaveScreenshot(file);
+    };
+    const int result = Arvella::UiScript::RunFile(run, std::cout, std::cerr);
+    renderer.reset();
+    window.reset();
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +166,7 @@ int main(int argc, char** argv) {
         return error.empty() ? 0 : 2;
     }
     if (!o.verbose) engine::Log().set_level(spdlog::level::critical);
+    if (!o.uiScript.empty()) return RunScript(o);
 
     engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     engine::PreferenceStore::SetCurrent(nullptr);

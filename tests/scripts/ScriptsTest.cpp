@@ -1,0 +1,101 @@
+// End-to-end flows: each script under ui/ plays the real game scene headless with the
+// desktop host, as `arvella-sim --ui-script` does, and checks labels and stored values.
+#include "scene/UiScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::filesystem::path Script(const std::string& name) {
+    return std::filesystem::path(__FILE__).parent_path() / "ui" / (name + ".ui");
+}
+
+class ScriptsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("arvella-scripts-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+    // Runs the scripts one after the other on the same data folder, like launches.
+    void Play(const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            Arvella::UiScript::RunOptions o;
+            o.script = Script(name);
+            o.dataDir = dataDir;
+            std::ostringstream out, err;
+            EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << name << "\n" << err.str() << out.str();
+        }
+    }
+
+    std::filesystem::path dataDir;
+};
+
+} // namespace
+
+TEST_F(ScriptsTest, FreshInstall) { Play({"fresh_install"}); }
+TEST_F(ScriptsTest, TimingMatchRunsOut) { Play({"timing_runs_out"}); }
+TEST_F(ScriptsTest, DecliningTheReviveCountsTheMatchOnce) { Play({"decline_revive"}); }
+TEST_F(ScriptsTest, BuyingCoins) { Play({"purchase_coins"}); }
+TEST_F(ScriptsTest, RemovingAdsLastsAcrossLaunches) { Play({"remove_ads", "remove_ads_relaunch"}); }
+TEST_F(ScriptsTest, ConfirmedExitStoresNothing) { Play({"exit_match"}); }
+
+TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wait 1\njump Canvas", "line 2: unknown command \"jump\""},
+        {"\n# note\nclick", "line 3: click needs more arguments"},
+        {"visible Canvas/Home", "line 1: visible needs more arguments"},
+        {"repeat 2\nwait 1", "line 1: repeat without end"},
+        {"end", "line 1: end without repeat"},
+        {"repeat 0\nend", "line 1: repeat wants a count from 1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<Arvella::UiScript::Command> commands;
+        std::string error;
+        EXPECT_FALSE(Arvella::UiScript::Parse(c.text, commands, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+    }
+}
+
+TEST(UiScriptParse, RepeatsBlocksAndKeepsTextAfterThePath) {
+    std::vector<Arvella::UiScript::Command> commands;
+    std::string error;
+    ASSERT_TRUE(Arvella::UiScript::Parse("repeat 2\n steer 0\n repeat 2\n  wait 1\n end\nend\n"
+                                         "expect A/B  Payment successful \nexpect A/C \"\"",
+                                         commands, error))
+        << error;
+    std::vector<std::string> verbs;
+    for (const auto& c : commands) verbs.push_back(c.verb);
+    EXPECT_EQ(verbs, (std::vector<std::string>{"steer", "wait", "wait", "steer", "wait", "wait", "expect", "expect"}));
+    EXPECT_EQ(commands[6].rest, "Payment successful");
+    EXPECT_EQ(commands[7].rest, "");
+    EXPECT_EQ(commands[1].line, 4);
+}
+
+TEST(UiScriptRun, FailureNamesTheNodeAndBothTexts) {
+    const auto file = std::filesystem::temp_directory_path() / "arvella-script-fail.ui";
+    {
+        std::ofstream(file) << "expect Canvas/Home/Coins/TxtCoin 12\n";
+    }
+    Arvella::UiScript::RunOptions o;
+    o.script = file;
+    std::ostringstream out, err;
+    EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 1);
+    EXPECT_NE(err.str().find("line 1: expect Canvas/Home/Coins/TxtCoin: the label Canvas/Home/Coins/TxtCoin shows "
+                             "\"0\", not \"12\""),
+              std::string::npos)
+        << err.str();
+    std::filesystem::remove(file);
+}
