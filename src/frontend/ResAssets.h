@@ -5,7 +5,7 @@
 #include <string>
 
 namespace engine {
-struct AudioClip;
+class AudioClip;
 }
 
 namespace Arvella {

@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace engine {
-struct AudioClip;
+class AudioClip;
 class SpriteRenderer;
 } // namespace engine
 
