@@ -1,35 +1,75 @@
-// arvella: the desktop program. Until the game's screens are wired in, it shows the asset gallery.
+// arvella: the desktop program. Plays the game with the desktop host standing in for the
+// phone's host; --gallery shows the asset gallery instead.
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/Gallery.h"
 #include "engine/platform/SdlApp.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/SpriteLibrary.h"
+#include "frontend/UIHome.h"
+#include "host/DesktopHost.h"
+#include "host/DesktopHostOptions.h"
+#include "scene/GameScene.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunGallery(engine::SdlApp& app, engine::SpriteLibrary& library, const std::filesystem::path& assets) {
+    engine::Scene scene;
+    engine::GalleryView* view = engine::BuildGallery(scene, library, assets);
+    app.onWheel = [view](float notches) { view->ScrollBy(-notches * 80.0f); };
+    app.onBackUnhandled = [&app] { app.RequestQuit(0); };
+    return app.Run(scene);
+}
+
+int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets) {
+    engine::PreferenceStore::Open(app.DataDir());
+    engine::Scene scene;
+    auto host = Arvella::InstallDesktopHost(scene, hostOptions, app.DataDir(), [&app] { app.RequestQuit(0); },
+                                            Arvella::UIHome::RankKey);
+    Arvella::GameSceneOptions options;
+    options.osVersion = hostOptions.osVersion;
+    options.assetDir = assets;
+    Arvella::GameScene::Build(scene, options);
+    return app.Run(scene);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
+    // The program's own switches; the rest is the window's and the host's command line.
+    std::vector<std::string> args;
+    bool gallery = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--gallery") gallery = true;
+        else if (a != "--ad-no-fill") args.push_back(a);
+    }
     engine::AppOptions options;
     std::string error;
-    if (!engine::AppOptions::Parse(argc, argv, options, error)) {
-        std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), engine::AppOptions::Usage("arvella").c_str());
+    const std::string usage = engine::AppOptions::Usage("arvella") +
+                              "  --gallery             show the asset gallery instead of the game\n"
+                              "  --ad-no-fill          the desktop host has no rewarded videos to show\n";
+    if (!engine::AppOptions::Parse(args, options, error)) {
+        std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
         return 2;
     }
     if (options.help) {
-        std::printf("%s", engine::AppOptions::Usage("arvella").c_str());
+        std::printf("%s", usage.c_str());
         return 0;
     }
-    engine::Log().info("arvella: host OS version {}", options.osVersion);
+    const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
+    engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();
     const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     library.Load(assets);
     if (!app.Init(options, library, "Arvella")) return 1;
-
-    engine::Scene scene;
-    engine::GalleryView* view = engine::BuildGallery(scene, library, assets);
-    app.onWheel = [view](float notches) { view->ScrollBy(-notches * 80.0f); };
-    app.onBackUnhandled = [&app] { app.RequestQuit(0); };
-    return app.Run(scene);
+    return gallery ? RunGallery(app, library, assets) : RunGame(app, hostOptions, assets);
 }
