@@ -22,6 +22,17 @@
 #include <filesystem>
 #include <fstream>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ARVELLA_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARVELLA_LSAN 1
+#endif
+#endif
+#ifdef ARVELLA_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 using Arvella::StorageSnake;
@@ -34,6 +45,11 @@ glm::vec4 Hex(const std::string& s) {
 class ThemeShotTest : public testutil::ThemeFixture {
 protected:
     static void SetUpTestSuite() {
+#ifdef ARVELLA_LSAN
+        // The video driver and fontconfig keep allocations past exit in modules unloaded by
+        // then; the game code drawn here is leak-checked by the other suites of this program.
+        __lsan_disable();
+#endif
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         window = std::make_unique<engine::SdlWindow>();
         engine::WindowOptions o;
@@ -44,7 +60,12 @@ protected:
         ASSERT_TRUE(window->Open(o));
         engine::SpriteLibrary::Shared().Load(ARVELLA_ASSET_DIR);
     }
-    static void TearDownTestSuite() { window.reset(); }
+    static void TearDownTestSuite() {
+        window.reset();
+#ifdef ARVELLA_LSAN
+        __lsan_enable();
+#endif
+    }
 
     void SetUp() override {
         ThemeFixture::SetUp();
