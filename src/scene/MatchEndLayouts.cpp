@@ -107,9 +107,9 @@ void BuildLvlUp(engine::Node& root) {
     dlg->flash = Picture(rays, "ui/rays", glm::vec4(1.0f, 0.86f, 0.4f, 0.85f));
     dlg->flash->raycastTarget = false;
     Title(root, "Level up!", 380.0f);
-    engine::Node* badge = Rect(&root, "Badge", Mid, {200.0f, 200.0f}, {0.0f, 70.0f});
-    Picture(badge, "ui/icons/exp")->raycastTarget = false;
-    dlg->lblLvl = LabelAt(&root, "TxtLvl", Mid, {240.0f, 130.0f}, {0.0f, 66.0f}, "0", 100.0f, White, true, true);
+    engine::Node* badge = Rect(&root, "Badge", Mid, {270.0f, 270.0f}, {0.0f, 70.0f});
+    Picture(badge, "ui/icons/star")->raycastTarget = false;
+    dlg->lblLvl = LabelAt(&root, "TxtLvl", Mid, {240.0f, 130.0f}, {0.0f, 58.0f}, "0", 92.0f, White, true, true);
     dlg->lblLvl->outlineWidth = 5.0f;
 
     engine::Node* share = Rect(&root, "ToggleShare", Bottom, {220.0f, 56.0f}, {0.0f, 190.0f});
