@@ -72,7 +72,7 @@ struct Match {
     Arvella::MatchWorld w;
 
     // area 0: the standard arena.
-    Match(int area, int cap) {
+    Match(int area, int cap, int warmSteps = 3000) {
         engine::Log().set_level(spdlog::level::critical);
         oldClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         oldStore = engine::PreferenceStore::SetCurrent(nullptr);
@@ -87,7 +87,7 @@ struct Match {
         w = Arvella::BuildMatchScene(*scene, o);
         pilot->game = w.game;
         w.game->GameStart(Arvella::PlayMold::Endless);
-        for (int i = 0; i < 3000; ++i) scene->Frame(kStep); // 60 s of play
+        for (int i = 0; i < warmSteps; ++i) scene->Frame(kStep); // 60 s of play by default
     }
     ~Match() {
         scene.reset();
@@ -116,6 +116,14 @@ void BM_StandardArenaStep(benchmark::State& state) {
     Run(state, m);
 }
 BENCHMARK(BM_StandardArenaStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// After ten minutes the pools hold about the match's peak number of pieces, so growth (new
+// segments copied from templates) has mostly stopped; what remains is the per-step cost.
+void BM_StandardArenaStepTenMinutesIn(benchmark::State& state) {
+    Match m(0, 0, 30000);
+    Run(state, m);
+}
+BENCHMARK(BM_StandardArenaStepTenMinutesIn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // Arena area A gives (2A + 1)^2 cells; the cap keeps 30 snakes per 121 cells.
 void BM_ScaledArenaStep(benchmark::State& state) {

@@ -135,7 +135,7 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
 
     // Leaderboard: ten lines in the top-right corner.
     engine::Node* board = scene.CreateNode("TopPlayers", root);
-    Rect(*board, {1.0f, 1.0f}, {330.0f, 340.0f}, {-180.0f, -190.0f});
+    Rect(*board, {1.0f, 1.0f}, {330.0f, 340.0f}, {-16.0f, -16.0f}); // anchored by its top-right corner
     auto* boardBg = AddImage(*board, "ui/panel_dark");
     boardBg->type = engine::ImageType::Sliced;
     boardBg->color = {1.0f, 1.0f, 1.0f, 0.55f};
@@ -154,7 +154,9 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
 
     // Minimap in the bottom-right corner; dots are its children.
     engine::Node* mapNode = scene.CreateNode("MinMap", root);
-    Rect(*mapNode, {1.0f, 0.0f}, {200.0f, 200.0f}, {-120.0f, 120.0f});
+    Rect(*mapNode, {1.0f, 0.0f}, {200.0f, 200.0f}, {-20.0f, 20.0f});
+    engine::RectTransform::Of(*mapNode)->pivot = {0.5f, 0.5f}; // dots are placed from the centre
+    engine::RectTransform::Of(*mapNode)->anchoredPosition = {-120.0f, 120.0f};
     AddImage(*mapNode, "ui/minimap")->color = {1.0f, 1.0f, 1.0f, 0.85f};
     hud.minMap = mapNode->AddComponent<MinMap>();
 
@@ -179,23 +181,23 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
 
     // The power-up rings, in a row below the back button.
     engine::Node* bottles = scene.CreateNode("Bottles", root);
-    Rect(*bottles, {0.0f, 1.0f}, {10.0f, 10.0f}, {70.0f, -180.0f});
+    Rect(*bottles, {0.0f, 1.0f}, {10.0f, 10.0f}, {70.0f, -170.0f});
     hud.bottles = bottles;
 
     // Back button in the top-left corner.
     engine::Node* back = scene.CreateNode("BtnBack", root);
-    Rect(*back, {0.0f, 1.0f}, {88.0f, 88.0f}, {70.0f, -70.0f});
+    Rect(*back, {0.0f, 1.0f}, {88.0f, 88.0f}, {20.0f, -20.0f});
     AddImage(*back, "ui/icons/back", true);
     hud.back = back->AddComponent<engine::Button>();
 
     if (debugLabels) {
         engine::Node* dbg = scene.CreateNode("Debug", root);
-        Rect(*dbg, {0.0f, 0.5f}, {320.0f, 140.0f}, {180.0f, 0.0f});
+        Rect(*dbg, {0.0f, 0.5f}, {320.0f, 140.0f}, {16.0f, -200.0f});
         auto* debug = dbg->AddComponent<SnakeDebug>();
         engine::Text** labels[] = {&debug->snakeFoods, &debug->snakeScale, &debug->snakeSpace, &debug->foodScale};
         for (int i = 0; i < 4; ++i) {
             engine::Node* l = scene.CreateNode("Debug" + std::to_string(i), dbg);
-            Rect(*l, {0.0f, 1.0f}, {320.0f, 30.0f}, {160.0f, -15.0f - 32.0f * static_cast<float>(i)});
+            Rect(*l, {0.0f, 1.0f}, {320.0f, 30.0f}, {0.0f, -32.0f * static_cast<float>(i)});
             *labels[i] = AddText(*l, 20.0f, engine::TextAnchor::MiddleLeft);
         }
         hud.debug = debug;

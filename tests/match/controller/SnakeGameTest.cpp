@@ -202,3 +202,33 @@ TEST_F(BareGameTest, TimerRingsAreReusedPerKindAndClearedAtTheNextStart) {
     game->GameStart(PlayMold::Endless); // a new match releases every ring of the last one
     EXPECT_EQ(game->bottles->ChildCount(), 0u);
 }
+
+// The program's stand-in for the match-end screens: no revive, and a new match once over.
+TEST(MatchSceneStandIn, DeclinesTheReviveAndStartsANewMatch) {
+    auto clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
+    auto store = engine::PreferenceStore::SetCurrent(nullptr);
+    {
+        engine::Scene scene;
+        MatchSceneOptions o;
+        o.mold = PlayMold::Endless;
+        MatchWorld w = BuildMatchScene(scene, o);
+        ASSERT_TRUE(w.game->IsPlaying());
+        for (int i = 0; i < 10; ++i) scene.Frame(0.02f);
+        SnakeObj* first = w.game->character;
+        ASSERT_NE(first, nullptr);
+        SnakeData::Ins().SetScore(500);
+        first->BeDefeated();
+        for (int i = 0; i < 49; ++i) scene.Frame(0.02f);
+        EXPECT_EQ(w.game->character, nullptr) << "nothing before the revive offer";
+        EXPECT_EQ(SnakeData::Ins().score, 500);
+        for (int i = 0; i < 10; ++i) scene.Frame(0.02f); // the offer (declined) and 0.1 s
+        EXPECT_TRUE(w.game->IsPlaying());
+        ASSERT_NE(w.game->character, nullptr) << "a new match has begun";
+        EXPECT_EQ(SnakeData::Ins().score, 0);
+        EXPECT_EQ(SnakeData::Ins().revive, 0);
+        EXPECT_EQ(w.builder->snakes.size(), 26u);
+        EXPECT_EQ(StorageSnake::GetPlayNum(0), 1);
+    }
+    engine::PreferenceStore::SetCurrent(std::move(store));
+    engine::Clock::SetCurrent(std::move(clock));
+}
