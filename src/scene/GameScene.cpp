@@ -1,5 +1,7 @@
 #include "scene/GameScene.h"
 
+#include "frontend/OnlineChest.h"
+
 #include "arena/MapInfo.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -186,6 +188,7 @@ void WireHomeDialogs(UIHome& home) {
 GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options) {
     GameWorld w;
     scene.MakeCurrent();
+    OnlineChest::ResetRun(); // a new game scene is a new launch: the chest sequence starts over
     const std::filesystem::path assetDir =
         options.assetDir.empty() ? engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR) : options.assetDir;
 

@@ -1,9 +1,10 @@
-// End-to-end flows: each script under ui/ plays the real game scene headless with the
+// End-to-end flows: each script under ui/ (and every *.txt flow beside this file) plays the real game scene headless with the
 // desktop host, as `arvella-sim --ui-script` does, and checks labels and stored values.
 #include "scene/UiScript.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,6 +48,31 @@ TEST_F(ScriptsTest, DecliningTheReviveCountsTheMatchOnce) { Play({"decline_reviv
 TEST_F(ScriptsTest, BuyingCoins) { Play({"purchase_coins"}); }
 TEST_F(ScriptsTest, RemovingAdsLastsAcrossLaunches) { Play({"remove_ads", "remove_ads_relaunch"}); }
 TEST_F(ScriptsTest, ConfirmedExitStoresNothing) { Play({"exit_match"}); }
+
+// Every flow script beside this file (*.txt) plays on a fresh data folder, as a fresh install.
+std::vector<std::string> FlowScripts() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(__FILE__).parent_path()))
+        if (entry.path().extension() == ".txt") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class FlowScriptTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(FlowScriptTest, Passes) {
+    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("arvella-flow-" + GetParam());
+    std::filesystem::remove_all(dataDir);
+    Arvella::UiScript::RunOptions o;
+    o.script = std::filesystem::path(__FILE__).parent_path() / (GetParam() + ".txt");
+    o.dataDir = dataDir;
+    std::ostringstream out, err;
+    EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
+    std::filesystem::remove_all(dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, FlowScriptTest, ::testing::ValuesIn(FlowScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
     struct Case {
