@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace engine {
-class Sprite;
+struct Sprite;
 class Toggle;
 } // namespace engine
 
