@@ -32,6 +32,11 @@ void RewardCountdown::Update() {
     if (onFinished) onFinished();
 }
 
+void SplashFade::BeginFade() {
+    _fading = true;
+    if (auto* g = group.Get()) g->blocksRaycasts = false;
+}
+
 void SplashFade::Update() {
     if (!_fading) return;
     auto* g = group.Get();

@@ -47,7 +47,8 @@ public:
     static constexpr float FadeSeconds = 0.45f;
     engine::Handle<engine::CanvasGroup> group;
 
-    void BeginFade() { _fading = true; }
+    // Starts the fade-out; from now on no part of the splash takes touches.
+    void BeginFade();
     bool Fading() const { return _fading; }
 
     void Update() override;

@@ -324,9 +324,9 @@ void PeloraPlatDesktop::AppSplashClose() {
     const engine::Handle<engine::Node> h(splash);
     _panels.erase(std::remove_if(_panels.begin(), _panels.end(), [&](const auto& e) { return e == h; }), _panels.end());
     UpdateBackKey();
+    // Touches reach the game while the splash fades away: its group stops every part of it
+    // (veil, picture, texts) from taking them.
     if (auto* fade = splash->GetComponent<SplashFade>()) fade->BeginFade();
-    // Touches reach the game while the splash fades away.
-    if (auto* image = splash->GetComponent<engine::Image>()) image->raycastTarget = false;
 }
 
 void PeloraPlatDesktop::AppStar() {

@@ -43,7 +43,7 @@ constexpr Verb Verbs[] = {
     {"click", true, false}, {"back", false, false},   {"wait", true, false},    {"steer", true, false},
     {"speed", true, false}, {"expect", true, false},  {"visible", true, true},  {"shot", true, false},
     {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false}, {"repeat", true, false},
-    {"end", false, false},
+    {"end", false, false},   {"clock", true, false},  {"timezone", true, false},
 };
 
 std::string Trim(const std::string& s) {
@@ -61,6 +61,47 @@ bool ParseNumber(const std::string& text, double& out) {
     } catch (...) {
         return false;
     }
+}
+
+// "+19h", "+90m", "+30s", "+1d", also combined ("+1h30m"): seconds to move the clock forward.
+bool ParseDuration(const std::string& text, double& seconds) {
+    if (text.size() < 3 || text[0] != '+') return false;
+    seconds = 0.0;
+    size_t i = 1;
+    while (i < text.size()) {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == start || i - start > 9 || i == text.size()) return false;
+        const double n = std::stod(text.substr(start, i - start));
+        switch (text[i]) {
+        case 'd': seconds += n * 86400.0; break;
+        case 'h': seconds += n * 3600.0; break;
+        case 'm': seconds += n * 60.0; break;
+        case 's': seconds += n; break;
+        default: return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// "+HH:MM" or "-HH:MM", from -12:00 to +14:00: minutes east of UTC.
+bool ParseUtcOffset(const std::string& text, int& minutes) {
+    auto digit = [&text](size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    if (text.size() != 6 || (text[0] != '+' && text[0] != '-') || !digit(1) || !digit(2) || text[3] != ':' ||
+        !digit(4) || !digit(5))
+        return false;
+    const int hours = (text[1] - '0') * 10 + (text[2] - '0');
+    const int mins = (text[4] - '0') * 10 + (text[5] - '0');
+    if (mins > 59) return false;
+    minutes = (text[0] == '-' ? -1 : 1) * (hours * 60 + mins);
+    return minutes >= -12 * 60 && minutes <= 14 * 60;
+}
+
+engine::SimulatedClock* Simulated(std::string& error) {
+    auto* clock = dynamic_cast<engine::SimulatedClock*>(&engine::Clock::Current());
+    if (!clock) error = "the clock is not simulated in this run";
+    return clock;
 }
 
 engine::EventSystem* Events(std::string& error) {
@@ -105,6 +146,16 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
         }
         if ((verb->needsPath && c.path.empty()) || (verb->needsRest && c.rest.empty())) {
             error = "line " + std::to_string(line) + ": " + c.verb + " needs more arguments";
+            return false;
+        }
+        double seconds = 0.0;
+        int minutes = 0;
+        if (c.verb == "clock" && (!ParseDuration(c.path, seconds) || !c.rest.empty())) {
+            error = "line " + std::to_string(line) + ": clock wants +DURATION such as +19h, +90m or +30s";
+            return false;
+        }
+        if (c.verb == "timezone" && (!ParseUtcOffset(c.path, minutes) || !c.rest.empty())) {
+            error = "line " + std::to_string(line) + ": timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00";
             return false;
         }
         if (c.verb == "repeat") {
@@ -205,6 +256,7 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
         error = "not shown within " + c.rest + " s";
         return false;
     }
+    if (c.verb == "clock" || c.verb == "timezone") return SetClock(c, error);
     if (c.verb == "protect") {
         SnakeGame* game = SnakeGame::Ins();
         if (!game || !game->character) {
@@ -347,6 +399,28 @@ bool UiScript::Visible(const Command& c, std::string& error) {
     return true;
 }
 
+bool UiScript::SetClock(const Command& c, std::string& error) {
+    engine::SimulatedClock* clock = Simulated(error);
+    if (!clock) return false;
+    if (c.verb == "clock") {
+        double seconds = 0.0;
+        if (!ParseDuration(c.path, seconds)) {
+            error = "wants +DURATION such as +19h, +90m or +30s";
+            return false;
+        }
+        clock->Advance(seconds);
+    } else {
+        int minutes = 0;
+        if (!ParseUtcOffset(c.path, minutes)) {
+            error = "wants +HH:MM or -HH:MM";
+            return false;
+        }
+        clock->SetUtcOffsetMinutes(minutes);
+    }
+    _scene.Frame(FrameSeconds); // the screens see the new time
+    return true;
+}
+
 bool UiScript::Pref(const Command& c, std::string& error) {
     const engine::PreferenceStore& store = engine::PreferenceStore::Current();
     std::string value;
@@ -414,7 +488,7 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         go.assetDir = assets;
         GameScene::Build(scene, go);
         scene.Frame(FrameSeconds); // the activity's creation, which closes the splash screen
-        // Parts of the splash take touches until it has faded out and gone.
+        // The first command starts on a clear screen, the splash faded out and gone.
         auto splashUp = [&scene] { return scene.FindPath("HostOverlay/HostSplash") != nullptr; };
         for (int i = 0; i < 250 && splashUp(); ++i) scene.Frame(FrameSeconds);
         UiScript runner(scene, out, options.shot);

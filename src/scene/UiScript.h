@@ -66,6 +66,7 @@ private:
     bool Expect(const Command& c, std::string& error);
     bool Visible(const Command& c, std::string& error);
     bool Pref(const Command& c, std::string& error);
+    bool SetClock(const Command& c, std::string& error);
     bool JoystickPoint(float& x, float& y, std::string& error) const;
 
     engine::Scene& _scene;

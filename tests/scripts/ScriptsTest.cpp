@@ -2,6 +2,9 @@
 // desktop host, as `arvella-sim --ui-script` does, and checks labels and stored values.
 #include "scene/UiScript.h"
 
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +89,15 @@ TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
         {"repeat 2\nwait 1", "line 1: repeat without end"},
         {"end", "line 1: end without repeat"},
         {"repeat 0\nend", "line 1: repeat wants a count from 1"},
+        {"wait 1\nclock 19h", "line 2: clock wants +DURATION such as +19h, +90m or +30s"},
+        {"clock +19", "line 1: clock wants +DURATION such as +19h, +90m or +30s"},
+        {"clock +h", "line 1: clock wants +DURATION such as +19h, +90m or +30s"},
+        {"clock +2w", "line 1: clock wants +DURATION such as +19h, +90m or +30s"},
+        {"clock", "line 1: clock needs more arguments"},
+        {"timezone 02:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
+        {"timezone +2:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
+        {"timezone +02:60", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
+        {"timezone -13:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
     };
     for (const Case& c : cases) {
         std::vector<Arvella::UiScript::Command> commands;
@@ -108,6 +120,30 @@ TEST(UiScriptParse, RepeatsBlocksAndKeepsTextAfterThePath) {
     EXPECT_EQ(commands[6].rest, "Payment successful");
     EXPECT_EQ(commands[7].rest, "");
     EXPECT_EQ(commands[1].line, 4);
+}
+
+TEST(UiScriptRun, ClockAndTimezoneMoveTheSimulatedClock) {
+    auto previous = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>(0, 0));
+    {
+        engine::Scene scene;
+        std::ostringstream out;
+        Arvella::UiScript runner(scene, out);
+        std::vector<Arvella::UiScript::Command> commands;
+        std::string error;
+        ASSERT_TRUE(Arvella::UiScript::Parse("timezone -05:30\nclock +1d2h30m15s\n", commands, error)) << error;
+        ASSERT_TRUE(runner.Run(commands, error)) << error;
+        const int64_t frames = static_cast<int64_t>(2 * Arvella::UiScript::FrameSeconds * 1000.0f + 0.5f);
+        EXPECT_EQ(engine::Clock::Current().NowMillis(), (86400 + 2 * 3600 + 30 * 60 + 15) * 1000LL + frames);
+        EXPECT_EQ(engine::Clock::Current().UtcOffsetMinutes(0), -330);
+        const engine::LocalDateTime local = engine::Clock::Current().LocalNow();
+        EXPECT_EQ(local.day, 1); // 1970-01-02 02:30 UTC is still the 1st at UTC-05:30
+        EXPECT_EQ(local.hour, 21);
+
+        engine::Clock::SetCurrent(nullptr); // the system clock cannot be moved
+        EXPECT_FALSE(runner.Run(commands, error));
+        EXPECT_EQ(error, "line 1: timezone -05:30: the clock is not simulated in this run");
+    }
+    engine::Clock::SetCurrent(std::move(previous));
 }
 
 TEST(UiScriptRun, FailureNamesTheNodeAndBothTexts) {
