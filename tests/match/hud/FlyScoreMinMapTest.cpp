@@ -90,7 +90,7 @@ TEST_F(HudPiecesTest, LabelsHoldStillForTheirFirstFifthOfASecondAndClearAtMatchS
     fly->ShowScore(Item(FoodId::Apple), *head);
     label = fly->GetNode().Child(0);
     const glm::vec3 from = label->LocalPosition();
-    for (int i = 0; i < 20; ++i) scene.Frame(0.02f);
+    for (int i = 0; i < 9; ++i) scene.Frame(0.02f);
     EXPECT_EQ(label->LocalPosition(), from) << "a pause of 0.2 s";
     EXPECT_EQ(label->GetComponent<engine::CanvasGroup>()->alpha, 1.0f);
     fly->ClearScores();
