@@ -159,6 +159,13 @@ MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& option
     game->timing = w.hud.timing;
     if (w.hud.debug) w.hud.debug->game = game;
     if (w.hud.back) w.hud.back->AddClickListener([game] { game->OnBtnBack(); });
+    // The back key does what the back button does while a match is on.
+    if (engine::EventSystem* events = engine::EventSystem::Current())
+        events->AddBackKeyListener([game] {
+            if (!game->IsPlaying()) return false;
+            game->OnBtnBack();
+            return true;
+        });
 
     IMatchEndFlow* flow = options.endFlow;
     if (!flow) {
