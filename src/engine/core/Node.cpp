@@ -160,9 +160,23 @@ void Node::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Node::LocalToWorld() const {
     if (_worldDirty) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition);
-        if (_localEuler != glm::vec3(0.0f)) local *= glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
-        local = glm::scale(local, _localScale);
+        glm::mat4 local(1.0f);
+        if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
+            // The 2D case (every game node): rotation about z only, built without a quaternion.
+            if (_localEuler.z != _trigAngle) {
+                _trigAngle = _localEuler.z;
+                const float r = glm::radians(_trigAngle);
+                _cosZ = std::cos(r);
+                _sinZ = std::sin(r);
+            }
+            local[0] = glm::vec4(_cosZ * _localScale.x, _sinZ * _localScale.x, 0.0f, 0.0f);
+            local[1] = glm::vec4(-_sinZ * _localScale.y, _cosZ * _localScale.y, 0.0f, 0.0f);
+            local[2] = glm::vec4(0.0f, 0.0f, _localScale.z, 0.0f);
+            local[3] = glm::vec4(_localPosition, 1.0f);
+        } else {
+            local = glm::translate(local, _localPosition) * glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
+            local = glm::scale(local, _localScale);
+        }
         _world = _parent ? _parent->LocalToWorld() * local : local;
         _worldDirty = false;
     }
@@ -200,7 +214,10 @@ glm::vec3 Node::LossyScale() const {
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const { return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f)); }
 
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(LocalToWorld()) * glm::vec4(world, 1.0f));
+    // World matrices are affine: invert the 3x3 part and undo the translation.
+    const glm::mat4& m = LocalToWorld();
+    const glm::mat3 linear(m);
+    return glm::inverse(linear) * (world - glm::vec3(m[3]));
 }
 
 // ---------------------------------------------------------------- interpolation

@@ -133,6 +133,8 @@ private:
     glm::vec3 _localScale{1.0f};
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldDirty = true;
+    mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
+    mutable float _cosZ = 1.0f, _sinZ = 0.0f;
 
     bool _interpolated = false;
     glm::vec3 _prevPosition{0.0f};
