@@ -127,6 +127,22 @@ TEST_F(UiRender, TextIsDrawnInsideItsRectangleInBothFonts) {
     EXPECT_EQ(CountLit(0, 70, kSize, 110), 0); // nothing between the two labels
 }
 
+TEST_F(UiRender, PicturesAndTextsKeepTheirDrawOrder) {
+    // Pictures are composited straight into the window, text goes through SDL: the order holds.
+    Picture(Solid("red", 10, 10, {255, 0, 0, 255}), 0, 0, 200, 200);
+    Label("Hello Arvella", 10, 20, 180, 40)->color = {0.0f, 1.0f, 0.0f, 1.0f};
+    Picture(Solid("blue", 10, 10, {0, 0, 255, 255}), 0, 40, 200, 160); // hides the label's lower half
+    Draw();
+    EXPECT_GT(renderer->Compositor().VariantsMade(), 0);
+    int green = 0;
+    for (int y = 20; y < 40; ++y)
+        for (int x = 10; x < 190; ++x) green += At(x, y).y > 128;
+    EXPECT_GT(green, 40);
+    EXPECT_TRUE(Near(At(5, 5), {255, 0, 0}));
+    for (int y = 40; y < 60; ++y)
+        for (int x = 10; x < 190; ++x) ASSERT_TRUE(Near(At(x, y), {0, 0, 255})) << x << "," << y;
+}
+
 TEST_F(UiRender, AnUnchangedLabelIsNotRasterisedAgain) {
     auto* label = Label("Score 100", 10, 20, 180, 40);
     Draw();

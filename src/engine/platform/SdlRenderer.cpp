@@ -93,6 +93,8 @@ void SdlRenderer::Render(const Scene& constScene) {
     }
     SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderClear(_renderer);
+    _sdlPending = true;
+    BeginDirectDrawing();
 
     if (cam) {
         _items.clear();
@@ -104,7 +106,34 @@ void SdlRenderer::Render(const Scene& constScene) {
     }
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(&scene)) DrawCanvas(*canvas);
     _text.EndFrame();
+    if (_direct) {
+        _compositor.EndFrame();
+        _compositor.SetTarget({});
+        _direct = false;
+    }
     if (_stats.frames % 60 == 0 || _turned.size() > kMaxTurnedCopies) DropUnusedTurnedCopies();
+}
+
+void SdlRenderer::BeginDirectDrawing() {
+    _direct = false;
+    if (!_software || !_textures.KeepsPixels() || SDL_GetRenderTarget(_renderer)) return;
+    SDL_Window* window = SDL_RenderGetWindow(_renderer);
+    SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface || !surface->pixels || SDL_MUSTLOCK(surface)) return;
+    const Uint32 format = surface->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return;
+    if (surface->w != static_cast<int>(_screen.x) || surface->h != static_cast<int>(_screen.y)) return;
+    float sx = 1.0f, sy = 1.0f;
+    SDL_RenderGetScale(_renderer, &sx, &sy);
+    if (sx != 1.0f || sy != 1.0f) return;
+    _compositor.SetTarget({static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
+    _direct = true;
+}
+
+void SdlRenderer::FlushSdl() {
+    if (!_sdlPending) return;
+    SDL_RenderFlush(_renderer);
+    _sdlPending = false;
 }
 
 void SdlRenderer::CollectWorld(const Node& node, const glm::mat4* correction, std::vector<WorldItem>& out,
@@ -210,7 +239,19 @@ void SdlRenderer::DrawRegion(const GpuTexture& tex, glm::vec4 src, glm::vec2 lo,
     if (c.x + radius < 0 || c.y + radius < 0 || c.x - radius > _screen.x || c.y - radius > _screen.y) return;
     float angle = std::atan2(a.ex.y, a.ex.x) * kRadToDeg;
     if (Cross(a.ex, a.ey) > 0.0f) flipY = !flipY; // mirrored by a negative scale
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
 
+    if (_direct && tex.soft) {
+        FlushSdl();
+        ++_stats.drawCalls;
+        const int softFlip = (flipX ? SoftwareCompositor::FlipHorizontal : 0) | (flipY ? SoftwareCompositor::FlipVertical : 0);
+        _compositor.Draw(*tex.soft, src, c, {w, h}, angle, softFlip,
+                         {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)},
+                         blendMode == SDL_BLENDMODE_ADD);
+        return;
+    }
+    _compositor.Flush(); // SDL draws on top of what the compositor has queued
+    _sdlPending = true;
     SDL_Texture* t = tex.texture;
     SDL_SetTextureColorMod(t, ToByte(color.r), ToByte(color.g), ToByte(color.b));
     SDL_SetTextureAlphaMod(t, ToByte(color.a));
@@ -227,7 +268,6 @@ void SdlRenderer::DrawRegion(const GpuTexture& tex, glm::vec4 src, glm::vec2 lo,
         SDL_RenderCopyF(_renderer, t, &s, &d);
         return;
     }
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (!_software) {
         SDL_RenderCopyExF(_renderer, t, &s, &d, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
         return;
@@ -330,6 +370,8 @@ void SdlRenderer::DrawPolygon(const GpuTexture* tex, glm::vec4 src, const std::v
         SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     }
     ++_stats.drawCalls;
+    _compositor.Flush();
+    _sdlPending = true;
     SDL_RenderGeometry(_renderer, t, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }

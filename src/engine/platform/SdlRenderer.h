@@ -2,8 +2,12 @@
 // Draws a scene with an SDL renderer: the world (every active SpriteRenderer, sorted by
 // sorting order then hierarchy order, seen through the main camera, interpolated between
 // fixed steps), then every root canvas on top in draw order.
+// With SDL's software renderer, pictures are composited straight into the window surface by
+// a SoftwareCompositor (SDL's own blitters are slow when scaling, tinting and blending at
+// once); text and polygons still go through SDL, in draw order.
 #include "engine/platform/SdlTextCache.h"
 #include "engine/platform/SdlTextureCache.h"
+#include "engine/platform/SoftwareCompositor.h"
 #include "engine/render/RenderStats.h"
 
 #include <glm/glm.hpp>
@@ -49,6 +53,7 @@ public:
     RenderStats& Stats() { return _stats; }
     SdlTextCache& TextCache() { return _text; }
     SdlTextureCache& Textures() { return _textures; }
+    const SoftwareCompositor& Compositor() const { return _compositor; }
     SDL_Renderer* Handle() const { return _renderer; }
 
     // Local space -> screen pixels as an affine map: screen = origin + x * ex + y * ey.
@@ -96,11 +101,19 @@ private:
     const TurnedCopy* Turned(SDL_Texture* source, const SDL_Rect& src, float angle, int flip);
     void DropUnusedTurnedCopies();
 
+    // Points the compositor at the window surface for this frame (software renderer only).
+    void BeginDirectDrawing();
+    // SDL queues its draws: they must land before the compositor writes pixels after them.
+    void FlushSdl();
+
     SDL_Renderer* _renderer;
     bool _software = false;
+    bool _direct = false;     // pictures go through the compositor this frame
+    bool _sdlPending = false; // SDL draws queued since the last flush
     RenderStats _stats;
     SdlTextureCache _textures;
     SdlTextCache _text;
+    SoftwareCompositor _compositor;
     glm::vec2 _screen{0.0f};
     std::vector<WorldItem> _items;
     std::map<TurnKey, TurnedCopy> _turned;

@@ -37,7 +37,24 @@ SDL_Texture* MakeTexture(SDL_Renderer* renderer, int w, int h, const uint8_t* rg
 
 } // namespace
 
-SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, RenderStats& stats) : _renderer(renderer), _stats(stats) {}
+SdlTextureCache::SdlTextureCache(SDL_Renderer* renderer, RenderStats& stats) : _renderer(renderer), _stats(stats) {
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        _keepPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
+}
+
+GpuTexture SdlTextureCache::Make(int width, int height, const uint8_t* rgba, std::unique_ptr<SoftImage>& soft) {
+    GpuTexture gpu;
+    gpu.texture = MakeTexture(_renderer, width, height, rgba);
+    if (!gpu.texture) return {};
+    gpu.width = width;
+    gpu.height = height;
+    if (_keepPixels) {
+        soft = std::make_unique<SoftImage>(SoftImage::FromRgba(width, height, rgba));
+        gpu.soft = soft.get();
+    }
+    return gpu;
+}
 
 SdlTextureCache::~SdlTextureCache() { Clear(); }
 
@@ -48,7 +65,7 @@ void SdlTextureCache::Clear() {
         for (auto& l : e.greyLevels)
             if (l.texture) SDL_DestroyTexture(l.texture);
     }
-    _entries.clear();
+    _entries.clear(); // the in-memory copies go with their entries
 }
 
 void SdlTextureCache::SetRasterScale(float scale) {
@@ -76,16 +93,13 @@ GpuTexture SdlTextureCache::Upload(const Texture& texture, int level, bool grey,
         return {};
     }
     if (grey) MakeGrey(image.rgba);
-    GpuTexture gpu;
-    gpu.texture = MakeTexture(_renderer, image.width, image.height, image.rgba.data());
+    GpuTexture gpu = Make(image.width, image.height, image.rgba.data(), grey ? entry.greySoft[level] : entry.soft[level]);
     if (!gpu.texture) {
         if (!entry.failed) Log().error("SdlTextureCache: cannot upload \"{}\": {}", texture.name, SDL_GetError());
         entry.failed = true;
         return {};
     }
     ++_stats.textureUploads;
-    gpu.width = image.width;
-    gpu.height = image.height;
     gpu.scale = texture.width > 0 ? static_cast<float>(image.width) / static_cast<float>(texture.width) : 1.0f;
     return gpu;
 }
@@ -99,6 +113,8 @@ GpuTexture SdlTextureCache::Get(const Texture& texture, float pixelsPerNative, b
                 if (l.texture) SDL_DestroyTexture(l.texture);
                 l = {};
             }
+        for (auto* list : {&e.soft, &e.greySoft})
+            for (auto& s : *list) s.reset();
         e.version = texture.version;
         e.failed = false;
     }
@@ -137,12 +153,9 @@ int SdlTextureCache::Prewarm(const std::vector<const Texture*>& textures) {
             e.failed = true;
             continue;
         }
-        GpuTexture gpu;
-        gpu.texture = MakeTexture(_renderer, images[i].width, images[i].height, images[i].rgba.data());
+        GpuTexture gpu = Make(images[i].width, images[i].height, images[i].rgba.data(), e.soft[0]);
         if (!gpu.texture) continue;
         ++_stats.textureUploads;
-        gpu.width = images[i].width;
-        gpu.height = images[i].height;
         gpu.scale = static_cast<float>(images[i].width) / static_cast<float>(todo[i]->width);
         e.levels[0] = gpu;
         ++uploaded;

@@ -3,10 +3,14 @@
 // with smaller levels (half, quarter, ...) made on demand so that pictures drawn much
 // smaller than their native size stay smooth; grey variants are made on demand too.
 // Run-time pictures (Texture::rgba) are re-uploaded when their version changes.
+// With SDL's software renderer every level also keeps its pixels in memory (premultiplied),
+// for the software compositor to draw from.
+#include "engine/platform/SoftImage.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/Texture.h"
 
 #include <array>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +24,7 @@ struct GpuTexture {
     int width = 0;      // in texture pixels
     int height = 0;
     float scale = 1.0f; // texture pixels per native picture pixel
+    const SoftImage* soft = nullptr; // the same pixels in memory (software renderer only)
 };
 
 class SdlTextureCache {
@@ -46,18 +51,25 @@ public:
 
     void Clear();
     size_t Size() const { return _entries.size(); }
+    // True when levels keep their pixels in memory (GpuTexture::soft).
+    bool KeepsPixels() const { return _keepPixels; }
 
 private:
     struct Entry {
         std::array<GpuTexture, LevelCount> levels{};
         std::array<GpuTexture, LevelCount> greyLevels{};
+        std::array<std::unique_ptr<SoftImage>, LevelCount> soft{};
+        std::array<std::unique_ptr<SoftImage>, LevelCount> greySoft{};
         int version = -1;
         bool failed = false;
     };
     GpuTexture Upload(const Texture& texture, int level, bool grey, Entry& entry);
+    // Makes the SDL texture (and the in-memory copy) of one level; empty on failure.
+    GpuTexture Make(int width, int height, const uint8_t* rgba, std::unique_ptr<SoftImage>& soft);
 
     SDL_Renderer* _renderer;
     RenderStats& _stats;
+    bool _keepPixels = false;
     float _rasterScale = 1.0f;
     std::unordered_map<const Texture*, Entry> _entries;
 };

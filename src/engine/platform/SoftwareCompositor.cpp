@@ -1,0 +1,410 @@
+#include "engine/platform/SoftwareCompositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+constexpr float kDegToRad = 0.017453292519943295f;
+constexpr int kSteps = static_cast<int>(360.0f / SoftwareCompositor::AngleStepDegrees + 0.5f);
+constexpr size_t kMaxCachedPixels = size_t{1} << 20; // larger pictures are made anew, visible part only
+constexpr int64_t kIdleFrames = 180;
+constexpr int kTrimEveryFrames = 30;
+constexpr uint32_t kRb = 0x00FF00FFu;
+constexpr size_t kParallelPixels = 32 * 1024; // smaller batches are not worth waking threads for
+
+// Four pixels as 16 bytes (b, g, r, a each); arithmetic on two pixels at a time in 16-bit
+// lanes (128-bit vectors, so plain SSE2 / NEON code and no ABI surprises).
+using U8x16 = uint8_t __attribute__((vector_size(16)));
+using U8x8 = uint8_t __attribute__((vector_size(8)));
+using U16x8 = uint16_t __attribute__((vector_size(16)));
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+
+inline U16x8 Low(U8x16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), U16x8); }
+inline U16x8 High(U8x16 v) {
+    return __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15), U16x8);
+}
+inline U8x16 Join(U16x8 lo, U16x8 hi) {
+    const U8x8 a = __builtin_convertvector(lo, U8x8), b = __builtin_convertvector(hi, U8x8);
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+// x / 255 rounded, exact for 0 <= x <= 255 * 255.
+inline U16x8 Div255(U16x8 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+inline U16x8 AlphaOf(U16x8 v) { return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7); }
+
+template <bool Tinted, bool Additive>
+inline U16x8 BlendPair(U16x8 S, U16x8 D, U16x8 mul) {
+    if constexpr (Tinted) S = Div255(S * mul);
+    if constexpr (Additive) {
+        const U16x8 R = S + D;
+        const U16x8 over = (U16x8)(R > 255); // all ones where it overflows
+        return (R & ~over) | (over & 255);
+    } else {
+        return S + Div255(D * (255 - AlphaOf(S)));
+    }
+}
+
+template <bool Tinted, bool Additive>
+inline void BlendQuad(uint32_t* d, U32x4 s, U16x8 mul) {
+    U8x16 dv;
+    std::memcpy(&dv, d, sizeof dv);
+    const U8x16 sv = (U8x16)s;
+    const U8x16 out = Join(BlendPair<Tinted, Additive>(Low(sv), Low(dv), mul),
+                           BlendPair<Tinted, Additive>(High(sv), High(dv), mul));
+    std::memcpy(d, &out, sizeof out);
+}
+
+// One row of n pixels; `mul` is the tint premultiplied by its alpha, as (b, g, r, a) twice.
+template <bool Tinted, bool Additive>
+void BlendRow(uint32_t* d, const uint32_t* s, int n, const uint16_t* tint) {
+    U16x8 mul;
+    std::memcpy(&mul, tint, sizeof mul);
+    const bool opaqueTint = tint[3] == 255;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // Transparent and opaque runs are found with plain 64-bit loads (no vector lane reads).
+        uint64_t lo, hi;
+        std::memcpy(&lo, s + i, 8);
+        std::memcpy(&hi, s + i + 2, 8);
+        if ((lo | hi) == 0) continue; // fully transparent
+        if constexpr (!Additive) {
+            constexpr uint64_t kAlphas = 0xFF000000FF000000ull;
+            if ((lo & hi & kAlphas) == kAlphas && opaqueTint) { // fully opaque: what is under does not matter
+                if constexpr (Tinted) {
+                    U8x16 sv;
+                    std::memcpy(&sv, s + i, sizeof sv);
+                    const U8x16 out = Join(Div255(Low(sv) * mul), Div255(High(sv) * mul));
+                    std::memcpy(d + i, &out, sizeof out);
+                } else {
+                    std::memcpy(d + i, s + i, 16);
+                }
+                continue;
+            }
+        }
+        U32x4 sv;
+        std::memcpy(&sv, s + i, sizeof sv);
+        BlendQuad<Tinted, Additive>(d + i, sv, mul);
+    }
+    if (i == n) return;
+    uint32_t sq[4] = {0, 0, 0, 0}, dq[4] = {0, 0, 0, 0};
+    const int rest = n - i;
+    std::memcpy(sq, s + i, static_cast<size_t>(rest) * 4);
+    std::memcpy(dq, d + i, static_cast<size_t>(rest) * 4);
+    U32x4 sv;
+    std::memcpy(&sv, sq, sizeof sv);
+    BlendQuad<Tinted, Additive>(dq, sv, mul);
+    std::memcpy(d + i, dq, static_cast<size_t>(rest) * 4);
+}
+
+// Linear blend of two premultiplied pixels with weight w (0..256) on b; per channel.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t iw = 256 - w;
+    const uint32_t rb = (((a & kRb) * iw + (b & kRb) * w + 0x00800080u) >> 8) & kRb;
+    const uint32_t ag = ((((a >> 8) & kRb) * iw + ((b >> 8) & kRb) * w + 0x00800080u) >> 8) & kRb;
+    return rb | (ag << 8);
+}
+
+} // namespace
+
+size_t SoftwareCompositor::KeyHash::operator()(const Key& k) const {
+    uint64_t h = k.image * 0x9E3779B97F4A7C15ull;
+    for (int64_t v : {int64_t{k.sx}, int64_t{k.sy}, int64_t{k.sw}, int64_t{k.sh}, int64_t{k.w}, int64_t{k.h},
+                      int64_t{k.step} * 4 + k.flip})
+        h = (h ^ static_cast<uint64_t>(v)) * 0x100000001B3ull + (h >> 29);
+    return static_cast<size_t>(h);
+}
+
+// A few threads that each draw one band of rows; the calling thread draws band 0.
+class SoftwareCompositor::BandWorkers {
+public:
+    explicit BandWorkers(int bands) : _bands(bands) {
+        for (int i = 1; i < bands; ++i) _threads.emplace_back([this, i] { Loop(i); });
+    }
+    ~BandWorkers() {
+        {
+            std::lock_guard lock(_mutex);
+            _quit = true;
+        }
+        _wake.notify_all();
+        for (auto& t : _threads) t.join();
+    }
+    int Bands() const { return _bands; }
+
+    void Run(const std::function<void(int)>& job) {
+        {
+            std::lock_guard lock(_mutex);
+            _job = &job;
+            _pending = _bands - 1;
+            ++_generation;
+        }
+        _wake.notify_all();
+        job(0);
+        std::unique_lock lock(_mutex);
+        _done.wait(lock, [this] { return _pending == 0; });
+        _job = nullptr;
+    }
+
+private:
+    void Loop(int band) {
+        uint64_t seen = 0;
+        for (;;) {
+            const std::function<void(int)>* job = nullptr;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [&] { return _quit || _generation != seen; });
+                if (_quit) return;
+                seen = _generation;
+                job = _job;
+            }
+            (*job)(band);
+            std::lock_guard lock(_mutex);
+            if (--_pending == 0) _done.notify_one();
+        }
+    }
+
+    int _bands;
+    std::vector<std::thread> _threads;
+    std::mutex _mutex;
+    std::condition_variable _wake, _done;
+    const std::function<void(int)>* _job = nullptr;
+    int _pending = 0;
+    uint64_t _generation = 0;
+    bool _quit = false;
+};
+
+SoftwareCompositor::SoftwareCompositor(size_t budgetBytes, int threads) : _budget(budgetBytes) {
+    if (threads < 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads > 1) _workers = std::make_unique<BandWorkers>(threads);
+}
+
+SoftwareCompositor::~SoftwareCompositor() = default;
+
+int SoftwareCompositor::AngleStep(float angleDegrees) {
+    if (!std::isfinite(angleDegrees)) return 0;
+    const long step = std::lround(std::fmod(angleDegrees, 360.0f) / AngleStepDegrees);
+    return static_cast<int>(((step % kSteps) + kSteps) % kSteps);
+}
+
+glm::ivec2 SoftwareCompositor::VariantSize(int w, int h, int step) {
+    if (step == 0) return {w, h};
+    const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
+    const float cs = std::abs(std::cos(rad)), sn = std::abs(std::sin(rad));
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    return {static_cast<int>(std::ceil(fw * cs + fh * sn - 1e-3f)) + 2,
+            static_cast<int>(std::ceil(fw * sn + fh * cs - 1e-3f)) + 2};
+}
+
+void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip, int wx,
+                                  int wy, SoftImage& out) {
+    std::fill(out.pixels.begin(), out.pixels.end(), 0u);
+    if (image.Empty() || w <= 0 || h <= 0 || out.Empty()) return;
+    const glm::ivec2 box = VariantSize(w, h, step);
+    const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
+    const float cs = step == 0 ? 1.0f : std::cos(rad), sn = step == 0 ? 0.0f : std::sin(rad);
+    // Samples never leave the source rectangle (rounded to whole texture pixels, as SDL does),
+    // so a piece of a sliced or packed picture does not pick up its neighbours.
+    const int lx = std::clamp(static_cast<int>(std::lround(src.x)), 0, image.width - 1);
+    const int ly = std::clamp(static_cast<int>(std::lround(src.y)), 0, image.height - 1);
+    const int hx = std::clamp(static_cast<int>(std::lround(src.x + src.z)) - 1, lx, image.width - 1);
+    const int hy = std::clamp(static_cast<int>(std::lround(src.y + src.w)) - 1, ly, image.height - 1);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float kx = src.z / fw, ky = src.w / fh;
+    // Taps per axis: enough to cover every source pixel when shrinking; turned edges get two
+    // so they come out smooth.
+    int taps = std::clamp(static_cast<int>(std::ceil(std::max(kx, ky) - 1e-3f)), 1, 4);
+    if (step != 0) taps = std::max(taps, 2);
+    const float tapStep = 1.0f / static_cast<float>(taps);
+    const uint32_t count = static_cast<uint32_t>(taps * taps);
+    const float halfW = fw * 0.5f, halfH = fh * 0.5f;
+    const float cx = static_cast<float>(box.x) * 0.5f, cy = static_cast<float>(box.y) * 0.5f;
+    const bool flipX = (flip & FlipHorizontal) != 0, flipY = (flip & FlipVertical) != 0;
+    const uint32_t* pix = image.pixels.data();
+    const int stride = image.width;
+
+    for (int j = 0; j < out.height; ++j) {
+        uint32_t* row = out.pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(out.width);
+        for (int i = 0; i < out.width; ++i) {
+            uint32_t b = 0, g = 0, r = 0, a = 0;
+            for (int tj = 0; tj < taps; ++tj) {
+                const float py = static_cast<float>(wy + j) + (static_cast<float>(tj) + 0.5f) * tapStep - cy;
+                for (int ti = 0; ti < taps; ++ti) {
+                    const float px = static_cast<float>(wx + i) + (static_cast<float>(ti) + 0.5f) * tapStep - cx;
+                    // Into the unturned rectangle's frame (the picture is turned clockwise on screen).
+                    const float qx = px * cs + py * sn, qy = -px * sn + py * cs;
+                    if (step != 0 && (std::abs(qx) > halfW || std::abs(qy) > halfH)) continue;
+                    const float lxq = flipX ? halfW - qx : qx + halfW;
+                    const float lyq = flipY ? halfH - qy : qy + halfH;
+                    const float u = src.x + lxq * kx - 0.5f, v = src.y + lyq * ky - 0.5f;
+                    const float fu = std::floor(u), fv = std::floor(v);
+                    const uint32_t wu = static_cast<uint32_t>((u - fu) * 256.0f);
+                    const uint32_t wv = static_cast<uint32_t>((v - fv) * 256.0f);
+                    const int x0 = std::clamp(static_cast<int>(fu), lx, hx), x1 = std::clamp(static_cast<int>(fu) + 1, lx, hx);
+                    const int y0 = std::clamp(static_cast<int>(fv), ly, hy), y1 = std::clamp(static_cast<int>(fv) + 1, ly, hy);
+                    const uint32_t* r0 = pix + static_cast<ptrdiff_t>(y0) * stride;
+                    const uint32_t* r1 = pix + static_cast<ptrdiff_t>(y1) * stride;
+                    const uint32_t p = Lerp(Lerp(r0[x0], r0[x1], wu), Lerp(r1[x0], r1[x1], wu), wv);
+                    b += p & 0xFF;
+                    g += (p >> 8) & 0xFF;
+                    r += (p >> 16) & 0xFF;
+                    a += p >> 24;
+                }
+            }
+            if (a == 0) continue;
+            const uint32_t half = count / 2;
+            const auto avg = [&](uint32_t c) { return std::min<uint32_t>((c + half) / count, 255u); };
+            const uint32_t aa = avg(a);
+            // Premultiplied colour never exceeds alpha.
+            row[i] = (aa << 24) | (std::min(avg(r), aa) << 16) | (std::min(avg(g), aa) << 8) | std::min(avg(b), aa);
+        }
+    }
+}
+
+const SoftImage& SoftwareCompositor::VariantFor(const SoftImage& image, glm::vec4 src, int w, int h, int step,
+                                                int flip) {
+    const auto q = [](float v) { return static_cast<int32_t>(std::lround(v * 64.0f)); };
+    const Key key{image.id, q(src.x), q(src.y), q(src.z), q(src.w), w, h, static_cast<int16_t>(step),
+                  static_cast<int16_t>(flip)};
+    auto it = _variants.find(key);
+    if (it == _variants.end()) {
+        const glm::ivec2 box = VariantSize(w, h, step);
+        Variant v;
+        v.image = SoftImage::Blank(box.x, box.y);
+        Resample(image, src, w, h, step, flip, 0, 0, v.image);
+        _bytes += v.image.pixels.size() * sizeof(uint32_t);
+        ++_made;
+        it = _variants.emplace(key, std::move(v)).first;
+    }
+    it->second.lastUsedFrame = _frame;
+    return it->second.image;
+}
+
+void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 center, glm::vec2 size,
+                              float angleDegrees, int flip, glm::u8vec4 tint, bool additive) {
+    if (!HasTarget() || image.Empty() || tint.a == 0 || !(size.x > 0.0f) || !(size.y > 0.0f)) return;
+    if (!(src.z > 0.0f) || !(src.w > 0.0f) || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+    const float limit = 1 << 20; // far beyond any screen: nothing sensible to draw
+    if (size.x > limit || size.y > limit || std::abs(center.x) > limit || std::abs(center.y) > limit) return;
+    const int step = AngleStep(angleDegrees);
+    int w, h, bx, by;
+    if (step == 0) {
+        bx = static_cast<int>(std::lround(center.x - size.x * 0.5f));
+        by = static_cast<int>(std::lround(center.y - size.y * 0.5f));
+        w = std::max(1, static_cast<int>(std::lround(center.x + size.x * 0.5f)) - bx);
+        h = std::max(1, static_cast<int>(std::lround(center.y + size.y * 0.5f)) - by);
+    } else {
+        w = std::max(1, static_cast<int>(std::lround(size.x)));
+        h = std::max(1, static_cast<int>(std::lround(size.y)));
+    }
+    const glm::ivec2 box = VariantSize(w, h, step);
+    if (step != 0) {
+        bx = static_cast<int>(std::lround(center.x - static_cast<float>(box.x) * 0.5f));
+        by = static_cast<int>(std::lround(center.y - static_cast<float>(box.y) * 0.5f));
+    }
+    const int x0 = std::max(bx, 0), y0 = std::max(by, 0);
+    const int x1 = std::min(bx + box.x, _target.width), y1 = std::min(by + box.y, _target.height);
+    if (x0 >= x1 || y0 >= y1) return; // off screen
+    if (static_cast<size_t>(box.x) * static_cast<size_t>(box.y) <= kMaxCachedPixels) {
+        _queue.push_back({&VariantFor(image, src, w, h, step, flip), bx, by, tint, additive});
+        _queuedPixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+        return;
+    }
+    Flush();
+    if (_scratch.width != x1 - x0 || _scratch.height != y1 - y0) _scratch = SoftImage::Blank(x1 - x0, y1 - y0);
+    Resample(image, src, w, h, step, flip, x0 - bx, y0 - by, _scratch);
+    Blit(_scratch, x0, y0, tint, additive);
+}
+
+void SoftwareCompositor::Blit(const SoftImage& image, int x, int y, glm::u8vec4 tint, bool additive) {
+    if (!HasTarget()) return;
+    Flush();
+    BlitRows(_target, {&image, x, y, tint, additive}, 0, _target.height);
+}
+
+void SoftwareCompositor::BlitRows(const Target& target, const Command& c, int rowLo, int rowHi) {
+    const SoftImage& image = *c.image;
+    const int x = c.x, y = c.y;
+    const glm::u8vec4 tint = c.tint;
+    const bool additive = c.additive;
+    if (image.Empty() || tint.a == 0) return;
+    const int x0 = std::max(x, 0), y0 = std::max({y, rowLo, 0});
+    const int x1 = std::min(x + image.width, target.width);
+    const int y1 = std::min({y + image.height, rowHi, target.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool tinted = tint != glm::u8vec4(255);
+    const auto k = [&](uint8_t c) { return static_cast<uint16_t>((c * tint.a + 127) / 255); };
+    const uint16_t mb = k(tint.b), mg = k(tint.g), mr = k(tint.r), ma = tint.a;
+    const uint16_t mul[8] = {mb, mg, mr, ma, mb, mg, mr, ma};
+    using Row = void (*)(uint32_t*, const uint32_t*, int, const uint16_t*);
+    const Row row = tinted ? (additive ? &BlendRow<true, true> : &BlendRow<true, false>)
+                           : (additive ? &BlendRow<false, true> : &BlendRow<false, false>);
+    const int n = x1 - x0;
+    for (int yy = y0; yy < y1; ++yy) {
+        uint32_t* d = target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0;
+        const uint32_t* s = image.pixels.data() + static_cast<ptrdiff_t>(yy - y) * image.width + (x0 - x);
+        row(d, s, n, mul);
+    }
+}
+
+void SoftwareCompositor::Flush() {
+    if (_queue.empty()) return;
+    const int bands = _workers ? _workers->Bands() : 1;
+    if (bands <= 1 || _queuedPixels < kParallelPixels || _target.height < bands * 8) {
+        for (const Command& c : _queue) BlitRows(_target, c, 0, _target.height);
+    } else {
+        // Bands of rows are independent: each is drawn by one thread, in draw order.
+        const int rows = (_target.height + bands - 1) / bands;
+        _workers->Run([this, rows](int band) {
+            for (const Command& c : _queue) BlitRows(_target, c, band * rows, (band + 1) * rows);
+        });
+    }
+    _queue.clear();
+    _queuedPixels = 0;
+}
+
+void SoftwareCompositor::EndFrame() {
+    Flush();
+    ++_frame;
+    if (_frame % kTrimEveryFrames == 0 || _bytes > _budget) Trim();
+}
+
+void SoftwareCompositor::Trim() {
+    for (auto it = _variants.begin(); it != _variants.end();) {
+        if (_frame - it->second.lastUsedFrame > kIdleFrames) {
+            _bytes -= it->second.image.pixels.size() * sizeof(uint32_t);
+            it = _variants.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (_bytes <= _budget) return;
+    // Still too much: drop the least recently used until three quarters of the budget remain.
+    std::vector<std::pair<int64_t, Key>> order;
+    order.reserve(_variants.size());
+    for (const auto& [key, v] : _variants) order.emplace_back(v.lastUsedFrame, key);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [frame, key] : order) {
+        if (_bytes <= _budget / 4 * 3) break;
+        auto it = _variants.find(key);
+        _bytes -= it->second.image.pixels.size() * sizeof(uint32_t);
+        _variants.erase(it);
+    }
+}
+
+void SoftwareCompositor::Clear() {
+    _queue.clear();
+    _queuedPixels = 0;
+    _variants.clear();
+    _bytes = 0;
+}
+
+} // namespace engine
