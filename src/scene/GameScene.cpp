@@ -31,6 +31,7 @@
 #include "scene/MatchEndLayouts.h"
 #include "scene/SoundBank.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -83,9 +84,7 @@ std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
 }
 
 std::string Two(int i) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", i);
-    return b;
+    return fmt::format("{:02}", i);
 }
 
 // Every sprite "<prefix>NN" the library has, from 00 up.

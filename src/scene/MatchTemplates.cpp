@@ -14,6 +14,7 @@
 #include "match/SnakeObj.h"
 #include "match/SnakeShield.h"
 
+#include <fmt/format.h>
 #include <cstdio>
 #include <map>
 
@@ -45,9 +46,7 @@ engine::SpriteRenderer* AddSprite(engine::Node& node, const engine::Sprite* spri
 }
 
 std::string FoodPicture(int index) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "food/set0/food%02d", index);
-    return buf;
+    return fmt::format("food/set0/food{:02}", index);
 }
 
 // The resource catalogue as the snakes and the food see it.

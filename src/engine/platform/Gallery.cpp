@@ -1,5 +1,7 @@
 #include "engine/platform/Gallery.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -174,9 +176,7 @@ GalleryView* BuildGallery(Scene& scene, SpriteLibrary& lib, const std::filesyste
         const float x0 = 240.0f * static_cast<float>(set);
         page.Label(captions[set], {x0 + 12.0f, y + 2.0f}, {228.0f, 28.0f}, 18.0f, TextAnchor::MiddleCenter);
         for (int i = 0; i < 15; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "food/set%d/food%02d", set, i);
-            const Sprite* s = lib.Get(name);
+            const Sprite* s = lib.Get(fmt::format("food/set{}/food{:02}", set, i));
             const glm::vec2 c(x0 + 24.0f + static_cast<float>(i % 5) * 48.0f, y + 60.0f + static_cast<float>(i / 5) * 52.0f);
             page.WorldSprite(s, c, PageBuilder::Fit(s, 44.0f), glm::vec4(1.0f),
                              set == 2 ? Material::Additive() : Material::Default());
