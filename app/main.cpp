@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
+    if (!gallery) Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();
     const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);

@@ -36,6 +36,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <mutex>
 #include <memory>
 #include <string>
 
@@ -60,9 +62,16 @@ namespace Arvella {
 namespace {
 
 // Rendered once per process: the clips are pure functions of their note data.
+// The synthesised clips take a few hundred milliseconds to render; PrepareSounds starts that
+// on a worker thread so it overlaps the window and picture start-up.
+std::shared_future<std::shared_ptr<const SoundBank>>& SoundsFuture() {
+    static std::shared_future<std::shared_ptr<const SoundBank>> future;
+    return future;
+}
+
 const SoundBank& Sounds() {
-    static const SoundBank bank;
-    return bank;
+    GameScene::PrepareSounds();
+    return *SoundsFuture().get();
 }
 
 std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
@@ -183,6 +192,14 @@ void WireHomeDialogs(UIHome& home) {
 }
 
 } // namespace
+
+void GameScene::PrepareSounds() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SoundsFuture() =
+            std::async(std::launch::async, [] { return std::make_shared<const SoundBank>(); }).share();
+    });
+}
 
 GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options) {
     GameWorld w;

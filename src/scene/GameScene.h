@@ -49,6 +49,8 @@ public:
     static constexpr int CanvasSortingOrder = 10; // above the match HUD
 
     static GameWorld Build(engine::Scene& scene, const GameSceneOptions& options = {});
+    // Starts rendering the music and sounds in the background (Build waits for them).
+    static void PrepareSounds();
 };
 
 } // namespace Arvella
