@@ -87,10 +87,11 @@ MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& option
     auto* info = arena->AddComponent<MapInfo>();
     info->bg = Strip(scene, arena, "Bg", art("arena/bg0"));
     info->bg->sortingOrder = -100;
-    info->left = Strip(scene, arena, "Left", art("arena/border"));
-    info->right = Strip(scene, arena, "Right", art("arena/border"));
-    info->top = Strip(scene, arena, "Top", art("arena/border"));
-    info->bottom = Strip(scene, arena, "Bottom", art("arena/border"));
+    // The strips are 5.12 units long and stretched along their length to span a side.
+    info->left = Strip(scene, arena, "Left", art("arena/border_v"));
+    info->right = Strip(scene, arena, "Right", art("arena/border_v"));
+    info->top = Strip(scene, arena, "Top", art("arena/border_h"));
+    info->bottom = Strip(scene, arena, "Bottom", art("arena/border_h"));
     MapInfo::Ins = info;
     MapInfo::Init(options.osVersion);
     if (options.arenaArea > 0) ScaleArena(options.arenaArea, options.maxSnake);
