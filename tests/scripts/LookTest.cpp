@@ -1,5 +1,7 @@
 // Renders the screens of a scripted flow into $ARVELLA_SHOT_DIR, for looking at them.
-#include "OffscreenShot.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/OffscreenShot.h"
+#include "engine/render/SpriteLibrary.h"
 
 #include "engine/core/Clock.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -18,7 +20,7 @@
 TEST(LookTest, ScreensRenderWhenAsked) {
     const char* dir = std::getenv("ARVELLA_SHOT_DIR");
     if (!dir) GTEST_SKIP() << "set ARVELLA_SHOT_DIR to render the screens";
-    scripts_test::OffscreenShot shot;
+    engine::OffscreenShot shot;
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / "ui" / "look.ui";
     o.shot = [&shot, dir](engine::Scene& s, const std::filesystem::path& f) {
@@ -37,7 +39,7 @@ TEST(LookTest, LevelUpRendersWhenAsked) {
     engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
     if (!lib.Has("ui/panel")) lib.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
     {
-        scripts_test::OffscreenShot shot;
+        engine::OffscreenShot shot;
         engine::Scene scene;
         scene.CreateNode(Pelora::PeloraBridge::NodeName)
             ->AddComponent<Pelora::PeloraBridge>(std::make_unique<Pelora::PeloraPlatScripted>());

@@ -18,11 +18,9 @@
 #include "match/SnakeObj.h"
 #include "scene/MatchScene.h"
 #include "scene/UiScript.h"
-#include "engine/platform/SdlRenderer.h"
-#include "engine/platform/SdlWindow.h"
+#include "engine/platform/OffscreenShot.h"
 #include "engine/render/SpriteLibrary.h"
 
-#include <SDL.h>
 
 #include <nlohmann/json.hpp>
 
@@ -127,32 +125,14 @@ public:
 // Scripted play; `shot` renders through the software renderer of a hidden window opened on
 // first use.
 int RunScript(const Options& o) {
-    std::unique_ptr<engine::SdlWindow> window;
-    std::unique_ptr<engine::SdlRenderer> renderer;
+    engine::OffscreenShot shot;
     Arvella::UiScript::RunOptions run;
     run.script = o.uiScript;
     run.dataDir = o.dataDir;
     run.seed = o.seed;
     run.osVersion = o.osVersion;
-    run.shot = [&](engine::Scene& scene, const std::filesystem::path& file) {
-        if (!renderer) {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-            if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-            window = std::make_unique<engine::SdlWindow>();
-            engine::WindowOptions wo;
-            wo.vsync = false;
-            wo.hidden = true;
-            if (!window->Open(wo)) return false;
-            renderer = std::make_unique<engine::SdlRenderer>(window->Renderer());
-            renderer->Prewarm(engine::SpriteLibrary::Shared());
-        }
-        renderer->Render(scene);
-        return renderer->SaveScreenshot(file);
-    };
-    const int result = Arvella::UiScript::RunFile(run, std::cout, std::cerr);
-    renderer.reset();
-    window.reset();
-    return result;
+    run.shot = [&shot](engine::Scene& scene, const std::filesystem::path& file) { return shot(scene, file); };
+    return Arvella::UiScript::RunFile(run, std::cout, std::cerr);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Renders the reward and shop screens into $ARVELLA_SHOT_DIR, for looking at them.
-#include "RewardShot.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/OffscreenShot.h"
+#include "engine/render/SpriteLibrary.h"
 
 #include "scene/UiScript.h"
 
@@ -12,7 +14,7 @@
 TEST(RewardLookTest, ScreensRenderWhenAsked) {
     const char* dir = std::getenv("ARVELLA_SHOT_DIR");
     if (!dir) GTEST_SKIP() << "set ARVELLA_SHOT_DIR to render the screens";
-    rewards_test::RewardShot shot;
+    engine::OffscreenShot shot;
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / "look.txt";
     o.shot = [&shot, dir](engine::Scene& s, const std::filesystem::path& f) {

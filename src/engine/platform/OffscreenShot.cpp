@@ -1,0 +1,41 @@
+#include "engine/platform/OffscreenShot.h"
+
+#include "engine/platform/SdlRenderer.h"
+#include "engine/platform/SdlWindow.h"
+#include "engine/render/SpriteLibrary.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace engine {
+
+OffscreenShot::OffscreenShot() = default;
+
+OffscreenShot::~OffscreenShot() {
+    _renderer.reset(); // before the window that owns its SDL renderer
+    _window.reset();
+}
+
+bool OffscreenShot::operator()(Scene& scene, const std::filesystem::path& file) {
+    if (!_renderer) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        _window = std::make_unique<SdlWindow>();
+        WindowOptions o;
+        o.width = 720;
+        o.height = 1280;
+        o.vsync = false;
+        o.hidden = true;
+        if (!_window->Open(o)) {
+            _window.reset();
+            return false;
+        }
+        _renderer = std::make_unique<SdlRenderer>(_window->Renderer());
+        _renderer->Prewarm(SpriteLibrary::Shared());
+    }
+    _renderer->Render(scene);
+    return _renderer->SaveScreenshot(file);
+}
+
+} // namespace engine
