@@ -7,38 +7,14 @@
 #include "framework/MonoPools.h"
 
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
-// ---------------------------------------------------------------- allocation counter
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// malloc/free pairs are matched by hand here; GCC cannot see that.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -85,9 +61,9 @@ void BM_SceneFrame(benchmark::State& state) {
     Scene scene;
     BuildBusyScene(scene, drifting, tweens);
     for (int i = 0; i < 120; ++i) scene.Frame(kStep); // warm: starts done, lists at capacity
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) scene.Frame(kStep);
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = bench::Allocations() - before;
     const double frames = static_cast<double>(state.iterations());
     const auto perItem = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
@@ -129,13 +105,13 @@ void BM_PoolSpawnDeSpawn(benchmark::State& state) {
     Node* cell = scene.CreateNode("Cell");
     for (int i = 0; i < 4; ++i) scene.Frame(kStep);
     for (int i = 0; i < 64; ++i) pools->DeSpawn(pools->Spawn("Food", cell), 0.0f); // warm the ring and child lists
-    const long long before = g_allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) {
         Node* piece = pools->Spawn("Food", cell);
         pools->DeSpawn(piece, 0.0f);
     }
     state.counters["allocs_per_cycle"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PoolSpawnDeSpawn);
 

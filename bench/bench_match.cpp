@@ -17,6 +17,8 @@
 #include "match/SnakeObj.h"
 #include "scene/MatchScene.h"
 
+#include "AllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -24,31 +26,6 @@
 #include <memory>
 #include <new>
 
-// ---------------------------------------------------------------- allocation counter
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,10 +75,10 @@ struct Match {
 };
 
 void Run(benchmark::State& state, Match& m) {
-    const long long allocs0 = g_allocations.load();
+    const long long allocs0 = bench::Allocations();
     for (auto _ : state) m.scene->Frame(kStep);
     const double steps = static_cast<double>(state.iterations());
-    state.counters["allocs_per_step"] = static_cast<double>(g_allocations.load() - allocs0) / steps;
+    state.counters["allocs_per_step"] = static_cast<double>(bench::Allocations() - allocs0) / steps;
     state.counters["snakes"] = static_cast<double>(m.w.builder->snakes.size());
     state.counters["food"] = static_cast<double>(m.w.region->foodMap.Size());
     int segments = 0;
