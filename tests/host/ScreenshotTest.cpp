@@ -16,16 +16,7 @@
 
 #include <SDL.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ARVELLA_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ARVELLA_LSAN 1
-#endif
-#endif
-#ifdef ARVELLA_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "LeakChecks.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -69,12 +60,7 @@ public:
 class ScreenshotTest : public testutil::DialogFixture {
 protected:
     static void SetUpTestSuite() {
-#ifdef ARVELLA_LSAN
-        // The video driver and fontconfig keep allocations past exit in modules that are
-        // unloaded by then, which the leak checker cannot attribute; the game code under
-        // test here is leak-checked by the other suites of this program.
-        __lsan_disable();
-#endif
+        testutil::PauseLeakChecks();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         window = std::make_unique<engine::SdlWindow>();
         engine::WindowOptions o;
@@ -88,9 +74,7 @@ protected:
     }
     static void TearDownTestSuite() {
         window.reset();
-#ifdef ARVELLA_LSAN
-        __lsan_enable();
-#endif
+        testutil::ResumeLeakChecks();
     }
 
     void SetUp() override {

@@ -22,16 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ARVELLA_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ARVELLA_LSAN 1
-#endif
-#endif
-#ifdef ARVELLA_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "LeakChecks.h"
 
 namespace {
 
@@ -45,11 +36,7 @@ glm::vec4 Hex(const std::string& s) {
 class ThemeShotTest : public testutil::ThemeFixture {
 protected:
     static void SetUpTestSuite() {
-#ifdef ARVELLA_LSAN
-        // The video driver and fontconfig keep allocations past exit in modules unloaded by
-        // then; the game code drawn here is leak-checked by the other suites of this program.
-        __lsan_disable();
-#endif
+        testutil::PauseLeakChecks();
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         window = std::make_unique<engine::SdlWindow>();
         engine::WindowOptions o;
@@ -62,9 +49,7 @@ protected:
     }
     static void TearDownTestSuite() {
         window.reset();
-#ifdef ARVELLA_LSAN
-        __lsan_enable();
-#endif
+        testutil::ResumeLeakChecks();
     }
 
     void SetUp() override {
