@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 using Pelora::PeloraBridge;
@@ -17,7 +19,8 @@ protected:
     void SetUp() override {
         HostFixture::SetUp();
         dir = std::filesystem::temp_directory_path() /
-              ("arvella-install-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+              ("arvella-install-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
