@@ -26,9 +26,17 @@ const std::vector<glm::ivec2> kNoCells;
 // floor() of a cover bound as a cell index; far-away and non-finite values are pinned so the
 // int conversion is always defined (the clamp to the grid follows).
 int CellIndex(float v) {
-    if (!std::isfinite(v)) return v > 0 ? 1 << 20 : -(1 << 20);
-    v = std::clamp(v, -1.0e6f, 1.0e6f);
-    return static_cast<int>(std::floor(v));
+    if (!(std::fabs(v) < 1.0e6f)) return v > 0 ? 1 << 20 : -(1 << 20);
+    const int i = static_cast<int>(v); // truncation, exact here
+    return static_cast<float>(i) > v ? i - 1 : i;
+}
+
+// True when `cells` (a list the cover rule made) is exactly the block `b`.
+bool IsBlock(const std::vector<glm::ivec2>& cells, const MapRegion::CoverBlock& b) {
+    if (b.Empty()) return cells.empty();
+    const auto count = static_cast<size_t>((b.colMax - b.colMin + 1) * (b.rowMax - b.rowMin + 1));
+    return cells.size() == count && cells.front() == glm::ivec2(b.colMin, b.rowMin) &&
+           cells.back() == glm::ivec2(b.colMax, b.rowMax);
 }
 } // namespace
 
@@ -65,15 +73,17 @@ void MapRegion::Init() {
     }
 }
 
-void MapRegion::GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result) {
+MapRegion::CoverBlock MapRegion::CoverOf(glm::vec2 pos, float radius) {
     const float r = MapInfo::RegionCoverRadius;
     const auto d = static_cast<float>(MapInfo::NodeDistance);
-    const int colMin = std::max(0, CellIndex(r + (pos.x - radius) / d));
-    const int colMax = std::min(MapInfo::grid.x - 1, CellIndex(r + (pos.x + radius) / d));
-    const int rowMin = std::max(0, CellIndex(r + (pos.y - radius) / d));
-    const int rowMax = std::min(MapInfo::grid.y - 1, CellIndex(r + (pos.y + radius) / d));
-    for (int row = rowMin; row <= rowMax; ++row)
-        for (int col = colMin; col <= colMax; ++col) result.emplace_back(col, row);
+    return {std::max(0, CellIndex(r + (pos.x - radius) / d)), std::min(MapInfo::grid.x - 1, CellIndex(r + (pos.x + radius) / d)),
+            std::max(0, CellIndex(r + (pos.y - radius) / d)), std::min(MapInfo::grid.y - 1, CellIndex(r + (pos.y + radius) / d))};
+}
+
+void MapRegion::GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result) {
+    const CoverBlock b = CoverOf(pos, radius);
+    for (int row = b.rowMin; row <= b.rowMax; ++row)
+        for (int col = b.colMin; col <= b.colMax; ++col) result.emplace_back(col, row);
 }
 
 std::vector<std::vector<std::vector<int>>>* MapRegion::ListsOf(MapRegionType type) {
@@ -104,14 +114,24 @@ void MapRegion::RemoveNodeFromRegion(MapRegionType type, RegionEntity& node) {
 }
 
 void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
+    const glm::vec3 p = entity.GetPosition();
+    RefreshNodeRegion(type, entity, {p.x, p.y}, entity.GetRadius());
+}
+
+void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm::vec2 pos, float radius) {
     const int id = entity.EntityId();
     RegionEntity* registered = _entities.Find(id);
     if (!registered) return;
-    for (const glm::ivec2& c : registered->_cells) RemoveNodeInRegion(type, id, c.y, c.x);
-    registered->_cells.clear();
-    const glm::vec3 p = entity.GetPosition();
-    GetCoverRegion({p.x, p.y}, entity.GetRadius(), registered->_cells);
-    for (const glm::ivec2& c : registered->_cells) AddNodeInRegion(type, id, c.y, c.x);
+    // Segments are asked to refresh far more often than they change cells; an unchanged
+    // block keeps the id where it is in each cell's list.
+    const CoverBlock block = CoverOf(pos, radius);
+    std::vector<glm::ivec2>& cells = registered->_cells;
+    if (IsBlock(cells, block)) return;
+    for (const glm::ivec2& c : cells) RemoveNodeInRegion(type, id, c.y, c.x);
+    cells.clear();
+    for (int row = block.rowMin; row <= block.rowMax; ++row)
+        for (int col = block.colMin; col <= block.colMax; ++col) cells.emplace_back(col, row);
+    for (const glm::ivec2& c : cells) AddNodeInRegion(type, id, c.y, c.x);
 }
 
 const std::vector<glm::ivec2>& MapRegion::GetEntityRegion(int id) const {

@@ -45,10 +45,20 @@ public:
     // row by row from the south, west to east; nothing for a circle wholly off the grid.
     static void GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result);
 
+    // The block of cells the cover rule selects (empty when a min exceeds its max).
+    struct CoverBlock {
+        int colMin, colMax, rowMin, rowMax;
+        bool Empty() const { return colMin > colMax || rowMin > rowMax; }
+    };
+    static CoverBlock CoverOf(glm::vec2 pos, float radius);
+
     void AddNodeToRegion(MapRegionType type, RegionEntity& node);
     void RemoveNodeFromRegion(MapRegionType type, RegionEntity& node);
     // Re-registers a moved entity under the same id; nothing for an unregistered one.
+    // When the entity still covers the same cells, its lists are left as they are.
     void RefreshNodeRegion(MapRegionType type, RegionEntity& entity);
+    // The same, for a caller that has the entity's position and radius at hand.
+    void RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm::vec2 pos, float radius);
     // The cells `id` is registered in (the index's own list); empty when not registered.
     const std::vector<glm::ivec2>& GetEntityRegion(int id) const;
     bool IsRegistered(int id) const { return _entities.Contains(id); }

@@ -14,10 +14,14 @@ glm::vec3 RegionEntity::GetPosition() const { return GetNode().Position(); }
 
 float RegionEntity::GetRadius() const {
     if (!_sprite) return 0.0f;
+    return RadiusFrom(_sprite->GetNode().LocalToWorld());
+}
+
+float RegionEntity::RadiusFrom(const glm::mat4& m) const {
+    if (!_sprite) return 0.0f;
     // The x extent of the sprite's world bounds, straight from the world matrix: the four
     // transformed corners span |m00| w + |m10| h along x.
     const glm::vec2 size = _sprite->LocalSize();
-    const glm::mat4& m = _sprite->GetNode().LocalToWorld();
     return (std::fabs(m[0][0]) * size.x + std::fabs(m[1][0]) * size.y) * 0.5f * boundsScale;
 }
 

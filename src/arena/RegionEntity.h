@@ -28,6 +28,9 @@ public:
     // Half the x size of the sprite's drawn bounds, times boundsScale; 0 without a sprite.
     virtual float GetRadius() const;
 
+    // GetRadius for the given world matrix of the entity's node.
+    float RadiusFrom(const glm::mat4& world) const;
+
     // Takes a new id, enters the food or snake map and registers in the grid.
     void EntityBuild(MapRegionType type);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace Arvella {
@@ -31,14 +32,28 @@ void SnakeNode::DeSpawn() {
     mRender = nullptr;
     obj = nullptr;
     next = nullptr;
-    angles = glm::vec3(0.0f);
+    _angles = glm::vec3(0.0f);
+    _headingPending = false;
     MonoPoolSnake::DeSpawn(&GetNode());
 }
 
+namespace {
+// std::fmod(v, 10), which this test needs four times per segment and step, without the
+// library call. For |v| < 2^20 a float is never closer to a multiple of 10 than 2^-24 of its
+// size unless it is one, and the double product v * 0.1 is off by far less (and never falls
+// short of an exact multiple, 0.1 being rounded up), so its integer part is that of v / 10;
+// v - 10 q is then exact in double: the result is the exact remainder, as fmod's is.
+float Remainder10(float v) {
+    if (!(std::fabs(v) < 1048576.0f)) return std::fmod(v, 10.0f);
+    const double x = static_cast<double>(v);
+    const auto q = static_cast<double>(static_cast<int64_t>(x * 0.1));
+    return static_cast<float>(x - q * 10.0);
+}
+} // namespace
+
 bool SnakeNode::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
-    const float d = 10.0f;
     for (float v : {from.x, from.y, to.x, to.y})
-        if (!(std::fabs(std::fmod(v, d)) + r < d * 0.5f)) return false;
+        if (!(std::fabs(Remainder10(v)) + r < 5.0f)) return false;
     return true;
 }
 
@@ -54,32 +69,46 @@ void SnakeNode::Follow(const SnakeNode& previous, float t) {
         const glm::vec3 p = previous.GetNode().Position();
         const glm::vec3 q = n.Position();
         _oldPosition = q;
-        angles.z = HeadingOf(p - q);
+        FaceGap({p.x - q.x, p.y - q.y});
         n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
-        n.SetLocalEulerAngles(angles);
         return;
     }
     const glm::vec3 p = previous.GetNode().LocalPosition();
     const glm::vec3 q = n.LocalPosition();
     const float scale = (*m)[0][0];
     _oldPosition = glm::vec3((*m)[3]) + q * glm::vec3(scale, scale, (*m)[2][2]);
-    angles.z = HeadingOf(p - q);
+    FaceGap({p.x - q.x, p.y - q.y});
     n.SetLocalPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
-    n.SetLocalEulerAngles(angles);
 }
 
-float SnakeNode::HeadingOf(glm::vec3 d) {
-    glm::vec2 gap(d.x, d.y);
+void SnakeNode::SetHeading(float degrees) {
+    _angles.z = degrees;
+    _headingPending = false;
+    GetNode().SetLocalEulerAngles(_angles);
+}
+
+void SnakeNode::FaceGap(glm::vec2 gap) {
     const float len = glm::length(gap);
-    // A zero gap (a segment just grown onto the one ahead) has no direction: heading 90.
-    gap = len > 1e-5f ? gap / len : glm::vec2(0.0f);
-    return Heading::FromVector(gap);
+    // A zero gap (a segment just grown onto the one ahead) has no direction: heading 90,
+    // which is also the heading of (1, 0).
+    _gapDir = len > 1e-5f ? gap / len : glm::vec2(1.0f, 0.0f);
+    _headingPending = true;
+    // Heading h of direction (x, y) is atan2(y, x) + 90 degrees: cos h = -y, sin h = x.
+    GetNode().SetLocalRotationZ(-_gapDir.y, _gapDir.x);
+}
+
+void SnakeNode::ResolveHeading() const {
+    _angles = {0.0f, 0.0f, Heading::FromVector(_gapDir)};
+    _headingPending = false;
 }
 
 void SnakeNode::CheckRegion() {
-    const glm::vec3 now = GetNode().Position();
-    if (StaysInCell({_oldPosition.x, _oldPosition.y}, {now.x, now.y}, GetRadius())) return;
-    if (MapRegion* region = MapRegion::Ins()) region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this);
+    // Position and radius from one look at the world matrix (segments override neither).
+    const glm::mat4& world = GetNode().LocalToWorld();
+    const glm::vec3 now(world[3]);
+    const float r = RadiusFrom(world);
+    if (StaysInCell({_oldPosition.x, _oldPosition.y}, {now.x, now.y}, r)) return;
+    if (MapRegion* region = MapRegion::Ins()) region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, {now.x, now.y}, r);
 }
 
 void SnakeNode::Move(SnakeNode* previous) {
@@ -97,21 +126,43 @@ void SnakeNode::Move(SnakeNode* previous) {
         return v;
     }();
     moved.clear();
-    moved.push_back(this);
-    SnakeNode* first = this;
+    SnakeNode* ahead = previous;
+    SnakeNode* s = this;
     if (!previous) {
         engine::Node& n = GetNode();
         _oldPosition = n.Position();
         n.SetPosition(_oldPosition + delta);
-        previous = this;
-        first = next;
-    } else {
-        moved.clear();
+        moved.push_back(this);
+        ahead = this;
+        s = next;
+        // The head walks its snake's chain array, which lets the segments a few places
+        // further back be fetched from memory while this one moves; the links still decide,
+        // and the walk goes on by them wherever the array disagrees.
+        const std::vector<SnakeObj::ChainLink>& chain = obj->Chain();
+        if (!chain.empty() && chain[0].segment == this) {
+            const size_t count = chain.size();
+            size_t i = 1;
+            for (; i < count && chain[i].segment == s && s; ++i) {
+                if (i + 8 < count) __builtin_prefetch(chain[i + 8].segment);
+                if (i + 4 < count) {
+                    __builtin_prefetch(chain[i + 4].node);
+                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 64);
+                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 128);
+                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 192);
+                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 256);
+                    __builtin_prefetch(chain[i + 4].sprite);
+                }
+                s->Follow(*ahead, t);
+                moved.push_back(s);
+                ahead = s;
+                s = s->next;
+            }
+        }
     }
-    for (SnakeNode* s = first; s; s = s->next) {
-        s->Follow(*previous, t);
-        previous = s;
+    for (; s; s = s->next) {
+        s->Follow(*ahead, t);
         moved.push_back(s);
+        ahead = s;
     }
     for (size_t i = moved.size(); i-- > 0;) moved[i]->CheckRegion();
 }

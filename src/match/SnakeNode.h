@@ -16,8 +16,14 @@ public:
     SnakeObj* obj = nullptr;
     SnakeNode* next = nullptr;
 
-    // Local rotation in degrees; only z (the heading) is ever set.
-    const glm::vec3& Angles() const { return angles; }
+    // Local rotation in degrees; only z (the heading) is ever set. A body segment keeps the
+    // direction of its gap and takes the angle from it only when it is read.
+    const glm::vec3& Angles() const {
+        if (_headingPending) ResolveHeading();
+        return _angles;
+    }
+    // Sets the heading (the head's steering) and turns the segment's node to it.
+    void SetHeading(float degrees);
 
     // Binds this segment and every one behind it to the parent's snake and renews their
     // sorting orders (1000 - index).
@@ -34,17 +40,20 @@ public:
     // well inside its cell between the two positions.
     static bool StaysInCell(glm::vec2 from, glm::vec2 to, float r);
 
-    glm::vec3 angles{0.0f};
-
 protected:
     void Bind(int index);
 
 private:
     void Follow(const SnakeNode& previous, float t);
-    static float HeadingOf(glm::vec3 gap);
+    // Heads the segment along the gap (p - q) to the one ahead of it.
+    void FaceGap(glm::vec2 gap);
+    void ResolveHeading() const;
     void CheckRegion();
 
     glm::vec3 _oldPosition{0.0f};
+    mutable glm::vec3 _angles{0.0f};
+    mutable bool _headingPending = false;
+    glm::vec2 _gapDir{1.0f, 0.0f}; // unit vector of the last gap; (1, 0), heading 90, for none
 };
 
 } // namespace Arvella

@@ -22,6 +22,7 @@
 #include "match/SnakeHead.h"
 #include "match/SnakeShield.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Arvella {
@@ -108,7 +109,7 @@ void SnakeObj::BodyUpdate() {
 }
 
 void SnakeObj::Steer() {
-    float heading = _head->angles.z;
+    float heading = _head->Angles().z;
     if (std::fabs(heading - targetAngle) < 0.0001f) return;
     const float allowed = engine::Time::FixedDeltaTime() * static_cast<float>(rotSpeed) * (botAgility ? 1.5f : 1.0f);
     // Shorter arc: the signed difference reduced into (-180, 180].
@@ -117,8 +118,7 @@ void SnakeObj::Steer() {
     if (diff <= -180.0f) diff += 360.0f;
     if (std::fabs(diff) < allowed) heading = targetAngle;
     else heading += diff > 0.0f ? allowed : -allowed;
-    _head->angles.z = heading;
-    _head->GetNode().SetLocalEulerAngles(_head->angles);
+    _head->SetHeading(heading);
     _direction = Heading::ToVector(heading);
 }
 
@@ -151,9 +151,14 @@ void SnakeObj::SetGlow(bool glow) {
     const ISnakeCatalog& catalog = ISnakeCatalog::Current();
     const engine::Material* material = glow ? catalog.GlowMaterial() : catalog.NormalMaterial();
     engine::Node& root = GetNode();
+    const bool linked = _chain.size() == root.ChildCount();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
-        auto* seg = root.Child(i)->GetComponent<SnakeNode>();
-        engine::SpriteRenderer* sr = seg && seg->mRender ? seg->mRender : root.Child(i)->GetComponent<engine::SpriteRenderer>();
+        engine::Node* child = root.Child(i);
+        engine::SpriteRenderer* sr = linked && _chain[i].node == child ? _chain[i].sprite : nullptr;
+        if (!sr) {
+            auto* seg = child->GetComponent<SnakeNode>();
+            sr = seg && seg->mRender ? seg->mRender : child->GetComponent<engine::SpriteRenderer>();
+        }
         if (sr) sr->material = material;
     }
 }
@@ -182,10 +187,16 @@ void SnakeObj::OnBuild() {
 void SnakeObj::BuildNodeNext(int from) {
     const int n = SegmentCount();
     if (from < 0 || from >= n) return;
+    // The segments before `from` keep their places; the chain array is renewed from there.
+    _chain.resize(std::min(_chain.size(), static_cast<size_t>(from)));
+    for (int i = static_cast<int>(_chain.size()); i < n; ++i) {
+        SnakeNode* s = Segment(i);
+        _chain.push_back({s, s ? &s->GetNode() : nullptr, s ? s->GetNode().GetComponent<engine::SpriteRenderer>() : nullptr});
+    }
     for (int i = from; i <= n - 2; ++i)
-        if (SnakeNode* s = Segment(i)) s->next = Segment(i + 1);
-    if (SnakeNode* last = Segment(n - 1)) last->next = nullptr;
-    if (SnakeNode* s = Segment(from)) s->OnBuild(from);
+        if (SnakeNode* s = _chain[static_cast<size_t>(i)].segment) s->next = _chain[static_cast<size_t>(i) + 1].segment;
+    if (SnakeNode* last = _chain.back().segment) last->next = nullptr;
+    if (SnakeNode* s = _chain[static_cast<size_t>(from)].segment) s->OnBuild(from);
 }
 
 void SnakeObj::PlayStart() {
@@ -476,6 +487,7 @@ void SnakeObj::BeDefeated() {
         }
     }
     _head = nullptr;
+    _chain.clear();
     MonoPoolSnake::DeSpawn(&root);
     if (isCharacter && game) {
         game->CheckRevive();

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class SpriteRenderer;
+}
+
 namespace Arvella {
 
 class Food;
@@ -69,6 +73,14 @@ public:
     // Segment `index` (0 = head), or nullptr.
     SnakeNode* Segment(int index) const;
     SnakeShield* Shield() const { return shield; }
+    // The segments in chain order, as last linked by BuildNodeNext (empty once defeated),
+    // with the objects the movement reads, so that it can fetch them ahead of use.
+    struct ChainLink {
+        SnakeNode* segment;
+        engine::Node* node;
+        engine::SpriteRenderer* sprite;
+    };
+    const std::vector<ChainLink>& Chain() const { return _chain; }
     bool IsDefeated() const { return _defeated; }
 
     // --- movement (one fixed step; `now` is the caller's clock and is not needed)
@@ -145,6 +157,7 @@ private:
     int subScore = 0;
     bool _defeated = false;
 
+    std::vector<ChainLink> _chain;
     // Reused buffers of the per-step grid queries.
     std::vector<glm::ivec2> _cells;
     std::vector<Food*> _eatenNow;

@@ -65,7 +65,7 @@ TEST_F(CollisionTest, AnAIHeadAgainstThePlayersHeadSkipsItsMoveAndTheOtherOrderA
         EXPECT_FALSE(ai->IsDefeated());
         EXPECT_TRUE(player->IsDefeated());
         EXPECT_EQ(ai->head()->GetPosition(), before) << "the survivor skips the rest of its step";
-        EXPECT_FLOAT_EQ(ai->head()->angles.z, 0.0f);
+        EXPECT_FLOAT_EQ(ai->head()->Angles().z, 0.0f);
         ai->BeDefeated();
         region->FoodReset();
         region->EntityReset();

@@ -15,8 +15,7 @@ protected:
         for (int i = 0; i < n; ++i) s.SnakeObjUpdate(0);
     }
     void SetHeading(SnakeObj& s, float deg) {
-        s.head()->angles.z = deg;
-        s.head()->GetNode().SetLocalEulerAngles(s.head()->angles);
+        s.head()->SetHeading(deg);
     }
 };
 } // namespace
@@ -50,7 +49,7 @@ TEST_F(SnakeMoveTest, SteeringTurnsAlongTheShorterArcAtTheRotationRate) {
         s->botAgility = c.agility;
         s->TurnDir(c.to);
         Step(*s);
-        EXPECT_NEAR(s->head()->angles.z, c.expected, 1e-3f) << c.from << " -> " << c.to;
+        EXPECT_NEAR(s->head()->Angles().z, c.expected, 1e-3f) << c.from << " -> " << c.to;
         EXPECT_NEAR(s->head()->GetNode().LocalEulerAngles().z, c.expected, 1e-3f);
         const glm::vec3 d = Heading::ToVector(c.expected);
         EXPECT_NEAR(glm::length(s->direction() - d), 0.0f, 1e-4f);
@@ -67,11 +66,11 @@ TEST_F(SnakeMoveTest, AWantedHeadingWithinATenThousandthLeavesTheDirection) {
     Step(*s, 5);
     EXPECT_EQ(s->direction(), glm::vec3(0.0f));
     EXPECT_EQ(s->head()->GetPosition(), start) << "no direction: the snake stays in place";
-    EXPECT_FLOAT_EQ(s->head()->angles.z, 0.0f);
+    EXPECT_FLOAT_EQ(s->head()->Angles().z, 0.0f);
 
     s->TurnDir(0.0002f); // just outside the rule: the head turns and moves
     Step(*s);
-    EXPECT_FLOAT_EQ(s->head()->angles.z, 0.0002f);
+    EXPECT_FLOAT_EQ(s->head()->Angles().z, 0.0002f);
     EXPECT_NEAR(s->head()->GetPosition().y, start.y - 0.07f, 1e-5f);
 }
 
@@ -99,7 +98,7 @@ TEST_F(SnakeMoveTest, BodyFollowsByTheFractionOfItsSpeed) {
         EXPECT_NEAR(glm::length(n1 - (q1 + (p1 - q1) * c.t)), 0.0f, 1e-4f) << c.speed << " / " << c.space;
         const glm::vec3 n2 = s->Segment(2)->GetPosition();
         EXPECT_NEAR(glm::length(n2 - (q2 + (n1 - q2) * c.t)), 0.0f, 1e-4f) << "each follows the moved one ahead";
-        EXPECT_NEAR(s->Segment(1)->angles.z, Heading::FromVector(glm::normalize(glm::vec2(p1 - q1))), 1e-3f);
+        EXPECT_NEAR(s->Segment(1)->Angles().z, Heading::FromVector(glm::normalize(glm::vec2(p1 - q1))), 1e-3f);
         Discard(*s);
     }
 }
@@ -195,6 +194,26 @@ TEST(SnakeNodeRegion, RemainderRuleDecidesTheRefresh) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(SnakeNode::StaysInCell(c.from, c.to, c.r), c.stays) << c.from.x << "->" << c.to.x;
+}
+
+// The test takes its remainders without std::fmod; it must agree with fmod to the last bit,
+// which matters right next to multiples of 10 and of 5, on both sides of zero and far out.
+TEST(SnakeNodeRegion, RemainderRuleAgreesWithFmodEverywhere) {
+    auto reference = [](float v, float r) { return std::fabs(std::fmod(v, 10.0f)) + r < 5.0f; };
+    std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 123456.7f, -98765.43f, 1048575.9f, 1048576.0f,
+                                 3.0e7f, -3.0e38f, INFINITY, -INFINITY, NAN};
+    for (int k = -300; k <= 300; ++k) {
+        for (float base : {10.0f * static_cast<float>(k), 10.0f * static_cast<float>(k) + 5.0f,
+                           10.0f * static_cast<float>(k) + 4.4f, 10.0f * static_cast<float>(k) - 4.4f}) {
+            float v = base;
+            for (int i = 0; i < 4; ++i) v = std::nextafter(v, -INFINITY);
+            for (int i = 0; i < 9; ++i, v = std::nextafter(v, INFINITY)) values.push_back(v);
+        }
+    }
+    for (float r : {0.0f, 0.6f, 4.99f})
+        for (float v : values)
+            ASSERT_EQ(SnakeNode::StaysInCell({v, 0.0f}, {0.0f, 0.0f}, r), reference(v, r) && reference(0.0f, r))
+                << "v = " << v << ", r = " << r;
 }
 
 TEST_F(SnakeMoveTest, MovedSegmentsReRegisterNearCellEdges) {

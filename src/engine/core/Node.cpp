@@ -77,6 +77,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         glm::vec3 parentScale = _parent ? _parent->LossyScale() : glm::vec3(1.0f);
         _localPosition = _parent ? _parent->InverseTransformPoint(worldPos) : worldPos;
         _localEuler = glm::degrees(glm::eulerAngles(glm::inverse(parentRot) * worldRot));
+        _eulerZPending = false;
         for (int a = 0; a < 3; ++a) _localScale[a] = parentScale[a] != 0.0f ? worldScale[a] / parentScale[a] : worldScale[a];
     }
     MarkWorldDirty();
@@ -150,7 +151,22 @@ void Node::SetLocalPosition(const glm::vec3& p) {
 
 void Node::SetLocalEulerAngles(const glm::vec3& degrees) {
     _localEuler = degrees;
+    _eulerZPending = false;
     OnLocalChanged();
+}
+
+void Node::SetLocalRotationZ(float cosZ, float sinZ) {
+    _localEuler.x = _localEuler.y = 0.0f;
+    _cosZ = cosZ;
+    _sinZ = sinZ;
+    _eulerZPending = true;
+    OnLocalChanged();
+}
+
+void Node::ResolveEulerZ() const {
+    _localEuler.z = glm::degrees(std::atan2(_sinZ, _cosZ));
+    _trigAngle = _localEuler.z; // the cached cosine and sine stay the ones that were given
+    _eulerZPending = false;
 }
 
 void Node::SetLocalScale(const glm::vec3& s) {
@@ -163,7 +179,7 @@ const glm::mat4& Node::LocalToWorld() const {
         glm::mat4 local(1.0f);
         if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
             // The 2D case (every game node): rotation about z only, built without a quaternion.
-            if (_localEuler.z != _trigAngle) {
+            if (!_eulerZPending && _localEuler.z != _trigAngle) {
                 _trigAngle = _localEuler.z;
                 const float r = glm::radians(_trigAngle);
                 _cosZ = std::cos(r);
@@ -173,11 +189,27 @@ const glm::mat4& Node::LocalToWorld() const {
             local[1] = glm::vec4(-_sinZ * _localScale.y, _cosZ * _localScale.y, 0.0f, 0.0f);
             local[2] = glm::vec4(0.0f, 0.0f, _localScale.z, 0.0f);
             local[3] = glm::vec4(_localPosition, 1.0f);
+            if (_parent) {
+                // Only the non-zero entries of the 2D local matrix take part in the product.
+                // Written out per component: glm's vector operators are not always inlined.
+                const glm::mat4& p = _parent->LocalToWorld();
+                const float a = local[0][0], b = local[0][1], c = local[1][0], d = local[1][1];
+                const float sz = local[2][2];
+                const float x = local[3][0], y = local[3][1], z = local[3][2];
+                for (int i = 0; i < 4; ++i) {
+                    _world[0][i] = p[0][i] * a + p[1][i] * b;
+                    _world[1][i] = p[0][i] * c + p[1][i] * d;
+                    _world[2][i] = p[2][i] * sz;
+                    _world[3][i] = p[0][i] * x + p[1][i] * y + p[2][i] * z + p[3][i];
+                }
+            } else {
+                _world = local;
+            }
         } else {
             local = glm::translate(local, _localPosition) * glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
             local = glm::scale(local, _localScale);
+            _world = _parent ? _parent->LocalToWorld() * local : local;
         }
-        _world = _parent ? _parent->LocalToWorld() * local : local;
         _worldDirty = false;
     }
     return _world;
@@ -188,7 +220,7 @@ void Node::SetPosition(const glm::vec3& world) {
 }
 
 glm::quat Node::Rotation() const {
-    glm::quat local = glm::quat(glm::radians(_localEuler));
+    glm::quat local = glm::quat(glm::radians(LocalEulerAngles()));
     return _parent ? _parent->Rotation() * local : local;
 }
 
@@ -199,7 +231,8 @@ float Node::WorldAngleZ() const {
 
 void Node::SetWorldAngleZ(float degrees) {
     const float parentAngle = _parent ? _parent->WorldAngleZ() : 0.0f;
-    SetLocalEulerAngles({_localEuler.x, _localEuler.y, degrees - parentAngle});
+    const glm::vec3& e = LocalEulerAngles();
+    SetLocalEulerAngles({e.x, e.y, degrees - parentAngle});
 }
 
 glm::vec3 Node::LossyScale() const {
@@ -235,8 +268,9 @@ void Node::SetInterpolated(bool on) {
 }
 
 void Node::SnapshotForInterpolation() {
-    _prevPosition = Position();
-    _prevAngle = WorldAngleZ();
+    const glm::mat4& m = LocalToWorld();
+    _prevPosition = glm::vec3(m[3]);
+    _prevAxis = {m[0][0], m[0][1]};
 }
 
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
@@ -249,8 +283,9 @@ glm::vec3 Node::InterpolatedPosition(float alpha) const {
 float Node::InterpolatedAngleZ(float alpha) const {
     const float now = WorldAngleZ();
     if (!_interpolated) return now;
-    float delta = std::fmod(now - _prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
-    return _prevAngle + delta * alpha;
+    const float prevAngle = glm::degrees(std::atan2(_prevAxis.y, _prevAxis.x)); // as WorldAngleZ
+    float delta = std::fmod(now - prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
+    return prevAngle + delta * alpha;
 }
 
 // ---------------------------------------------------------------- components and messages

@@ -56,8 +56,15 @@ public:
     const glm::vec3& LocalPosition() const { return _localPosition; }
     void SetLocalPosition(const glm::vec3& p);
     void SetLocalPosition(float x, float y) { SetLocalPosition({x, y, _localPosition.z}); }
-    const glm::vec3& LocalEulerAngles() const { return _localEuler; }
+    const glm::vec3& LocalEulerAngles() const {
+        if (_eulerZPending) ResolveEulerZ();
+        return _localEuler;
+    }
     void SetLocalEulerAngles(const glm::vec3& degrees);
+    // Turns the node about z (x and y rotation become 0) to the angle whose cosine and sine
+    // are given (a unit vector), without trigonometry; the angle in degrees, in (-180, 180],
+    // is worked out only when it is read.
+    void SetLocalRotationZ(float cosZ, float sinZ);
     const glm::vec3& LocalScale() const { return _localScale; }
     void SetLocalScale(const glm::vec3& s);
     void SetLocalScale(float s) { SetLocalScale({s, s, s}); }
@@ -112,6 +119,7 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkWorldDirty();
     void OnLocalChanged();
+    void ResolveEulerZ() const;
     void SnapshotForInterpolation();
     std::vector<std::unique_ptr<Node>>& SiblingList();
     void MarkDestroyed();
@@ -129,16 +137,18 @@ private:
     bool _buildSuspended = false; // true while a template builds the node tree
 
     glm::vec3 _localPosition{0.0f};
-    glm::vec3 _localEuler{0.0f};
+    mutable glm::vec3 _localEuler{0.0f};
     glm::vec3 _localScale{1.0f};
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldDirty = true;
     mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
     mutable float _cosZ = 1.0f, _sinZ = 0.0f;
+    mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
 
     bool _interpolated = false;
     glm::vec3 _prevPosition{0.0f};
-    float _prevAngle = 0.0f;
+    // x axis of the previous step's world matrix; its angle is taken only when drawn
+    glm::vec2 _prevAxis{1.0f, 0.0f};
 };
 
 // --- template definitions
