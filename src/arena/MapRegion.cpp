@@ -119,14 +119,15 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
 }
 
 void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm::vec2 pos, float radius) {
+    // Segments are asked to refresh far more often than they change cells; an unchanged
+    // block keeps the id where it is in each cell's list. (An entity's own list is the
+    // registered one, and empty while it is not registered.)
+    const CoverBlock block = CoverOf(pos, radius);
+    if (IsBlock(entity._cells, block)) return;
     const int id = entity.EntityId();
     RegionEntity* registered = _entities.Find(id);
     if (!registered) return;
-    // Segments are asked to refresh far more often than they change cells; an unchanged
-    // block keeps the id where it is in each cell's list.
-    const CoverBlock block = CoverOf(pos, radius);
     std::vector<glm::ivec2>& cells = registered->_cells;
-    if (IsBlock(cells, block)) return;
     for (const glm::ivec2& c : cells) RemoveNodeInRegion(type, id, c.y, c.x);
     cells.clear();
     for (int row = block.rowMin; row <= block.rowMax; ++row)

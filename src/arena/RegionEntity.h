@@ -18,6 +18,10 @@ class RegionEntity : public engine::Component {
 public:
     static inline int NextId = 1;
 
+    // Room for the cells of a usual registration, so that putting a pooled piece into play
+    // allocates nothing.
+    RegionEntity() { _cells.reserve(4); }
+
     // Scale applied to the sprite width when the radius is computed (set per template).
     float boundsScale = 1.0f;
 

@@ -52,19 +52,25 @@ float Remainder10(float v) {
 } // namespace
 
 bool SnakeNode::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
-    for (float v : {from.x, from.y, to.x, to.y})
-        if (!(std::fabs(Remainder10(v)) + r < 5.0f)) return false;
-    return true;
+    // All four without early exits: which one fails is unpredictable, the work is not.
+    bool stays = true;
+    for (float v : {from.x, from.y, to.x, to.y}) stays &= std::fabs(Remainder10(v)) + r < 5.0f;
+    return stays;
 }
 
-void SnakeNode::Follow(const SnakeNode& previous, float t) {
+const glm::mat4* SnakeNode::PlainWorldOf(const engine::Node* parent) {
+    if (!parent) return nullptr;
+    const glm::mat4& m = parent->LocalToWorld();
+    const bool plain = m[0][1] == 0.0f && m[1][0] == 0.0f && m[0][0] == m[1][1] && m[0][0] > 0.0f;
+    return plain ? &m : nullptr;
+}
+
+void SnakeNode::Follow(const SnakeNode& previous, float t, const engine::Node* root, const glm::mat4* plainRoot) {
     engine::Node& n = GetNode();
-    const engine::Node* parent = n.Parent();
     // Segments are siblings under the snake's root, whose world placement is a plain shift
     // and uniform scale: the follow and the heading then read the same in its local space,
     // which spares a world matrix and its inverse per segment and step.
-    const glm::mat4* m = parent && previous.GetNode().Parent() == parent ? &parent->LocalToWorld() : nullptr;
-    const bool plain = m && (*m)[0][1] == 0.0f && (*m)[1][0] == 0.0f && (*m)[0][0] == (*m)[1][1] && (*m)[0][0] > 0.0f;
+    const bool plain = plainRoot && n.Parent() == root && previous.GetNode().Parent() == root;
     if (!plain) {
         const glm::vec3 p = previous.GetNode().Position();
         const glm::vec3 q = n.Position();
@@ -73,10 +79,11 @@ void SnakeNode::Follow(const SnakeNode& previous, float t) {
         n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
         return;
     }
+    const glm::mat4& m = *plainRoot;
     const glm::vec3 p = previous.GetNode().LocalPosition();
     const glm::vec3 q = n.LocalPosition();
-    const float scale = (*m)[0][0];
-    _oldPosition = glm::vec3((*m)[3]) + q * glm::vec3(scale, scale, (*m)[2][2]);
+    const float scale = m[0][0];
+    _oldPosition = glm::vec3(m[3]) + q * glm::vec3(scale, scale, m[2][2]);
     FaceGap({p.x - q.x, p.y - q.y});
     n.SetLocalPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
 }
@@ -126,6 +133,9 @@ void SnakeNode::Move(SnakeNode* previous) {
         return v;
     }();
     moved.clear();
+    // The snake's root is the same for every segment, and does not move during the walk.
+    const engine::Node* root = GetNode().Parent();
+    const glm::mat4* plainRoot = PlainWorldOf(root);
     SnakeNode* ahead = previous;
     SnakeNode* s = this;
     if (!previous) {
@@ -152,7 +162,7 @@ void SnakeNode::Move(SnakeNode* previous) {
                     __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 256);
                     __builtin_prefetch(chain[i + 4].sprite);
                 }
-                s->Follow(*ahead, t);
+                s->Follow(*ahead, t, root, plainRoot);
                 moved.push_back(s);
                 ahead = s;
                 s = s->next;
@@ -160,7 +170,7 @@ void SnakeNode::Move(SnakeNode* previous) {
         }
     }
     for (; s; s = s->next) {
-        s->Follow(*ahead, t);
+        s->Follow(*ahead, t, root, plainRoot);
         moved.push_back(s);
         ahead = s;
     }

@@ -44,7 +44,9 @@ protected:
     void Bind(int index);
 
 private:
-    void Follow(const SnakeNode& previous, float t);
+    // The parent's world matrix when it is a plain shift and uniform scale, else nullptr.
+    static const glm::mat4* PlainWorldOf(const engine::Node* parent);
+    void Follow(const SnakeNode& previous, float t, const engine::Node* root, const glm::mat4* plainRoot);
     // Heads the segment along the gap (p - q) to the one ahead of it.
     void FaceGap(glm::vec2 gap);
     void ResolveHeading() const;

@@ -6,11 +6,6 @@
 
 namespace engine {
 
-glm::vec2 SpriteRenderer::LocalSize() const {
-    if (drawMode == SpriteDrawMode::Tiled) return size;
-    return sprite ? sprite->WorldSize() : glm::vec2(0.0f);
-}
-
 Bounds2D SpriteRenderer::GetBounds() const {
     const glm::vec2 s = LocalSize();
     const glm::vec2 pivot = sprite ? sprite->pivot : glm::vec2(0.5f);

@@ -28,7 +28,10 @@ public:
     bool flipX = false, flipY = false;
 
     // Size in local units before the node's scale: the sprite's world size, or `size` when tiled.
-    glm::vec2 LocalSize() const;
+    glm::vec2 LocalSize() const {
+        if (drawMode == SpriteDrawMode::Tiled) return size;
+        return sprite ? sprite->WorldSize() : glm::vec2(0.0f);
+    }
     // Axis-aligned world bounds of the drawn quad (empty at the node's position without a sprite).
     Bounds2D GetBounds() const;
 };
