@@ -4,6 +4,7 @@
 // snake flies on the autopilot and is brought back whenever it is defeated, so the
 // population stays full.
 #include "arena/BuilderAI.h"
+#include "arena/Food.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
 #include "engine/core/Clock.h"
@@ -54,6 +55,10 @@ struct Match {
         oldClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         oldStore = engine::PreferenceStore::SetCurrent(nullptr);
         engine::Random::Shared().Seed(1);
+        // Every match restarts the simulated clock: the throttles of the last one must not
+        // hold back this one's labels (which draw from the shared random numbers).
+        Arvella::Food::lastFlyScore = 0;
+        Arvella::Food::lastAudioCandy = 0;
         scene = std::make_unique<engine::Scene>();
         auto* pilot = scene->CreateNode("Autopilot")->AddComponent<Arvella::SnakeAI>();
         Arvella::MatchSceneOptions o;
@@ -84,6 +89,8 @@ void Run(benchmark::State& state, Match& m) {
     int segments = 0;
     for (const Arvella::SnakeObj* s : m.w.builder->snakes) segments += s->SegmentCount();
     state.counters["segments"] = segments;
+    state.counters["per_segment"] =
+        benchmark::Counter(steps * static_cast<double>(segments), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["us_per_snake"] =
         benchmark::Counter(steps * static_cast<double>(m.w.builder->snakes.size()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -92,7 +99,9 @@ void BM_StandardArenaStep(benchmark::State& state) {
     Match m(0, 0);
     Run(state, m);
 }
-BENCHMARK(BM_StandardArenaStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A fixed window (50 s of play) so that the figure belongs to a known stretch of the match;
+// the counters describe the arena at the end of the window.
+BENCHMARK(BM_StandardArenaStep)->Unit(benchmark::kMicrosecond)->Iterations(2500)->Repetitions(3);
 
 // After ten minutes the pools hold about the match's peak number of pieces, so growth (new
 // segments copied from templates) has mostly stopped; what remains is the per-step cost.
@@ -100,7 +109,7 @@ void BM_StandardArenaStepTenMinutesIn(benchmark::State& state) {
     Match m(0, 0, 30000);
     Run(state, m);
 }
-BENCHMARK(BM_StandardArenaStepTenMinutesIn)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_StandardArenaStepTenMinutesIn)->Unit(benchmark::kMicrosecond)->Iterations(2500)->Repetitions(3);
 
 // Arena area A gives (2A + 1)^2 cells; the cap keeps 30 snakes per 121 cells.
 void BM_ScaledArenaStep(benchmark::State& state) {
