@@ -111,7 +111,8 @@ void BM_StandardArenaStepTenMinutesIn(benchmark::State& state) {
 }
 BENCHMARK(BM_StandardArenaStepTenMinutesIn)->Unit(benchmark::kMicrosecond)->Iterations(2500)->Repetitions(3);
 
-// Arena area A gives (2A + 1)^2 cells; the cap keeps 30 snakes per 121 cells.
+// Arena area A gives (2A + 1)^2 cells; the cap keeps 30 snakes per 121 cells. Each size is
+// measured over the same 10 s of play after the same 60 s.
 void BM_ScaledArenaStep(benchmark::State& state) {
     const int snakes = static_cast<int>(state.range(0));
     const int area = snakes <= 100 ? 10 : snakes <= 300 ? 17 : 31;
@@ -119,7 +120,7 @@ void BM_ScaledArenaStep(benchmark::State& state) {
     state.SetLabel(std::to_string(2 * area + 1) + "x" + std::to_string(2 * area + 1) + " cells");
     Run(state, m);
 }
-BENCHMARK(BM_ScaledArenaStep)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_ScaledArenaStep)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 } // namespace
 
