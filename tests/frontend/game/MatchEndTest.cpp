@@ -21,6 +21,10 @@ namespace {
 
 constexpr const char* Revive = "Canvas/Dialogs/DlgRevive/DlgRevive";
 constexpr const char* Result = "Canvas/Dialogs/DlgGameOver/DlgGameOver";
+// Written out whole: GCC 12 at -O2 reports a false -Warray-bounds on std::string(path) + "/Child".
+constexpr const char* ReviveTimer = "Canvas/Dialogs/DlgRevive/DlgRevive/TxtTimer";
+constexpr const char* ResultWeight = "Canvas/Dialogs/DlgGameOver/DlgGameOver/Score/TxtWeight";
+constexpr const char* ResultRank = "Canvas/Dialogs/DlgGameOver/DlgGameOver/Rank/TxtRank";
 
 class MatchEndTest : public testutil::GameFixture {
 protected:
@@ -49,7 +53,7 @@ protected:
 TEST_F(MatchEndTest, CountdownFallsHalfASecondEarlyAndEndsTheMatchOnce) {
     DefeatPlayer();
     EXPECT_TRUE(Game()->isTimingPause);
-    EXPECT_EQ(TextOf(std::string(Revive) + "/TxtTimer"), "6");
+    EXPECT_EQ(TextOf(ReviveTimer), "6");
     Run(0.46f); // 0.48 s
     EXPECT_EQ(Dlg()->Timer(), 6);
     Run(0.04f); // 0.52 s
@@ -75,7 +79,7 @@ TEST_F(MatchEndTest, CoinReviveNeedsAHundredCoins) {
     Dlg()->OnBtnCoin();
     EXPECT_EQ(ToastText(), "No enough coins!");
     EXPECT_EQ(Dlg()->Timer(), 0);
-    EXPECT_EQ(TextOf(std::string(Revive) + "/TxtTimer"), "0");
+    EXPECT_EQ(TextOf(ReviveTimer), "0");
     EXPECT_FLOAT_EQ(Dlg()->imgTimer->fillAmount, 0.0f);
     Run(8.0f);
     EXPECT_TRUE(Shown(Revive)) << "no countdown ends the offer any more";
@@ -170,8 +174,8 @@ TEST_F(MatchEndTest, ResultCreditsScoreAsExperienceAndCoins) {
         Arvella::SnakeData::Ins().rank = 7;
         const int exp0 = StorageSnake::GetGameExp(0), coin0 = StorageSnake::GetCoin();
         GameOverDlg::ShowDlg();
-        EXPECT_EQ(TextOf(std::string(Result) + "/Score/TxtWeight"), c.text);
-        EXPECT_EQ(TextOf(std::string(Result) + "/Rank/TxtRank"), "7");
+        EXPECT_EQ(TextOf(ResultWeight), c.text);
+        EXPECT_EQ(TextOf(ResultRank), "7");
         EXPECT_EQ(StorageSnake::GetGameExp(0) - exp0, c.exp);
         EXPECT_EQ(StorageSnake::GetCoin() - coin0, c.coins);
         EXPECT_EQ(ToastText(), c.coins ? "Get " + std::to_string(c.coins) + " coins" : "");
