@@ -49,6 +49,11 @@ float Remainder10(float v) {
     const auto q = static_cast<double>(static_cast<int64_t>(x * 0.1));
     return static_cast<float>(x - q * 10.0);
 }
+// Asks for every cache line of an object that is about to be used.
+void Prefetch(const void* object, size_t size) {
+    const auto* p = static_cast<const char*>(object);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+}
 } // namespace
 
 bool SnakeNode::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
@@ -153,14 +158,10 @@ void SnakeNode::Move(SnakeNode* previous) {
             const size_t count = chain.size();
             size_t i = 1;
             for (; i < count && chain[i].segment == s && s; ++i) {
-                if (i + 8 < count) __builtin_prefetch(chain[i + 8].segment);
+                if (i + 8 < count) Prefetch(chain[i + 8].segment, sizeof(SnakeNode));
                 if (i + 4 < count) {
-                    __builtin_prefetch(chain[i + 4].node);
-                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 64);
-                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 128);
-                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 192);
-                    __builtin_prefetch(reinterpret_cast<const char*>(chain[i + 4].node) + 256);
-                    __builtin_prefetch(chain[i + 4].sprite);
+                    Prefetch(chain[i + 4].node, sizeof(engine::Node));
+                    Prefetch(chain[i + 4].sprite, sizeof(engine::SpriteRenderer));
                 }
                 s->Follow(*ahead, t, root, plainRoot);
                 moved.push_back(s);
