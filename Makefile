@@ -3,6 +3,8 @@
 
 PRESET ?= default
 WERROR ?= OFF
+# full, lines (-g1) or none; CI builds with lines.
+DEBUG_INFO ?= full
 JOBS ?= $(shell nproc)
 BUILD_DIR = build/$(PRESET)
 ARGS ?=
@@ -13,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake --preset $(PRESET) -DARVELLA_WERROR=$(WERROR) > /dev/null
+	@cmake --preset $(PRESET) -DARVELLA_WERROR=$(WERROR) -DARVELLA_DEBUG_INFO=$(DEBUG_INFO) > /dev/null
 
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
