@@ -24,6 +24,8 @@ test: build
 	@SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --preset $(PRESET) -j $(JOBS)
 
 run: build
+	@# (the asan preset's build makes only the tests, so ask for the program itself)
+	@if ls app/*.cpp >/dev/null 2>&1; then cmake --build --preset $(PRESET) -j $(JOBS) --target arvella; fi
 	@if [ -x $(BUILD_DIR)/arvella ]; then $(BUILD_DIR)/arvella $(ARGS); \
 	else echo "make run: the arvella program is not part of this build yet"; exit 1; fi
 
