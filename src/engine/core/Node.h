@@ -62,7 +62,7 @@ public:
     }
     void SetLocalEulerAngles(const glm::vec3& degrees);
     // Turns the node about z (x and y rotation become 0) to the angle whose cosine and sine
-    // are given (a unit vector), without trigonometry; the angle in degrees, in (-180, 180],
+    // are given (a unit vector), without trigonometry; the angle in degrees, in [-180, 180],
     // is worked out only when it is read.
     void SetLocalRotationZ(float cosZ, float sinZ);
     const glm::vec3& LocalScale() const { return _localScale; }

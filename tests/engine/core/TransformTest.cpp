@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -85,6 +87,29 @@ TEST(Transform, InterpolationBlendsTheLastTwoSteps) {
     scene.Frame(0.03f); // one step, half a step left over
     EXPECT_NEAR(scene.GetTime().fixedAlpha, 0.5f, 1e-3);
     EXPECT_NEAR(n->InterpolatedPosition(scene.GetTime().fixedAlpha).x, 0.5f, 1e-3);
+}
+
+// A rotation given as a direction turns the node exactly as the same angle in degrees does,
+// reports that angle when asked, and gives way to a later SetLocalEulerAngles.
+TEST(Transform, RotationFromADirectionMatchesTheAngle) {
+    Scene scene;
+    Node* parent = scene.CreateNode("parent");
+    parent->SetLocalPosition({3, 4, 0});
+    parent->SetLocalScale(2.0f);
+    Node* byAngle = scene.CreateNode("byAngle", parent);
+    Node* byDir = scene.CreateNode("byDir", parent);
+    for (float deg : {0.0f, 30.0f, 90.0f, 135.0f, 179.5f, -60.0f, -179.5f}) {
+        const float r = glm::radians(deg);
+        byAngle->SetLocalEulerAngles({0, 0, deg});
+        byDir->SetLocalRotationZ(std::cos(r), std::sin(r));
+        byAngle->SetLocalPosition({1, 2, 0});
+        byDir->SetLocalPosition({1, 2, 0});
+        ExpectVec(byDir->TransformPoint({1, 0, 0}), byAngle->TransformPoint({1, 0, 0}));
+        EXPECT_NEAR(byDir->LocalEulerAngles().z, deg, 1e-3) << deg;
+        EXPECT_NEAR(byDir->WorldAngleZ(), byAngle->WorldAngleZ(), 1e-3) << deg;
+    }
+    byDir->SetLocalEulerAngles({0, 0, 45});
+    ExpectVec(byDir->TransformPoint({1, 0, 0}), parent->TransformPoint({1 + std::sqrt(0.5f), 2 + std::sqrt(0.5f), 0}));
 }
 
 } // namespace
