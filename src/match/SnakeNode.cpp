@@ -56,11 +56,15 @@ void Prefetch(const void* object, size_t size) {
 }
 } // namespace
 
+glm::vec2 SnakeNode::CellRemainders(glm::vec2 p) { return {std::fabs(Remainder10(p.x)), std::fabs(Remainder10(p.y))}; }
+
 bool SnakeNode::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
+    return RemaindersStay(CellRemainders(from), CellRemainders(to), r);
+}
+
+bool SnakeNode::RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r) {
     // All four without early exits: which one fails is unpredictable, the work is not.
-    bool stays = true;
-    for (float v : {from.x, from.y, to.x, to.y}) stays &= std::fabs(Remainder10(v)) + r < 5.0f;
-    return stays;
+    return (fromRem.x + r < 5.0f) & (fromRem.y + r < 5.0f) & (toRem.x + r < 5.0f) & (toRem.y + r < 5.0f);
 }
 
 const glm::mat4* SnakeNode::PlainWorldOf(const engine::Node* parent) {
@@ -119,7 +123,12 @@ void SnakeNode::CheckRegion() {
     const glm::mat4& world = GetNode().LocalToWorld();
     const glm::vec3 now(world[3]);
     const float r = RadiusFrom(world);
-    if (StaysInCell({_oldPosition.x, _oldPosition.y}, {now.x, now.y}, r)) return;
+    // The old position is usually the one this test saw last step, whose remainders are kept.
+    const glm::vec2 old(_oldPosition.x, _oldPosition.y), moved(now.x, now.y);
+    const glm::vec2 oldRem = old == _remaindersAt ? _remainders : CellRemainders(old);
+    _remaindersAt = moved;
+    _remainders = CellRemainders(moved);
+    if (RemaindersStay(oldRem, _remainders, r)) return;
     if (MapRegion* region = MapRegion::Ins()) region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, {now.x, now.y}, r);
 }
 

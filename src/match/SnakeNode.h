@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
+
 namespace Arvella {
 
 class SnakeObj;
@@ -39,6 +41,8 @@ public:
     // The remainder test of the re-registration: true when the segment of radius r stayed
     // well inside its cell between the two positions.
     static bool StaysInCell(glm::vec2 from, glm::vec2 to, float r);
+    // |remainder of x and of y divided by 10|, as the test takes them (exact, as std::fmod's).
+    static glm::vec2 CellRemainders(glm::vec2 p);
 
 protected:
     void Bind(int index);
@@ -51,10 +55,14 @@ private:
     void FaceGap(glm::vec2 gap);
     void ResolveHeading() const;
     void CheckRegion();
+    // The same test on remainders already taken.
+    static bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r);
 
     glm::vec3 _oldPosition{0.0f};
     mutable glm::vec3 _angles{0.0f};
     mutable bool _headingPending = false;
+    glm::vec2 _remaindersAt{NAN, NAN}; // the position whose remainders are kept (none yet)
+    glm::vec2 _remainders{0.0f};
     glm::vec2 _gapDir{1.0f, 0.0f}; // unit vector of the last gap; (1, 0), heading 90, for none
 };
 
