@@ -174,45 +174,41 @@ void Node::SetLocalScale(const glm::vec3& s) {
     OnLocalChanged();
 }
 
-const glm::mat4& Node::LocalToWorld() const {
-    if (_worldDirty) {
-        glm::mat4 local(1.0f);
-        if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
-            // The 2D case (every game node): rotation about z only, built without a quaternion.
-            if (!_eulerZPending && _localEuler.z != _trigAngle) {
-                _trigAngle = _localEuler.z;
-                const float r = glm::radians(_trigAngle);
-                _cosZ = std::cos(r);
-                _sinZ = std::sin(r);
-            }
-            local[0] = glm::vec4(_cosZ * _localScale.x, _sinZ * _localScale.x, 0.0f, 0.0f);
-            local[1] = glm::vec4(-_sinZ * _localScale.y, _cosZ * _localScale.y, 0.0f, 0.0f);
-            local[2] = glm::vec4(0.0f, 0.0f, _localScale.z, 0.0f);
-            local[3] = glm::vec4(_localPosition, 1.0f);
-            if (_parent) {
-                // Only the non-zero entries of the 2D local matrix take part in the product.
-                // Written out per component: glm's vector operators are not always inlined.
-                const glm::mat4& p = _parent->LocalToWorld();
-                const float a = local[0][0], b = local[0][1], c = local[1][0], d = local[1][1];
-                const float sz = local[2][2];
-                const float x = local[3][0], y = local[3][1], z = local[3][2];
-                for (int i = 0; i < 4; ++i) {
-                    _world[0][i] = p[0][i] * a + p[1][i] * b;
-                    _world[1][i] = p[0][i] * c + p[1][i] * d;
-                    _world[2][i] = p[2][i] * sz;
-                    _world[3][i] = p[0][i] * x + p[1][i] * y + p[2][i] * z + p[3][i];
-                }
-            } else {
-                _world = local;
+void Node::RecomputeWorld() const {
+    if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
+        // The 2D case (every game node): rotation about z only, built without a quaternion.
+        if (!_eulerZPending && _localEuler.z != _trigAngle) {
+            _trigAngle = _localEuler.z;
+            const float r = glm::radians(_trigAngle);
+            _cosZ = std::cos(r);
+            _sinZ = std::sin(r);
+        }
+        // The local matrix's non-zero entries; only they take part in the product, written
+        // out per component (glm's vector operators are not always inlined).
+        const float a = _cosZ * _localScale.x, b = _sinZ * _localScale.x;
+        const float c = -_sinZ * _localScale.y, d = _cosZ * _localScale.y;
+        const float sz = _localScale.z;
+        const float x = _localPosition.x, y = _localPosition.y, z = _localPosition.z;
+        if (_parent) {
+            const glm::mat4 p = _parent->LocalToWorld(); // a copy: it cannot alias _world
+            for (int i = 0; i < 4; ++i) {
+                _world[0][i] = p[0][i] * a + p[1][i] * b;
+                _world[1][i] = p[0][i] * c + p[1][i] * d;
+                _world[2][i] = p[2][i] * sz;
+                _world[3][i] = p[0][i] * x + p[1][i] * y + p[2][i] * z + p[3][i];
             }
         } else {
-            local = glm::translate(local, _localPosition) * glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
-            local = glm::scale(local, _localScale);
-            _world = _parent ? _parent->LocalToWorld() * local : local;
+            _world[0] = glm::vec4(a, b, 0.0f, 0.0f);
+            _world[1] = glm::vec4(c, d, 0.0f, 0.0f);
+            _world[2] = glm::vec4(0.0f, 0.0f, sz, 0.0f);
+            _world[3] = glm::vec4(x, y, z, 1.0f);
         }
-        _worldDirty = false;
+    } else {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
+        local = glm::scale(local, _localScale);
+        _world = _parent ? _parent->LocalToWorld() * local : local;
     }
-    return _world;
+    _worldDirty = false;
 }
 
 void Node::SetPosition(const glm::vec3& world) {

@@ -70,7 +70,10 @@ public:
     void SetLocalScale(float s) { SetLocalScale({s, s, s}); }
 
     // --- transform (world values; cached, recomputed only after something above moved)
-    const glm::mat4& LocalToWorld() const;
+    const glm::mat4& LocalToWorld() const {
+        if (_worldDirty) RecomputeWorld();
+        return _world;
+    }
     glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
     void SetPosition(const glm::vec3& world);
     glm::quat Rotation() const;
@@ -120,6 +123,7 @@ private:
     void MarkWorldDirty();
     void OnLocalChanged();
     void ResolveEulerZ() const;
+    void RecomputeWorld() const;
     void SnapshotForInterpolation();
     std::vector<std::unique_ptr<Node>>& SiblingList();
     void MarkDestroyed();
