@@ -31,6 +31,12 @@ int CellIndex(float v) {
     return static_cast<float>(i) > v ? i - 1 : i;
 }
 
+// Appends the block's cells row by row from the south, west to east.
+void AppendBlock(const MapRegion::CoverBlock& b, std::vector<glm::ivec2>& result) {
+    for (int row = b.rowMin; row <= b.rowMax; ++row)
+        for (int col = b.colMin; col <= b.colMax; ++col) result.emplace_back(col, row);
+}
+
 // True when `cells` (a list the cover rule made) is exactly the block `b`.
 bool IsBlock(const std::vector<glm::ivec2>& cells, const MapRegion::CoverBlock& b) {
     if (b.Empty()) return cells.empty();
@@ -81,9 +87,7 @@ MapRegion::CoverBlock MapRegion::CoverOf(glm::vec2 pos, float radius) {
 }
 
 void MapRegion::GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result) {
-    const CoverBlock b = CoverOf(pos, radius);
-    for (int row = b.rowMin; row <= b.rowMax; ++row)
-        for (int col = b.colMin; col <= b.colMax; ++col) result.emplace_back(col, row);
+    AppendBlock(CoverOf(pos, radius), result);
 }
 
 std::vector<std::vector<std::vector<int>>>* MapRegion::ListsOf(MapRegionType type) {
@@ -130,8 +134,7 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     std::vector<glm::ivec2>& cells = registered->_cells;
     for (const glm::ivec2& c : cells) RemoveNodeInRegion(type, id, c.y, c.x);
     cells.clear();
-    for (int row = block.rowMin; row <= block.rowMax; ++row)
-        for (int col = block.colMin; col <= block.colMax; ++col) cells.emplace_back(col, row);
+    AppendBlock(block, cells);
     for (const glm::ivec2& c : cells) AddNodeInRegion(type, id, c.y, c.x);
 }
 

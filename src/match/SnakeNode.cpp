@@ -151,35 +151,31 @@ void SnakeNode::Move(SnakeNode* previous) {
     const engine::Node* root = GetNode().Parent();
     const glm::mat4* plainRoot = PlainWorldOf(root);
     SnakeNode* ahead = previous;
-    SnakeNode* s = this;
+    SnakeNode* first = this;
+    // The head walks along its snake's chain array, which lets the segments a few places
+    // further back be fetched from memory while this one moves; the links still decide,
+    // and the fetching stops wherever the array disagrees with them.
+    const std::vector<SnakeObj::ChainLink>* chain = nullptr;
     if (!previous) {
         engine::Node& n = GetNode();
         _oldPosition = n.Position();
         n.SetPosition(_oldPosition + delta);
         moved.push_back(this);
         ahead = this;
-        s = next;
-        // The head walks its snake's chain array, which lets the segments a few places
-        // further back be fetched from memory while this one moves; the links still decide,
-        // and the walk goes on by them wherever the array disagrees.
-        const std::vector<SnakeObj::ChainLink>& chain = obj->Chain();
-        if (!chain.empty() && chain[0].segment == this) {
-            const size_t count = chain.size();
-            size_t i = 1;
-            for (; i < count && chain[i].segment == s && s; ++i) {
-                if (i + 8 < count) Prefetch(chain[i + 8].segment, sizeof(SnakeNode));
-                if (i + 4 < count) {
-                    Prefetch(chain[i + 4].node, sizeof(engine::Node));
-                    Prefetch(chain[i + 4].sprite, sizeof(engine::SpriteRenderer));
-                }
-                s->Follow(*ahead, t, root, plainRoot);
-                moved.push_back(s);
-                ahead = s;
-                s = s->next;
+        first = next;
+        if (!obj->Chain().empty() && obj->Chain()[0].segment == this) chain = &obj->Chain();
+    }
+    size_t at = 0; // s's index in the chain array while the two agree
+    for (SnakeNode* s = first; s; s = s->next) {
+        if (chain && (++at >= chain->size() || (*chain)[at].segment != s)) chain = nullptr;
+        if (chain) {
+            const size_t count = chain->size();
+            if (at + 8 < count) Prefetch((*chain)[at + 8].segment, sizeof(SnakeNode));
+            if (at + 4 < count) {
+                Prefetch((*chain)[at + 4].node, sizeof(engine::Node));
+                Prefetch((*chain)[at + 4].sprite, sizeof(engine::SpriteRenderer));
             }
         }
-    }
-    for (; s; s = s->next) {
         s->Follow(*ahead, t, root, plainRoot);
         moved.push_back(s);
         ahead = s;
