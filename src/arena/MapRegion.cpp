@@ -37,6 +37,11 @@ void AppendBlock(const MapRegion::CoverBlock& b, std::vector<glm::ivec2>& result
         for (int col = b.colMin; col <= b.colMax; ++col) result.emplace_back(col, row);
 }
 
+bool SameBlock(const MapRegion::CoverBlock& a, const MapRegion::CoverBlock& b) {
+    if (a.Empty() || b.Empty()) return a.Empty() && b.Empty();
+    return a.colMin == b.colMin && a.colMax == b.colMax && a.rowMin == b.rowMin && a.rowMax == b.rowMax;
+}
+
 // True when `cells` (a list the cover rule made) is exactly the block `b`.
 bool IsBlock(const std::vector<glm::ivec2>& cells, const MapRegion::CoverBlock& b) {
     if (b.Empty()) return cells.empty();
@@ -70,7 +75,7 @@ void MapRegion::Init() {
             cell->SetLocalScale(1.0f);
         }
     }
-    for (auto* lists : {&_regionFoods, &_regionSnakes}) {
+    for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots}) {
         lists->assign(gx, {});
         for (auto& row : *lists) {
             row.assign(gy, {});
@@ -90,7 +95,7 @@ void MapRegion::GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ive
     AppendBlock(CoverOf(pos, radius), result);
 }
 
-std::vector<std::vector<std::vector<int>>>* MapRegion::ListsOf(MapRegionType type) {
+MapRegion::CellLists* MapRegion::ListsOf(MapRegionType type) {
     switch (type) {
     case MapRegionType::REGION_TYPE_FOOD: return &_regionFoods;
     case MapRegionType::REGION_TYPE_SNAKE: return &_regionSnakes;
@@ -98,14 +103,93 @@ std::vector<std::vector<std::vector<int>>>* MapRegion::ListsOf(MapRegionType typ
     return nullptr;
 }
 
+MapRegion::CellLists* MapRegion::SlotListsOf(MapRegionType type) {
+    switch (type) {
+    case MapRegionType::REGION_TYPE_FOOD: return &_regionFoodSlots;
+    case MapRegionType::REGION_TYPE_SNAKE: return &_regionSnakeSlots;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- placements
+
+int MapRegion::SlotOf(const RegionEntity& entity) const {
+    const int s = entity._slot;
+    return s >= 0 && static_cast<size_t>(s) < _placements.size() && _placements[static_cast<size_t>(s)].entity == &entity ? s : -1;
+}
+
+int MapRegion::TakeSlot(RegionEntity& entity) {
+    if (const int s = SlotOf(entity); s >= 0) return s;
+    int s;
+    if (!_freeSlots.empty()) {
+        s = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        s = static_cast<int>(_placements.size());
+        _placements.emplace_back();
+    }
+    Placement& p = _placements[static_cast<size_t>(s)];
+    p = Placement{};
+    p.entity = &entity;
+    p.owner = entity.PlacementOwner();
+    entity._slot = s;
+    entity.GetNode().SetWorldWatcher(&entity);
+    return s;
+}
+
+void MapRegion::FreeSlot(RegionEntity& entity) {
+    const int s = SlotOf(entity);
+    if (s < 0) return;
+    _placements[static_cast<size_t>(s)] = Placement{};
+    _freeSlots.push_back(s);
+    entity._slot = -1;
+    if (entity.GetNode().WorldWatcher() == &entity) entity.GetNode().SetWorldWatcher(nullptr);
+}
+
+void MapRegion::TakePlacement(Placement& p) {
+    const glm::vec3 at = p.entity->GetPosition();
+    p.pos = {at.x, at.y};
+    p.radius = p.entity->GetRadius();
+    p.fresh = true; // both were just taken from the node's world placement, which is now computed
+}
+
+void MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
+    const int s = SlotOf(entity);
+    if (s < 0) return;
+    Placement& p = _placements[static_cast<size_t>(s)];
+    p.pos = pos;
+    p.radius = radius;
+    p.fresh = true;
+}
+
+void MapRegion::NoteOwner(const RegionEntity& entity) {
+    if (const int s = SlotOf(entity); s >= 0) _placements[static_cast<size_t>(s)].owner = entity.PlacementOwner();
+}
+
+const MapRegion::Placement* MapRegion::PlacementOf(const RegionEntity& entity) const {
+    const int s = SlotOf(entity);
+    return s >= 0 ? &_placements[static_cast<size_t>(s)] : nullptr;
+}
+
+// ---------------------------------------------------------------- registration
+
 void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     const int id = node.EntityId();
     if (id <= 0) return;
     node._cells.clear();
-    const glm::vec3 p = node.GetPosition();
-    GetCoverRegion({p.x, p.y}, node.GetRadius(), node._cells);
+    const glm::vec3 at = node.GetPosition();
+    const glm::vec2 pos(at.x, at.y);
+    const float radius = node.GetRadius();
+    const CoverBlock block = CoverOf(pos, radius);
+    AppendBlock(block, node._cells);
     _entities.Insert(id, &node);
-    for (const glm::ivec2& c : node._cells) AddNodeInRegion(type, id, c.y, c.x);
+    const int slot = TakeSlot(node);
+    Placement& p = _placements[static_cast<size_t>(slot)];
+    p.block = block;
+    p.pos = pos;
+    p.radius = radius;
+    p.fresh = true;
+    for (const glm::ivec2& c : node._cells) AddToCell(type, id, slot, c.y, c.x);
 }
 
 void MapRegion::RemoveNodeFromRegion(MapRegionType type, RegionEntity& node) {
@@ -115,6 +199,7 @@ void MapRegion::RemoveNodeFromRegion(MapRegionType type, RegionEntity& node) {
     for (const glm::ivec2& c : registered->_cells) RemoveNodeInRegion(type, id, c.y, c.x);
     registered->_cells.clear();
     _entities.Erase(id);
+    FreeSlot(*registered);
 }
 
 void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
@@ -127,7 +212,8 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     // block keeps the id where it is in each cell's list. (An entity's own list is the
     // registered one, and empty while it is not registered.)
     const CoverBlock block = CoverOf(pos, radius);
-    if (IsBlock(entity._cells, block)) return;
+    const int slot = SlotOf(entity);
+    if (slot >= 0 ? SameBlock(_placements[static_cast<size_t>(slot)].block, block) : IsBlock(entity._cells, block)) return;
     const int id = entity.EntityId();
     RegionEntity* registered = _entities.Find(id);
     if (!registered) return;
@@ -135,7 +221,9 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     for (const glm::ivec2& c : cells) RemoveNodeInRegion(type, id, c.y, c.x);
     cells.clear();
     AppendBlock(block, cells);
-    for (const glm::ivec2& c : cells) AddNodeInRegion(type, id, c.y, c.x);
+    const int cellSlot = SlotOf(*registered);
+    if (cellSlot >= 0) _placements[static_cast<size_t>(cellSlot)].block = block;
+    for (const glm::ivec2& c : cells) AddToCell(type, id, cellSlot, c.y, c.x);
 }
 
 const std::vector<glm::ivec2>& MapRegion::GetEntityRegion(int id) const {
@@ -144,11 +232,17 @@ const std::vector<glm::ivec2>& MapRegion::GetEntityRegion(int id) const {
 }
 
 void MapRegion::AddNodeInRegion(MapRegionType type, int id, int row, int col) {
+    const RegionEntity* e = _entities.Find(id);
+    AddToCell(type, id, e && e->EntityId() == id ? SlotOf(*e) : -1, row, col);
+}
+
+void MapRegion::AddToCell(MapRegionType type, int id, int slot, int row, int col) {
     auto* lists = ListsOf(type);
     if (!lists || row < 0 || row >= static_cast<int>(lists->size())) return;
     auto& r = (*lists)[row];
     if (col < 0 || col >= static_cast<int>(r.size())) return;
     r[col].push_back(id);
+    (*SlotListsOf(type))[row][col].push_back(slot);
 }
 
 void MapRegion::RemoveNodeInRegion(MapRegionType type, int id, int row, int col) {
@@ -158,14 +252,20 @@ void MapRegion::RemoveNodeInRegion(MapRegionType type, int id, int row, int col)
     if (col < 0 || col >= static_cast<int>(r.size())) return;
     auto& cell = r[col];
     auto it = std::find(cell.begin(), cell.end(), id);
-    if (it != cell.end()) cell.erase(it);
+    if (it == cell.end()) return;
+    auto& slots = (*SlotListsOf(type))[row][col];
+    slots.erase(slots.begin() + (it - cell.begin()));
+    cell.erase(it);
 }
 
 void MapRegion::EntityReset() {
     _entities.Clear();
-    for (auto* lists : {&_regionFoods, &_regionSnakes})
+    for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots})
         for (auto& row : *lists)
             for (auto& cell : row) cell.clear();
+    // Entities still holding a slot number find it no longer theirs (SlotOf checks).
+    _placements.clear();
+    _freeSlots.clear();
     foodMap.Clear();
     snakeMap.Clear();
 }

@@ -63,11 +63,43 @@ public:
     const std::vector<glm::ivec2>& GetEntityRegion(int id) const;
     bool IsRegistered(int id) const { return _entities.Contains(id); }
 
+    // What the queries need of a registered entity, kept in one small array so that a head
+    // looking through a cell reads these instead of the entities themselves.
+    struct Placement {
+        RegionEntity* entity = nullptr; // nullptr: the slot is free
+        glm::vec2 pos{0.0f};            // world position, when fresh
+        float radius = 0.0f;            // GetRadius(), when fresh
+        bool fresh = false;             // pos and radius are the node's as it stands now
+        CoverBlock block{0, -1, 0, -1}; // the block of cells it is registered in
+        const void* owner = nullptr;    // RegionEntity::PlacementOwner() as last seen
+    };
+    // The placement of the entity in `slot` (a slot list entry), brought up to date first
+    // when its node moved since it was taken; nullptr for -1 (an id added by hand).
+    const Placement* Current(int slot) {
+        if (slot < 0) return nullptr;
+        Placement& p = _placements[static_cast<size_t>(slot)];
+        if (!p.fresh) {
+            if (!p.entity) return nullptr;
+            TakePlacement(p);
+        }
+        return &p;
+    }
+    // Records where a registered entity stands after it moved: `pos` and `radius` must be
+    // GetPosition() and GetRadius() as they are now. Nothing for an unregistered entity.
+    void NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius);
+    // Renews the owner hint of a registered entity (after its PlacementOwner() changed).
+    void NoteOwner(const RegionEntity& entity);
+    // The entity's placement record, nullptr when it is not registered; for checks.
+    const Placement* PlacementOf(const RegionEntity& entity) const;
+
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);
     void RemoveNodeInRegion(MapRegionType type, int id, int row, int col);
     // The cell's own id list; row and col must be valid cell indexes.
     const std::vector<int>& GetFoodsInRegion(int row, int col) const { return _regionFoods[row][col]; }
     const std::vector<int>& GetSnakeNodesInRegion(int row, int col) const { return _regionSnakes[row][col]; }
+    // The placement slots of the cell's ids, index for index (-1 where an id has none).
+    const std::vector<int>& GetFoodSlotsInRegion(int row, int col) const { return _regionFoodSlots[row][col]; }
+    const std::vector<int>& GetSnakeSlotsInRegion(int row, int col) const { return _regionSnakeSlots[row][col]; }
     int Rows() const { return static_cast<int>(_regionFoods.size()); }
     int Cols() const { return _regionFoods.empty() ? 0 : static_cast<int>(_regionFoods[0].size()); }
 
@@ -103,14 +135,27 @@ private:
         float elapsed;
     };
 
-    std::vector<std::vector<std::vector<int>>>* ListsOf(MapRegionType type);
+    using CellLists = std::vector<std::vector<std::vector<int>>>; // [row][column]
+    CellLists* ListsOf(MapRegionType type);
+    CellLists* SlotListsOf(MapRegionType type);
+    void AddToCell(MapRegionType type, int id, int slot, int row, int col);
+    // The entity's slot when it holds one, else -1.
+    int SlotOf(const RegionEntity& entity) const;
+    int TakeSlot(RegionEntity& entity);
+    void FreeSlot(RegionEntity& entity);
+    friend class RegionEntity; // its watcher and its destructor reach its slot
+    static void TakePlacement(Placement& p);
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
     void RunPending(float dt);
 
     static inline MapRegion* _ins = nullptr;
-    std::vector<std::vector<std::vector<int>>> _regionFoods;  // [row][column]
-    std::vector<std::vector<std::vector<int>>> _regionSnakes; // [row][column]
+    CellLists _regionFoods;
+    CellLists _regionSnakes;
+    CellLists _regionFoodSlots; // the slots of the ids above, index for index
+    CellLists _regionSnakeSlots;
+    std::vector<Placement> _placements = Reserved<Placement>(4096);
+    std::vector<int> _freeSlots = Reserved<int>(4096);
     EntityIdMap<RegionEntity> _entities{8192};
     std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
     std::vector<RegionItem*> _duePending = Reserved<RegionItem*>(512);

@@ -10,6 +10,21 @@
 
 namespace Arvella {
 
+RegionEntity::~RegionEntity() {
+    if (node() && node()->WorldWatcher() == this) node()->SetWorldWatcher(nullptr);
+    // A registered entity going away leaves its slot unused rather than free: the cell lists
+    // may still name it (the id map has the same gap).
+    if (MapRegion* region = MapRegion::Ins()) {
+        if (const int s = region->SlotOf(*this); s >= 0) region->_placements[static_cast<size_t>(s)] = MapRegion::Placement{};
+    }
+}
+
+void RegionEntity::OnWorldMoved() {
+    MapRegion* region = MapRegion::Ins();
+    if (!region) return;
+    if (const int s = region->SlotOf(*this); s >= 0) region->_placements[static_cast<size_t>(s)].fresh = false;
+}
+
 glm::vec3 RegionEntity::GetPosition() const { return GetNode().Position(); }
 
 float RegionEntity::GetRadius() const {

@@ -21,6 +21,7 @@ public:
     // Room for the cells of a usual registration, so that putting a pooled piece into play
     // allocates nothing.
     RegionEntity() { _cells.reserve(4); }
+    ~RegionEntity() override;
 
     // Scale applied to the sprite width when the radius is computed (set per template).
     float boundsScale = 1.0f;
@@ -40,6 +41,13 @@ public:
 
     engine::SpriteRenderer* Sprite() const { return _sprite; }
 
+    // What a query may compare with before it reads the entity (a segment's snake); the grid
+    // keeps it with the entity's placement. nullptr when there is nothing to compare.
+    virtual const void* PlacementOwner() const { return nullptr; }
+
+    // The node moved: the placement the grid keeps is no longer its own.
+    void OnWorldMoved() override;
+
 private:
     friend class MapRegion;
 
@@ -48,6 +56,7 @@ private:
     // The cells this entity is registered in; the same list object for its whole life, so
     // re-registration allocates nothing once it has reached its size.
     std::vector<glm::ivec2> _cells;
+    int _slot = -1; // the grid's placement record, while registered
 };
 
 } // namespace Arvella

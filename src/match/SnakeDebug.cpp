@@ -43,6 +43,9 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::unordere
     for (int row = 0; row < region.Rows(); ++row) {
         for (int col = 0; col < region.Cols(); ++col) {
             const std::vector<int>& ids = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
+            const std::vector<int>& slots = food ? region.GetFoodSlotsInRegion(row, col) : region.GetSnakeSlotsInRegion(row, col);
+            if (slots.size() != ids.size())
+                return fmt::format("cell ({}, {}) lists {} {} ids and {} slots", col, row, ids.size(), kind, slots.size());
             for (size_t i = 0; i < ids.size(); ++i) {
                 const int id = ids[i];
                 if (std::count(ids.begin(), ids.end(), id) != 1)
@@ -68,6 +71,20 @@ std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegio
     if (inCells != static_cast<int>(cells.size()))
         return fmt::format("entity {} lists {} cells but is in {} cell lists", id, cells.size(), inCells);
     (void)type;
+    // The grid's record of the entity: the same cells, the same owner, and, while it says so,
+    // the node's own position and radius.
+    const MapRegion::Placement* p = region.PlacementOf(e);
+    if (!p) return fmt::format("entity {} registered without a placement", id);
+    const MapRegion::CoverBlock& b = p->block;
+    const size_t blockCells = b.Empty() ? 0 : static_cast<size_t>((b.colMax - b.colMin + 1) * (b.rowMax - b.rowMin + 1));
+    if (blockCells != cells.size() || (!cells.empty() && (cells.front() != glm::ivec2(b.colMin, b.rowMin) || cells.back() != glm::ivec2(b.colMax, b.rowMax))))
+        return fmt::format("entity {} placement block differs from its cells", id);
+    if (p->owner != e.PlacementOwner()) return fmt::format("entity {} placement owner is stale", id);
+    if (p->fresh) {
+        const glm::vec3 at = e.GetPosition();
+        if (p->pos != glm::vec2(at.x, at.y) || p->radius != e.GetRadius())
+            return fmt::format("entity {} placement ({}, {}) r {} but it stands at ({}, {}) r {}", id, p->pos.x, p->pos.y, p->radius, at.x, at.y, e.GetRadius());
+    }
     return {};
 }
 

@@ -19,6 +19,7 @@ void SnakeNode::Bind(int index) {
     obj = parent ? parent->GetComponent<SnakeObj>() : nullptr;
     mRender = GetComponent<engine::SpriteRenderer>();
     if (mRender) mRender->sortingOrder = HeadSort - index;
+    if (MapRegion* region = MapRegion::Ins()) region->NoteOwner(*this);
 }
 
 void SnakeNode::OnBuild(int index) {
@@ -32,6 +33,7 @@ void SnakeNode::DeSpawn() {
     mRender = nullptr;
     obj = nullptr;
     next = nullptr;
+    if (MapRegion* region = MapRegion::Ins()) region->NoteOwner(*this);
     _angles = glm::vec3(0.0f);
     _headingPending = false;
     MonoPoolSnake::DeSpawn(&GetNode());
@@ -128,8 +130,11 @@ void SnakeNode::CheckRegion() {
     const glm::vec2 oldRem = old == _remaindersAt ? _remainders : CellRemainders(old);
     _remaindersAt = moved;
     _remainders = CellRemainders(moved);
+    MapRegion* region = MapRegion::Ins();
+    if (!region) return;
+    region->NotePlacement(*this, moved, r);
     if (RemaindersStay(oldRem, _remainders, r)) return;
-    if (MapRegion* region = MapRegion::Ins()) region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, {now.x, now.y}, r);
+    region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, moved, r);
 }
 
 void SnakeNode::Move(SnakeNode* previous) {

@@ -27,6 +27,9 @@ public:
     // Sets the heading (the head's steering) and turns the segment's node to it.
     void SetHeading(float degrees);
 
+    // The snake, which a head compares with to pass over its own segments.
+    const void* PlacementOwner() const override { return obj; }
+
     // Binds this segment and every one behind it to the parent's snake and renews their
     // sorting orders (1000 - index).
     virtual void OnBuild(int index);

@@ -274,7 +274,11 @@ void SnakeObj::CheckEatFood() {
     MapRegion::GetCoverRegion(h, reach, _cells);
     for (const glm::ivec2& cell : _cells) {
         const std::vector<int>& ids = region->GetFoodsInRegion(cell.y, cell.x);
+        const std::vector<int>& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
         for (size_t i = 0; i < ids.size(); ++i) {
+            // The grid's record of the item answers first: most items are out of reach.
+            if (const MapRegion::Placement* p = region->Current(slots[i]))
+                if (!(glm::length(p->pos - h) < reach + p->radius)) continue;
             const int id = ids[i];
             Food* food = region->foodMap.Find(id);
             if (!food || food->isBeEat) continue;
@@ -429,7 +433,14 @@ bool SnakeObj::CheckDie() {
         const std::vector<glm::ivec2>& cells = region->GetEntityRegion(_head->EntityId());
         for (const glm::ivec2& cell : cells) {
             const std::vector<int>& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
+            const std::vector<int>& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
             for (size_t i = 0; i < ids.size(); ++i) {
+                // The grid's record of the segment answers first: most are this snake's own
+                // or out of reach.
+                if (const MapRegion::Placement* p = region->Current(slots[i])) {
+                    if (p->owner == this) continue;
+                    if (!(glm::length(p->pos - h) < headRadius + p->radius)) continue;
+                }
                 SnakeNode* seg = region->snakeMap.Find(ids[i]);
                 if (!seg) continue;
                 SnakeObj* other = seg->obj;

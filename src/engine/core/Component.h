@@ -51,6 +51,10 @@ public:
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*pause*/) {}
+    // Called on a node's world watcher (Node::SetWorldWatcher) when the node's world placement
+    // changes for the first time since it was last computed, its own or through an ancestor.
+    // It runs inside that change: it must not change nodes.
+    virtual void OnWorldMoved() {}
 
 protected:
     Component() = default;

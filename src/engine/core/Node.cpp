@@ -135,12 +135,14 @@ void Node::MarkWorldDirty() {
     // Invariant: a dirty node's descendants are all dirty, so the walk can stop early.
     if (_worldDirty) return;
     _worldDirty = true;
+    if (_worldWatcher) _worldWatcher->OnWorldMoved();
     for (auto& c : _children) c->MarkWorldDirty();
 }
 
 void Node::OnLocalChanged() {
     if (_worldDirty) return; // descendants are dirty already
     _worldDirty = true;
+    if (_worldWatcher) _worldWatcher->OnWorldMoved();
     for (auto& c : _children) c->MarkWorldDirty();
 }
 

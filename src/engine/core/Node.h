@@ -82,6 +82,11 @@ public:
     void SetWorldAngleZ(float degrees);
     glm::vec3 LossyScale() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
+    // The component told (Component::OnWorldMoved) when this node's world placement next
+    // changes after it was computed; one per node, nullptr for none. The watcher clears it
+    // before it goes away.
+    void SetWorldWatcher(Component* watcher) { _worldWatcher = watcher; }
+    Component* WorldWatcher() const { return _worldWatcher; }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps
@@ -145,6 +150,7 @@ private:
     glm::vec3 _localScale{1.0f};
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldDirty = true;
+    Component* _worldWatcher = nullptr;
     mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
     mutable float _cosZ = 1.0f, _sinZ = 0.0f;
     mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
