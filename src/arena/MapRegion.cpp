@@ -16,20 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace Arvella {
 
 namespace {
 const std::vector<glm::ivec2> kNoCells;
-
-// floor() of a cover bound as a cell index; far-away and non-finite values are pinned so the
-// int conversion is always defined (the clamp to the grid follows).
-int CellIndex(float v) {
-    if (!(std::fabs(v) < 1.0e6f)) return v > 0 ? 1 << 20 : -(1 << 20);
-    const int i = static_cast<int>(v); // truncation, exact here
-    return static_cast<float>(i) > v ? i - 1 : i;
-}
 
 // Appends the block's cells row by row from the south, west to east.
 void AppendBlock(const MapRegion::CoverBlock& b, std::vector<glm::ivec2>& result) {
@@ -85,10 +78,28 @@ void MapRegion::Init() {
 }
 
 MapRegion::CoverBlock MapRegion::CoverOf(glm::vec2 pos, float radius) {
+    // The four bounds side by side: r + (x - radius) / d, r + (x + radius) / d, the same for y,
+    // each floored to a cell index (lane for lane the same operations as one at a time), far
+    // away and non-finite bounds pinned so the int conversion is always defined; the clamp to
+    // the grid follows.
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
     const float r = MapInfo::RegionCoverRadius;
     const auto d = static_cast<float>(MapInfo::NodeDistance);
-    return {std::max(0, CellIndex(r + (pos.x - radius) / d)), std::min(MapInfo::grid.x - 1, CellIndex(r + (pos.x + radius) / d)),
-            std::max(0, CellIndex(r + (pos.y - radius) / d)), std::min(MapInfo::grid.y - 1, CellIndex(r + (pos.y + radius) / d))};
+    const F4 centre{pos.x, pos.x, pos.y, pos.y}, reach{-radius, radius, -radius, radius};
+    const F4 v = r + (centre + reach) / d;
+    I4 bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const I4 near = (I4)((bits & 0x7fffffff) < 0x49742400); // |v| < 1e6 (false for NaN)
+    const I4 nearBits = bits & near; // far lanes become 0.0f before the conversion
+    F4 nearV;
+    std::memcpy(&nearV, &nearBits, sizeof nearV);
+    const I4 whole = __builtin_convertvector(nearV, I4); // truncation
+    const I4 floored = whole + (I4)(__builtin_convertvector(whole, F4) > nearV);
+    const I4 positive = (I4)(v > 0.0f);
+    const I4 pinned = (positive & (1 << 20)) | (~positive & -(1 << 20));
+    const I4 cell = (floored & near) | (pinned & ~near);
+    return {std::max(0, cell[0]), std::min(MapInfo::grid.x - 1, cell[1]), std::max(0, cell[2]), std::min(MapInfo::grid.y - 1, cell[3])};
 }
 
 void MapRegion::GetCoverRegion(glm::vec2 pos, float radius, std::vector<glm::ivec2>& result) {
@@ -112,11 +123,6 @@ MapRegion::CellLists* MapRegion::SlotListsOf(MapRegionType type) {
 }
 
 // ---------------------------------------------------------------- placements
-
-int MapRegion::SlotOf(const RegionEntity& entity) const {
-    const int s = entity._slot;
-    return s >= 0 && static_cast<size_t>(s) < _placements.size() && _placements[static_cast<size_t>(s)].entity == &entity ? s : -1;
-}
 
 int MapRegion::TakeSlot(RegionEntity& entity) {
     if (const int s = SlotOf(entity); s >= 0) return s;

@@ -7,6 +7,7 @@
 // lists are indexed [row][column], the generators [column][row].
 #include "arena/EntityIdMap.h"
 #include "arena/MapRegionType.h"
+#include "arena/RegionEntity.h"
 #include "engine/core/Component.h"
 
 #include <glm/glm.hpp>
@@ -18,7 +19,6 @@ namespace Arvella {
 
 class Food;
 class ISnakeGame;
-class RegionEntity;
 class RegionItem;
 class SnakeNode;
 class SnakeObj;
@@ -168,5 +168,10 @@ private:
         return v;
     }
 };
+
+inline int MapRegion::SlotOf(const RegionEntity& entity) const {
+    const int s = entity._slot;
+    return s >= 0 && static_cast<size_t>(s) < _placements.size() && _placements[static_cast<size_t>(s)].entity == &entity ? s : -1;
+}
 
 } // namespace Arvella

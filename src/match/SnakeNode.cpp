@@ -86,7 +86,8 @@ void SnakeNode::Follow(const SnakeNode& previous, float t, const engine::Node* r
         const glm::vec3 p = previous.GetNode().Position();
         const glm::vec3 q = n.Position();
         _oldPosition = q;
-        FaceGap({p.x - q.x, p.y - q.y});
+        const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
+        n.SetLocalRotationZ(-dir.y, dir.x);
         n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
         return;
     }
@@ -95,8 +96,8 @@ void SnakeNode::Follow(const SnakeNode& previous, float t, const engine::Node* r
     const glm::vec3 q = n.LocalPosition();
     const float scale = m[0][0];
     _oldPosition = glm::vec3(m[3]) + q * glm::vec3(scale, scale, m[2][2]);
-    FaceGap({p.x - q.x, p.y - q.y});
-    n.SetLocalPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
+    const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
+    n.SetLocalPositionRotationZ({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z}, -dir.y, dir.x);
 }
 
 void SnakeNode::SetHeading(float degrees) {
@@ -105,14 +106,13 @@ void SnakeNode::SetHeading(float degrees) {
     GetNode().SetLocalEulerAngles(_angles);
 }
 
-void SnakeNode::FaceGap(glm::vec2 gap) {
+glm::vec2 SnakeNode::FaceGap(glm::vec2 gap) {
     const float len = glm::length(gap);
     // A zero gap (a segment just grown onto the one ahead) has no direction: heading 90,
     // which is also the heading of (1, 0).
     _gapDir = len > 1e-5f ? gap / len : glm::vec2(1.0f, 0.0f);
     _headingPending = true;
-    // Heading h of direction (x, y) is atan2(y, x) + 90 degrees: cos h = -y, sin h = x.
-    GetNode().SetLocalRotationZ(-_gapDir.y, _gapDir.x);
+    return _gapDir;
 }
 
 void SnakeNode::ResolveHeading() const {

@@ -54,8 +54,10 @@ private:
     // The parent's world matrix when it is a plain shift and uniform scale, else nullptr.
     static const glm::mat4* PlainWorldOf(const engine::Node* parent);
     void Follow(const SnakeNode& previous, float t, const engine::Node* root, const glm::mat4* plainRoot);
-    // Heads the segment along the gap (p - q) to the one ahead of it.
-    void FaceGap(glm::vec2 gap);
+    // Heads the segment along the gap (p - q) to the one ahead of it; the node is to be
+    // turned to the unit direction returned: heading h of direction (x, y) is
+    // atan2(y, x) + 90 degrees, so cos h = -y and sin h = x.
+    glm::vec2 FaceGap(glm::vec2 gap);
     void ResolveHeading() const;
     void CheckRegion();
     // The same test on remainders already taken.

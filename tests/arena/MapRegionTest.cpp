@@ -1,6 +1,8 @@
 #include "arena/EntityIdMap.h"
 #include "match/MatchFixture.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 
 using namespace Arvella;
@@ -38,6 +40,34 @@ TEST(MapRegionCover, BoundsBelongToTheHigherCellAndAreClamped) {
     Cells cells{{9, 9}};
     MapRegion::GetCoverRegion({0, 0}, 0.5f, cells);
     EXPECT_EQ(cells, (Cells{{9, 9}, {5, 5}}));
+}
+
+TEST(MapRegionCover, FourBoundsAtOnceAgreeWithOneAtATime) {
+    MapInfo::Init(34);
+    // floor(RegionCoverRadius + bound / NodeDistance), pinned far away for huge and non-finite
+    // bounds, then clamped to the grid.
+    auto index = [](float v) {
+        if (!(std::fabs(v) < 1.0e6f)) return v > 0 ? 1 << 20 : -(1 << 20);
+        return static_cast<int>(std::floor(v));
+    };
+    auto reference = [&](glm::vec2 p, float r) {
+        const float c = MapInfo::RegionCoverRadius, d = static_cast<float>(MapInfo::NodeDistance);
+        return MapRegion::CoverBlock{std::max(0, index(c + (p.x - r) / d)), std::min(MapInfo::grid.x - 1, index(c + (p.x + r) / d)),
+                                     std::max(0, index(c + (p.y - r) / d)), std::min(MapInfo::grid.y - 1, index(c + (p.y + r) / d))};
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> values{0.0f, -0.0f, 5.0f, -5.0f, 4.5f, 55.0f, -55.0f, 1.0e7f, -1.0e7f, 9.99e6f, inf, -inf, nan, 3.0e38f};
+    for (float v = -70.0f; v <= 70.0f; v += 0.37f) values.push_back(v);
+    int checked = 0;
+    for (float x : values)
+        for (float y : {0.0f, -4.9f, 17.5f, nan, -inf})
+            for (float r : {0.0f, 0.5f, 0.61f, 12.0f, inf}) {
+                const MapRegion::CoverBlock got = MapRegion::CoverOf({x, y}, r), want = reference({x, y}, r);
+                ASSERT_TRUE(got.colMin == want.colMin && got.colMax == want.colMax && got.rowMin == want.rowMin && got.rowMax == want.rowMax)
+                    << x << "," << y << " r " << r << ": " << got.colMin << ".." << got.colMax << " x " << got.rowMin << ".." << got.rowMax;
+                ++checked;
+            }
+    EXPECT_GT(checked, 9000);
 }
 
 TEST(EntityIdMap, AgreesWithAnOrderedMapUnderChurn) {

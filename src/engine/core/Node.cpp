@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace engine {
 
@@ -165,6 +166,15 @@ void Node::SetLocalRotationZ(float cosZ, float sinZ) {
     OnLocalChanged();
 }
 
+void Node::SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ) {
+    _localPosition = p;
+    _localEuler.x = _localEuler.y = 0.0f;
+    _cosZ = cosZ;
+    _sinZ = sinZ;
+    _eulerZPending = true;
+    OnLocalChanged();
+}
+
 void Node::ResolveEulerZ() const {
     _localEuler.z = glm::degrees(std::atan2(_sinZ, _cosZ));
     _trigAngle = _localEuler.z; // the cached cosine and sine stay the ones that were given
@@ -175,6 +185,17 @@ void Node::SetLocalScale(const glm::vec3& s) {
     _localScale = s;
     OnLocalChanged();
 }
+
+namespace {
+// A matrix column as a GCC/Clang vector, which both compile to the target's SIMD registers.
+using Column4 = float __attribute__((vector_size(16)));
+Column4 LoadColumn(const glm::vec4& v) {
+    Column4 c;
+    std::memcpy(&c, &v, sizeof c);
+    return c;
+}
+void StoreColumn(glm::vec4& v, Column4 c) { std::memcpy(&v, &c, sizeof c); }
+} // namespace
 
 void Node::RecomputeWorld() const {
     if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
@@ -192,13 +213,14 @@ void Node::RecomputeWorld() const {
         const float sz = _localScale.z;
         const float x = _localPosition.x, y = _localPosition.y, z = _localPosition.z;
         if (_parent) {
-            const glm::mat4 p = _parent->LocalToWorld(); // a copy: it cannot alias _world
-            for (int i = 0; i < 4; ++i) {
-                _world[0][i] = p[0][i] * a + p[1][i] * b;
-                _world[1][i] = p[0][i] * c + p[1][i] * d;
-                _world[2][i] = p[2][i] * sz;
-                _world[3][i] = p[0][i] * x + p[1][i] * y + p[2][i] * z + p[3][i];
-            }
+            // Column by column, four lanes at once (the same products and sums, in the same
+            // order, as written out per component).
+            const glm::mat4& p = _parent->LocalToWorld();
+            const Column4 p0 = LoadColumn(p[0]), p1 = LoadColumn(p[1]), p2 = LoadColumn(p[2]), p3 = LoadColumn(p[3]);
+            StoreColumn(_world[0], p0 * a + p1 * b);
+            StoreColumn(_world[1], p0 * c + p1 * d);
+            StoreColumn(_world[2], p2 * sz);
+            StoreColumn(_world[3], p0 * x + p1 * y + p2 * z + p3);
         } else {
             _world[0] = glm::vec4(a, b, 0.0f, 0.0f);
             _world[1] = glm::vec4(c, d, 0.0f, 0.0f);

@@ -65,6 +65,8 @@ public:
     // are given (a unit vector), without trigonometry; the angle in degrees, in [-180, 180],
     // is worked out only when it is read.
     void SetLocalRotationZ(float cosZ, float sinZ);
+    // SetLocalPosition and SetLocalRotationZ in one change.
+    void SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ);
     const glm::vec3& LocalScale() const { return _localScale; }
     void SetLocalScale(const glm::vec3& s);
     void SetLocalScale(float s) { SetLocalScale({s, s, s}); }

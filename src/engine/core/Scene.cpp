@@ -192,6 +192,10 @@ void Scene::RunPhase(int phase) {
     // Components added during the walk are appended past `count` and wait for the next pass.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
+        // The lists are long (every food item takes part) and their components lie all over
+        // memory: ask for the ones a few places ahead, and for their nodes.
+        if (i + 8 < count && list[i + 8]) __builtin_prefetch(list[i + 8]);
+        if (i + 4 < count && list[i + 4]) __builtin_prefetch(&list[i + 4]->_node->_activeInHierarchy);
         Component* c = list[i];
         if (!c || !c->_started || !c->_enabled || !c->_node->_activeInHierarchy || c->_node->_destroyed) continue;
         switch (phase) {
@@ -204,6 +208,19 @@ void Scene::RunPhase(int phase) {
 }
 
 // ---------------------------------------------------------------- frame
+
+void Scene::SnapshotInterpolated() {
+    const size_t count = _interpolatedNodes.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + 6 < count) {
+            const Node* ahead = _interpolatedNodes[i + 6];
+            __builtin_prefetch(&ahead->_worldDirty);
+            __builtin_prefetch(&ahead->_world);
+            __builtin_prefetch(&ahead->_prevPosition, 1);
+        }
+        _interpolatedNodes[i]->SnapshotForInterpolation();
+    }
+}
 
 void Scene::Frame(float unscaledDeltaSeconds) {
     if (g_current != this) MakeCurrent();
@@ -222,7 +239,7 @@ void Scene::Frame(float unscaledDeltaSeconds) {
     _accumulator += _time.deltaTime;
     int steps = 0;
     while (step > 0 && _accumulator + kStepEpsilon >= step && steps < kMaxFixedStepsPerFrame) {
-        for (Node* n : _interpolatedNodes) n->SnapshotForInterpolation();
+        SnapshotInterpolated();
         _time.inFixedStep = true;
         ++_time.fixedStepCount;
         _time.fixedTime += step;

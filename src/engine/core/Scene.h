@@ -93,6 +93,8 @@ private:
     void QueueStart(Component* c);
     void RunPendingStarts();
     void RunPhase(int phase);
+    // Every interpolated node keeps its world placement as the previous step's.
+    void SnapshotInterpolated();
     void RunRoutines();
     void RunHooks(FrameHook hook);
     void FlushDestroyed();
