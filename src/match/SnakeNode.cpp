@@ -58,7 +58,16 @@ void Prefetch(const void* object, size_t size) {
 }
 } // namespace
 
-glm::vec2 SnakeNode::CellRemainders(glm::vec2 p) { return {std::fabs(Remainder10(p.x)), std::fabs(Remainder10(p.y))}; }
+glm::vec2 SnakeNode::CellRemainders(glm::vec2 p) {
+    // Remainder10 for x and y side by side (the same double operations, two lanes at once).
+    using D2 = double __attribute__((vector_size(16)));
+    using I2 = int32_t __attribute__((vector_size(8))); // |v / 10| < 2^17 here
+    if (!(std::fabs(p.x) < 1048576.0f && std::fabs(p.y) < 1048576.0f)) return {std::fabs(Remainder10(p.x)), std::fabs(Remainder10(p.y))};
+    const D2 x{static_cast<double>(p.x), static_cast<double>(p.y)};
+    const D2 q = __builtin_convertvector(__builtin_convertvector(x * 0.1, I2), D2);
+    const D2 rem = x - q * 10.0;
+    return {std::fabs(static_cast<float>(rem[0])), std::fabs(static_cast<float>(rem[1]))};
+}
 
 bool SnakeNode::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
     return RemaindersStay(CellRemainders(from), CellRemainders(to), r);
@@ -76,28 +85,25 @@ const glm::mat4* SnakeNode::PlainWorldOf(const engine::Node* parent) {
     return plain ? &m : nullptr;
 }
 
-void SnakeNode::Follow(const SnakeNode& previous, float t, const engine::Node* root, const glm::mat4* plainRoot) {
+glm::vec3 SnakeNode::FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m) {
     engine::Node& n = GetNode();
-    // Segments are siblings under the snake's root, whose world placement is a plain shift
-    // and uniform scale: the follow and the heading then read the same in its local space,
-    // which spares a world matrix and its inverse per segment and step.
-    const bool plain = plainRoot && n.Parent() == root && previous.GetNode().Parent() == root;
-    if (!plain) {
-        const glm::vec3 p = previous.GetNode().Position();
-        const glm::vec3 q = n.Position();
-        _oldPosition = q;
-        const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
-        n.SetLocalRotationZ(-dir.y, dir.x);
-        n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
-        return;
-    }
-    const glm::mat4& m = *plainRoot;
-    const glm::vec3 p = previous.GetNode().LocalPosition();
     const glm::vec3 q = n.LocalPosition();
     const float scale = m[0][0];
     _oldPosition = glm::vec3(m[3]) + q * glm::vec3(scale, scale, m[2][2]);
     const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
-    n.SetLocalPositionRotationZ({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z}, -dir.y, dir.x);
+    const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
+    n.SetLocalPositionRotationZ(moved, -dir.y, dir.x);
+    return moved;
+}
+
+void SnakeNode::FollowInWorld(const SnakeNode& previous, float t) {
+    engine::Node& n = GetNode();
+    const glm::vec3 p = previous.GetNode().Position();
+    const glm::vec3 q = n.Position();
+    _oldPosition = q;
+    const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
+    n.SetLocalRotationZ(-dir.y, dir.x);
+    n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
 }
 
 void SnakeNode::SetHeading(float degrees) {
@@ -170,6 +176,17 @@ void SnakeNode::Move(SnakeNode* previous) {
         first = next;
         if (!obj->Chain().empty() && obj->Chain()[0].segment == this) chain = &obj->Chain();
     }
+    // Segments are siblings under the snake's root, whose world placement is normally a plain
+    // shift and uniform scale: the follow and the heading then read the same in its local
+    // space, which spares a world matrix and its inverse per segment and step, and the
+    // position of the segment ahead is carried along instead of read back.
+    bool aheadInRoot = false;
+    glm::vec3 aheadAt{0.0f};
+    auto carry = [&](const SnakeNode& s) {
+        aheadInRoot = plainRoot && s.GetNode().Parent() == root;
+        aheadAt = s.GetNode().LocalPosition();
+    };
+    if (ahead) carry(*ahead);
     size_t at = 0; // s's index in the chain array while the two agree
     for (SnakeNode* s = first; s; s = s->next) {
         if (chain && (++at >= chain->size() || (*chain)[at].segment != s)) chain = nullptr;
@@ -181,7 +198,12 @@ void SnakeNode::Move(SnakeNode* previous) {
                 Prefetch((*chain)[at + 4].sprite, sizeof(engine::SpriteRenderer));
             }
         }
-        s->Follow(*ahead, t, root, plainRoot);
+        if (aheadInRoot && s->GetNode().Parent() == root) {
+            aheadAt = s->FollowInRoot(aheadAt, t, *plainRoot);
+        } else {
+            s->FollowInWorld(*ahead, t);
+            carry(*s);
+        }
         moved.push_back(s);
         ahead = s;
     }

@@ -53,7 +53,11 @@ protected:
 private:
     // The parent's world matrix when it is a plain shift and uniform scale, else nullptr.
     static const glm::mat4* PlainWorldOf(const engine::Node* parent);
-    void Follow(const SnakeNode& previous, float t, const engine::Node* root, const glm::mat4* plainRoot);
+    // Follows the segment ahead, which stands at `p` in the root's space (both are children
+    // of the root, whose world placement `m` is plain); returns the new local position.
+    glm::vec3 FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m);
+    // The same for any other placement, in world space.
+    void FollowInWorld(const SnakeNode& previous, float t);
     // Heads the segment along the gap (p - q) to the one ahead of it; the node is to be
     // turned to the unit direction returned: heading h of direction (x, y) is
     // atan2(y, x) + 90 degrees, so cos h = -y and sin h = x.
