@@ -50,7 +50,7 @@ struct Match {
     Arvella::MatchWorld w;
 
     // area 0: the standard arena.
-    Match(int area, int cap, int warmSteps = 3000) {
+    Match(int area, int cap, int warmSteps = 3000, bool warmPools = false) {
         engine::Log().set_level(spdlog::level::critical);
         oldClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         oldStore = engine::PreferenceStore::SetCurrent(nullptr);
@@ -66,6 +66,7 @@ struct Match {
         o.startNow = false;
         o.arenaArea = area;
         o.maxSnake = cap;
+        o.warmPools = warmPools;
         w = Arvella::BuildMatchScene(*scene, o);
         pilot->game = w.game;
         w.game->GameStart(Arvella::PlayMold::Endless);
@@ -96,17 +97,17 @@ void Run(benchmark::State& state, Match& m) {
 }
 
 void BM_StandardArenaStep(benchmark::State& state) {
-    Match m(0, 0);
+    Match m(0, 0, 3000, true);
     Run(state, m);
 }
 // A fixed window (50 s of play) so that the figure belongs to a known stretch of the match;
 // the counters describe the arena at the end of the window.
 BENCHMARK(BM_StandardArenaStep)->Unit(benchmark::kMicrosecond)->Iterations(2500)->Repetitions(3);
 
-// After ten minutes the pools hold about the match's peak number of pieces, so growth (new
-// segments copied from templates) has mostly stopped; what remains is the per-step cost.
+// Ten minutes in, the snakes are longer (about 1,800 segments). Both standard runs start with
+// pools warmed for a full arena, as the game does, so a step instantiates nothing.
 void BM_StandardArenaStepTenMinutesIn(benchmark::State& state) {
-    Match m(0, 0, 30000);
+    Match m(0, 0, 30000, true);
     Run(state, m);
 }
 BENCHMARK(BM_StandardArenaStepTenMinutesIn)->Unit(benchmark::kMicrosecond)->Iterations(2500)->Repetitions(3);

@@ -68,11 +68,14 @@ void MapRegion::Init() {
             cell->SetLocalScale(1.0f);
         }
     }
+    // Room for a crowded cell (a long snake coiled up, the food a long snake leaves), so the
+    // lists rarely grow in play.
+    constexpr size_t room = 128;
     for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots}) {
         lists->assign(gx, {});
         for (auto& row : *lists) {
             row.assign(gy, {});
-            for (auto& cell : row) cell.reserve(32);
+            for (auto& cell : row) cell.reserve(room);
         }
     }
 }

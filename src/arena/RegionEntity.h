@@ -20,7 +20,7 @@ public:
 
     // Room for the cells of a usual registration, so that putting a pooled piece into play
     // allocates nothing.
-    RegionEntity() { _cells.reserve(4); }
+    RegionEntity() { _cells.reserve(9); }
     ~RegionEntity() override;
 
     // Scale applied to the sprite width when the radius is computed (set per template).

@@ -55,20 +55,34 @@ void MonoPools::Awake() {
 
 engine::Routine MonoPools::Fill(std::vector<std::string> keys) {
     for (const std::string& key : keys) {
-        for (int i = 0; i < originCount; ++i) {
-            engine::Node* copy = GetNode().GetScene().Instantiate(originCache[key], nullptr);
-            if (!copy) continue;
-            copy->SetName(key);
-            copy->SetParent(&GetNode(), true);
-            copy->SetActive(false);
-            Member* member = copy->GetComponent<Member>();
-            if (!member) member = copy->AddComponent<Member>();
-            member->idle = true;
-            objCache[key].PushBack(copy);
-        }
+        for (int i = 0; i < originCount; ++i) AddIdleCopy(key);
         co_await engine::WaitFrames(1);
     }
     _fillDone = true;
+}
+
+bool MonoPools::AddIdleCopy(const std::string& key) {
+    engine::Node* copy = GetNode().GetScene().Instantiate(originCache[key], nullptr);
+    if (!copy) return false;
+    copy->SetName(key);
+    copy->SetParent(&GetNode(), true);
+    copy->SetActive(false);
+    Member* member = copy->GetComponent<Member>();
+    if (!member) member = copy->AddComponent<Member>();
+    member->idle = true;
+    objCache[key].PushBack(copy);
+    return true;
+}
+
+size_t MonoPools::Warm(std::string_view name, size_t count) {
+    auto it = objCache.find(name);
+    if (it == objCache.end() || !originCache.count(it->first)) {
+        engine::Log().warn("MonoPools: no pool '{}' to warm", name);
+        return 0;
+    }
+    while (it->second.Size() < count)
+        if (!AddIdleCopy(it->first)) break;
+    return it->second.Size();
 }
 
 // ---------------------------------------------------------------- spawn and return

@@ -65,6 +65,9 @@ public:
     // logged and ignored.
     void DeSpawn(engine::Node* obj, float delay);
 
+    // Makes idle copies until pool `name` holds `count` idle pieces, so that a run that needs
+    // that many at once instantiates nothing; returns the idle count (0 for no such pool).
+    size_t Warm(std::string_view name, size_t count);
     // Idle pieces of pool `name` (0 when there is none).
     size_t IdleCount(std::string_view name) const;
     // True once the initial fill has copied every template.
@@ -74,6 +77,8 @@ private:
     engine::Routine Fill(std::vector<std::string> keys);
     engine::Routine DestroyLater(engine::Handle<engine::Node> node, float delay);
     engine::Node* MakeCopy(const std::string& key, engine::Node* parent);
+    // One more idle copy of template `key` in its pool; false when it cannot be made.
+    bool AddIdleCopy(const std::string& key);
 
     bool _fillDone = false;
 };

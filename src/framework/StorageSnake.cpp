@@ -5,6 +5,7 @@
 #include "framework/IScoreUploader.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
 
@@ -29,10 +30,17 @@ int StorageSnake::AddTo(const char* key, int delta) {
     return value;
 }
 
-std::string StorageSnake::BotLvlKey(FoodId bot) {
-    const std::string name = FoodIdName(bot);
-    if (name.empty()) return {};
-    return "BotLvl" + name;
+const std::string& StorageSnake::BotLvlKey(FoodId bot) {
+    // Made once per id (it is looked up whenever a bottle is eaten); "" for no food id.
+    static const std::array<std::string, 21> keys = [] {
+        std::array<std::string, 21> k;
+        for (size_t i = 0; i < k.size(); ++i)
+            if (const std::string name = FoodIdName(static_cast<FoodId>(i)); !name.empty()) k[i] = "BotLvl" + name;
+        return k;
+    }();
+    static const std::string none;
+    const auto i = static_cast<size_t>(bot);
+    return i < keys.size() ? keys[i] : none;
 }
 
 void StorageSnake::SetMaxScore(int max) {
@@ -92,7 +100,7 @@ void StorageSnake::SetCharacter(const std::string& value) { PutString("Character
 std::string StorageSnake::GetCharacter() { return GetString("Character", "{}"); }
 
 int StorageSnake::AddBotLvl(FoodId bot) {
-    const std::string key = BotLvlKey(bot);
+    const std::string& key = BotLvlKey(bot);
     if (key.empty()) {
         engine::Log().error("AddBotLvl: {} is not a food id; nothing stored", static_cast<int>(bot));
         return 0;
@@ -104,7 +112,7 @@ int StorageSnake::AddBotLvl(FoodId bot) {
 }
 
 int StorageSnake::GetBotLvl(FoodId bot, int def) {
-    const std::string key = BotLvlKey(bot);
+    const std::string& key = BotLvlKey(bot);
     if (key.empty()) {
         engine::Log().error("GetBotLvl: {} is not a food id; reading the default", static_cast<int>(bot));
         return def;

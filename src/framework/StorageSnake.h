@@ -75,7 +75,7 @@ public:
 
 private:
     static int AddTo(const char* key, int delta);
-    static std::string BotLvlKey(FoodId bot);
+    static const std::string& BotLvlKey(FoodId bot);
 };
 
 } // namespace Arvella

@@ -31,6 +31,7 @@ SnakeObj::SnakeObj() {
     eaten.reserve(256);
     _cells.reserve(64);
     _eatenNow.reserve(64);
+    _chain.reserve(ChainRoom);
 }
 
 ISnakeGame* SnakeObj::Game() {

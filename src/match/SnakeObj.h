@@ -31,6 +31,8 @@ struct SnakeSkin;
 
 class SnakeObj : public engine::Component {
 public:
+    // Segments a snake has room for before its lists grow (a long snake of the standard arena).
+    static constexpr size_t ChainRoom = 256;
     // --- rule constants
     static constexpr int rotSpeed = 270;
     static constexpr float SizeChangeInterval = 0.5f;

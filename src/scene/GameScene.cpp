@@ -236,6 +236,7 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     MatchSceneOptions mo;
     mo.osVersion = options.osVersion;
     mo.startNow = false;
+    mo.warmPools = true;
     w.match = BuildMatchScene(scene, mo);
 
     // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.

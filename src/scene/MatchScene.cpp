@@ -3,6 +3,7 @@
 #include "arena/BuilderAI.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
+#include "arena/MonoPoolSnake.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -14,9 +15,11 @@
 #include "match/IMatchEndFlow.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeDebug.h"
+#include "match/SnakeConfig.h"
 #include "match/SnakeGame.h"
 #include "scene/MatchTemplates.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Arvella {
@@ -48,6 +51,19 @@ engine::SpriteRenderer* Strip(engine::Scene& scene, engine::Node* parent, const 
 }
 
 // The values MapInfo::Init derives, for an arena of `area` cells each way from the centre.
+// Idle pieces for a full arena: segments for every snake of the cap grown long, and a good
+// margin over the food the cells keep, so that a match instantiates nothing while it runs.
+void WarmMatchPools(MonoPools& pools) {
+    const auto snakes = static_cast<size_t>(std::max(1, MapInfo::MaxSnake) + 2);
+    pools.Warm("ObjSnake", snakes);
+    pools.Warm("Skin1Head", snakes);
+    pools.Warm("Shield", snakes);
+    pools.Warm("Skin1", snakes * 64);
+    const auto cells = static_cast<size_t>(MapInfo::grid.x) * static_cast<size_t>(MapInfo::grid.y);
+    const size_t perKind = cells * 16 / SnakeConfig::FoodFood.size();
+    for (FoodId id : SnakeConfig::FoodFood) pools.Warm(MonoPoolSnake::FoodKey(id), perKind);
+}
+
 void ScaleArena(int area, int maxSnake) {
     MapInfo::NodeArea = area;
     MapInfo::RegionCoverRadius = static_cast<float>(area) + 0.5f;
@@ -117,6 +133,8 @@ MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& option
         w.pools->originCount = options.poolOriginCount;
         poolNode->SetActive(true);
     }
+
+    if (options.warmPools) WarmMatchPools(*w.pools);
 
     // Region grid, controller, population.
     engine::Node* regionNode = scene.CreateNode("MapRegion");

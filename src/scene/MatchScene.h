@@ -26,6 +26,9 @@ struct MatchSceneOptions {
     int osVersion = 34;              // below 23: the small arena
     bool debugLabels = false;        // the four debug labels in the HUD
     int poolOriginCount = 0;         // idle copies of every template made up front
+    // Fill the snake and food pools to a full arena's needs up front (about 4,000 pieces), so
+    // a match instantiates nothing while it runs.
+    bool warmPools = false;
     engine::Camera* camera = nullptr; // the camera to drive; a new one when none
     // The match-end screens; nullptr installs the stand-in that declines the revive and
     // starts a new match of `mold` when the game is over (and when the back button is used).

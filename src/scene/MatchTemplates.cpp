@@ -89,7 +89,10 @@ const std::vector<std::string>& MatchTemplates::Keys() {
 }
 
 void MatchTemplates::Register(engine::Scene& scene) {
-    scene.RegisterTemplate("ObjSnake", [](engine::Node& root) { root.AddComponent<SnakeObj>(); });
+    scene.RegisterTemplate("ObjSnake", [](engine::Node& root) {
+        root.ReserveChildren(SnakeObj::ChainRoom);
+        root.AddComponent<SnakeObj>();
+    });
 
     scene.RegisterTemplate("Skin1Head", [&scene](engine::Node& root) {
         root.SetInterpolated(true);

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     mo.endFlow = &flow;
     mo.mold = o.mode;
     mo.startNow = false;
+    mo.warmPools = true;
     auto* pilot = scene.CreateNode("Autopilot")->AddComponent<Arvella::SnakeAI>();
     Arvella::MatchWorld w = Arvella::BuildMatchScene(scene, mo);
     pilot->game = w.game;

@@ -40,6 +40,8 @@ public:
     // otherwise the local values are kept and the node moves with its new parent.
     void SetParent(Node* parent, bool worldPositionStays = true);
     size_t ChildCount() const { return _children.size(); }
+    // Room for `count` children, so that adding up to that many allocates nothing.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     Node* Child(size_t index) const { return _children[index].get(); }
     int SiblingIndex() const;
     // Moves the node among its siblings (roots included); the index is clamped.

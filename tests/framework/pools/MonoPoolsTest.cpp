@@ -101,6 +101,27 @@ TEST_F(MonoPoolsTest, ReturnedPiecesComeBackOldestFirstAndEnableUnderThePool) {
     EXPECT_EQ(a->Parent(), parent);
 }
 
+TEST_F(MonoPoolsTest, WarmingTopsAPoolUpToTheCountWithoutInstantiatingLater) {
+    MakePools({"Food", "Segment"}, 1);
+    Frames(2);
+    Node* inUse = pools->Spawn("Food", nullptr);
+    EXPECT_EQ(pools->Warm("Food", 3), 3u);
+    EXPECT_EQ(pools->Warm("Food", 2), 3u) << "never shrinks";
+    EXPECT_EQ(pools->Warm("Nope", 5), 0u);
+    EXPECT_EQ(pools->IdleCount("Segment"), 1u) << "other pools untouched";
+    const size_t nodes = scene.LiveNodeCount();
+    Node* parent = scene.CreateNode("Cell");
+    for (int i = 0; i < 3; ++i) {
+        Node* piece = pools->Spawn("Food", parent);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_NE(piece, inUse);
+        EXPECT_EQ(piece->Name(), "Food");
+        EXPECT_EQ(piece->GetComponent<Probe>()->enabledUnder, &pools->GetNode());
+    }
+    EXPECT_EQ(scene.LiveNodeCount(), nodes + 1) << "only the cell is new";
+    EXPECT_EQ(pools->IdleCount("Food"), 0u);
+}
+
 TEST_F(MonoPoolsTest, ASecondReturnOfAnIdlePieceIsIgnored) {
     MakePools({"Food"}, 0);
     Node* piece = pools->Spawn("Food", nullptr);
