@@ -20,10 +20,8 @@ Node::~Node() {
     _children.clear();
     for (auto& c : _components) _scene->UnregisterComponent(c.get());
     _components.clear();
-    if (_interpolated) {
-        auto& list = _scene->_interpolatedNodes;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    }
+    _interpolated = false;
+    SyncInterpolationList();
     --_scene->_liveNodes;
 }
 
@@ -40,6 +38,10 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && _activeSelf && !_buildSuspended && !_destroyed;
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
+        if (_interpolated) {
+            SyncInterpolationList();
+            if (now) ResetInterpolation();
+        }
         _scene->NotifyActivation(*this, now);
     }
     // Walk by index: hooks may add children, which are then handled by their own SetParent.
@@ -278,12 +280,24 @@ glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
 void Node::SetInterpolated(bool on) {
     if (on == _interpolated) return;
     _interpolated = on;
+    SyncInterpolationList();
+    if (on) ResetInterpolation();
+}
+
+void Node::SyncInterpolationList() {
+    // Only nodes that can be drawn take snapshots: an inactive one starts again from where it
+    // stands when it becomes active (pools hold thousands of idle pieces).
     auto& list = _scene->_interpolatedNodes;
-    if (on) {
+    const bool listed = _interpolated && _activeInHierarchy;
+    if (listed && _interpolationSlot < 0) {
+        _interpolationSlot = static_cast<int>(list.size());
         list.push_back(this);
-        ResetInterpolation();
-    } else {
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    } else if (!listed && _interpolationSlot >= 0) {
+        Node* last = list.back();
+        list[static_cast<size_t>(_interpolationSlot)] = last;
+        last->_interpolationSlot = _interpolationSlot;
+        list.pop_back();
+        _interpolationSlot = -1;
     }
 }
 

@@ -94,6 +94,8 @@ public:
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps
+    // An interpolated node keeps its placement of the previous step while it is active; when
+    // it becomes active it starts from where it stands.
     void SetInterpolated(bool on);
     bool Interpolated() const { return _interpolated; }
     // The world position blended between the last two fixed steps (alpha 0 = previous, 1 = now).
@@ -134,6 +136,8 @@ private:
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
     void SnapshotForInterpolation();
+    // Enters or leaves the scene's snapshot list as the node is interpolated and active or not.
+    void SyncInterpolationList();
     std::vector<std::unique_ptr<Node>>& SiblingList();
     void MarkDestroyed();
 
@@ -160,6 +164,7 @@ private:
     mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
 
     bool _interpolated = false;
+    int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
     glm::vec3 _prevPosition{0.0f};
     // x axis of the previous step's world matrix; its angle is taken only when drawn
     glm::vec2 _prevAxis{1.0f, 0.0f};

@@ -89,6 +89,31 @@ TEST(Transform, InterpolationBlendsTheLastTwoSteps) {
     EXPECT_NEAR(n->InterpolatedPosition(scene.GetTime().fixedAlpha).x, 0.5f, 1e-3);
 }
 
+// Inactive nodes take no snapshots (pools hold many); one that becomes active again starts
+// from where it stands instead of blending from where it was hidden.
+TEST(Transform, AReactivatedNodeStartsFromWhereItStands) {
+    Scene scene;
+    Node* n = scene.CreateNode("n");
+    n->SetInterpolated(true);
+    scene.Frame(0.02f);
+    n->SetActive(false);
+    scene.Frame(0.03f);
+    n->SetLocalPosition({7, 0, 0}); // moved while hidden, then shown
+    n->SetActive(true);
+    EXPECT_NEAR(n->InterpolatedPosition(0.0f).x, 7.0f, 1e-5);
+    struct Mover : Component {
+        void FixedUpdate() override { GetNode().SetLocalPosition(GetNode().LocalPosition() + glm::vec3(1, 0, 0)); }
+    };
+    n->AddComponent<Mover>();
+    scene.Frame(0.02f);
+    EXPECT_NEAR(n->InterpolatedPosition(0.5f).x, 7.5f, 1e-3) << "blends again once active";
+    Node* other = scene.CreateNode("other");
+    other->SetInterpolated(true);
+    n->SetInterpolated(false);
+    scene.Frame(0.02f); // the list stays sound when a node leaves it from the middle
+    EXPECT_NEAR(n->InterpolatedPosition(0.5f).x, n->Position().x, 1e-5);
+}
+
 // A rotation given as a direction turns the node exactly as the same angle in degrees does,
 // reports that angle when asked, and gives way to a later SetLocalEulerAngles.
 TEST(Transform, RotationFromADirectionMatchesTheAngle) {
