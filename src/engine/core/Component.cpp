@@ -12,10 +12,12 @@ void Component::SetEnabled(bool enabled) {
     if (!_node || !_awoken || !_node->ActiveInHierarchy()) return;
     if (enabled && !_enabledNotified) {
         _enabledNotified = true;
+        _node->GetScene().UpdateRunnable(this);
         OnEnable();
         _node->GetScene().QueueStart(this);
     } else if (!enabled && _enabledNotified) {
         _enabledNotified = false;
+        _node->GetScene().UpdateRunnable(this);
         if (_routineCount > 0) _node->GetScene().StopRoutinesOf(this);
         OnDisable();
     }

@@ -335,6 +335,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component, uint8_t p
         c->Awake();
         if (c->_enabled && _activeInHierarchy && !c->_enabledNotified) {
             c->_enabledNotified = true;
+            _scene->UpdateRunnable(c);
             c->OnEnable();
         }
         _scene->QueueStart(c);

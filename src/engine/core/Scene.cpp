@@ -118,11 +118,13 @@ void Scene::NotifyActivation(Node& node, bool active) {
             }
             if (c->_enabled && !c->_enabledNotified && node._activeInHierarchy) {
                 c->_enabledNotified = true;
+                UpdateRunnable(c);
                 Guarded("OnEnable", c, [c] { c->OnEnable(); });
                 QueueStart(c);
             }
         } else if (c->_enabledNotified) {
             c->_enabledNotified = false;
+            UpdateRunnable(c);
             if (c->_routineCount > 0) StopRoutinesOf(c);
             Guarded("OnDisable", c, [c] { c->OnDisable(); });
         }
@@ -136,14 +138,22 @@ void Scene::RegisterComponent(Component* c) {
         if (c->_phases & (1u << p)) {
             c->_phaseIndex[p] = static_cast<int>(_phaseLists[p].size());
             _phaseLists[p].push_back(c);
+            _phaseRunnable[p].push_back(c->_started && c->_enabledNotified);
         }
     }
+}
+
+void Scene::UpdateRunnable(Component* c) {
+    const uint8_t runnable = c->_started && c->_enabledNotified;
+    for (int p = 0; p < Component::PhaseCount; ++p)
+        if (c->_phaseIndex[p] >= 0) _phaseRunnable[p][static_cast<size_t>(c->_phaseIndex[p])] = runnable;
 }
 
 void Scene::UnregisterComponent(Component* c) {
     for (int p = 0; p < Component::PhaseCount; ++p) {
         if (c->_phaseIndex[p] >= 0) {
             _phaseLists[p][c->_phaseIndex[p]] = nullptr;
+            _phaseRunnable[p][c->_phaseIndex[p]] = 0;
             c->_phaseIndex[p] = -1;
             ++_phaseNulls[p];
         }
@@ -171,6 +181,7 @@ void Scene::RunPendingStarts() {
         _pendingStarts[i] = nullptr;
         if (c->_started || !c->IsActiveAndEnabled() || c->_node->_destroyed) continue;
         c->_started = true;
+        UpdateRunnable(c);
         Guarded("Start", c, [c] { c->Start(); });
     }
     _pendingStarts.clear();
@@ -179,23 +190,25 @@ void Scene::RunPendingStarts() {
 void Scene::RunPhase(int phase) {
     auto& list = _phaseLists[phase];
     if (_walkDepth == 0 && _phaseNulls[phase] > 64 && _phaseNulls[phase] * 4 > static_cast<int>(list.size())) {
+        auto& runnable = _phaseRunnable[phase];
         size_t out = 0;
-        for (Component* c : list) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
             if (!c) continue;
             c->_phaseIndex[phase] = static_cast<int>(out);
+            runnable[out] = runnable[i];
             list[out++] = c;
         }
         list.resize(out);
+        runnable.resize(out);
         _phaseNulls[phase] = 0;
     }
     ++_walkDepth;
     // Components added during the walk are appended past `count` and wait for the next pass.
     const size_t count = list.size();
+    const auto& runnable = _phaseRunnable[phase];
     for (size_t i = 0; i < count; ++i) {
-        // The lists are long (every food item takes part) and their components lie all over
-        // memory: ask for the ones a few places ahead, and for their nodes.
-        if (i + 8 < count && list[i + 8]) __builtin_prefetch(list[i + 8]);
-        if (i + 4 < count && list[i + 4]) __builtin_prefetch(&list[i + 4]->_node->_activeInHierarchy);
+        if (!runnable[i]) continue;
         Component* c = list[i];
         if (!c || !c->_started || !c->_enabled || !c->_node->_activeInHierarchy || c->_node->_destroyed) continue;
         switch (phase) {

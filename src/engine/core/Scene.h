@@ -93,6 +93,8 @@ private:
     void QueueStart(Component* c);
     void RunPendingStarts();
     void RunPhase(int phase);
+    // Renews the component's runnable flags after its start or enable state changed.
+    void UpdateRunnable(Component* c);
     // Every interpolated node keeps its world placement as the previous step's.
     void SnapshotInterpolated();
     void RunRoutines();
@@ -112,6 +114,9 @@ private:
     std::vector<std::unique_ptr<Node>> _roots;
     std::vector<std::unique_ptr<Node>> _doomed;
     std::vector<Component*> _phaseLists[3];
+    // Per list entry: the component has started and is enabled in an active node, so the walk
+    // passes over the others (most food lies in hidden cells) without reading them.
+    std::vector<uint8_t> _phaseRunnable[3];
     int _phaseNulls[3] = {0, 0, 0};
     int _walkDepth = 0;
     std::vector<Component*> _pendingStarts;
