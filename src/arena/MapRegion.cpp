@@ -155,6 +155,38 @@ void MapRegion::FreeSlot(RegionEntity& entity) {
     if (entity.GetNode().WorldWatcher() == &entity) entity.GetNode().SetWorldWatcher(nullptr);
 }
 
+void MapRegion::SetBlock(Placement& p, const CoverBlock& block) {
+    p.block = block;
+    p.stayLow = glm::vec4(0.0f);
+    p.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
+    if (block.Empty()) return;
+    // CoverOf floors r + bound / d, then clamps the low bound's cell up to the first and the
+    // high bound's down to the last: a bound gives cell c while r + bound / d lies in
+    // [c, c + 1), the low bound also anywhere below that when c is the first cell, the high
+    // bound anywhere above when c is the last. The margin (a thousandth of a cell) is far
+    // above the rounding of the division and the sum, so inside these bounds the floors are
+    // sure.
+    const float r = MapInfo::RegionCoverRadius;
+    const auto d = static_cast<float>(MapInfo::NodeDistance);
+    const float margin = d * 0.001f;
+    constexpr float far = 1.0e30f;
+    auto from = [&](int cell) { return (static_cast<float>(cell) - r) * d + margin; };
+    auto below = [&](int cell) { return (static_cast<float>(cell + 1) - r) * d - margin; };
+    const int lastCol = MapInfo::grid.x - 1, lastRow = MapInfo::grid.y - 1;
+    p.stayLow = {block.colMin <= 0 ? -far : from(block.colMin), from(block.colMax),  //
+                 block.rowMin <= 0 ? -far : from(block.rowMin), from(block.rowMax)};
+    p.stayHigh = {below(block.colMin), block.colMax >= lastCol ? far : below(block.colMax),  //
+                  below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
+}
+
+bool MapRegion::StaysInBlock(const Placement& p, glm::vec2 pos, float radius) {
+    // The same bounds as CoverOf's (the same float sums), against the block's.
+    const float b[4] = {pos.x - radius, pos.x + radius, pos.y - radius, pos.y + radius};
+    bool inside = true;
+    for (int i = 0; i < 4; ++i) inside &= b[i] >= p.stayLow[i] && b[i] <= p.stayHigh[i];
+    return inside;
+}
+
 void MapRegion::TakePlacement(Placement& p) {
     const glm::vec3 at = p.entity->GetPosition();
     p.pos = {at.x, at.y};
@@ -194,7 +226,7 @@ void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     _entities.Insert(id, &node);
     const int slot = TakeSlot(node);
     Placement& p = _placements[static_cast<size_t>(slot)];
-    p.block = block;
+    SetBlock(p, block);
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
@@ -220,8 +252,9 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     // Segments are asked to refresh far more often than they change cells; an unchanged
     // block keeps the id where it is in each cell's list. (An entity's own list is the
     // registered one, and empty while it is not registered.)
-    const CoverBlock block = CoverOf(pos, radius);
     const int slot = SlotOf(entity);
+    if (slot >= 0 && StaysInBlock(_placements[static_cast<size_t>(slot)], pos, radius)) return;
+    const CoverBlock block = CoverOf(pos, radius);
     if (slot >= 0 ? SameBlock(_placements[static_cast<size_t>(slot)].block, block) : IsBlock(entity._cells, block)) return;
     const int id = entity.EntityId();
     RegionEntity* registered = _entities.Find(id);
@@ -231,7 +264,7 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     cells.clear();
     AppendBlock(block, cells);
     const int cellSlot = SlotOf(*registered);
-    if (cellSlot >= 0) _placements[static_cast<size_t>(cellSlot)].block = block;
+    if (cellSlot >= 0) SetBlock(_placements[static_cast<size_t>(cellSlot)], block);
     for (const glm::ivec2& c : cells) AddToCell(type, id, cellSlot, c.y, c.x);
 }
 

@@ -70,8 +70,11 @@ public:
         glm::vec2 pos{0.0f};            // world position, when fresh
         float radius = 0.0f;            // GetRadius(), when fresh
         bool fresh = false;             // pos and radius are the node's as it stands now
-        CoverBlock block{0, -1, 0, -1}; // the block of cells it is registered in
         const void* owner = nullptr;    // RegionEntity::PlacementOwner() as last seen
+        CoverBlock block{0, -1, 0, -1}; // the block of cells it is registered in
+        // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives this
+        // block again, with room to spare for rounding; outside, CoverOf decides.
+        glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
     };
     // The placement of the entity in `slot` (a slot list entry), brought up to date first
     // when its node moved since it was taken; nullptr for -1 (an id added by hand).
@@ -145,6 +148,10 @@ private:
     void FreeSlot(RegionEntity& entity);
     friend class RegionEntity; // its watcher and its destructor reach its slot
     static void TakePlacement(Placement& p);
+    // Registers `block` as the placement's cells, with the bounds that keep it.
+    static void SetBlock(Placement& p, const CoverBlock& block);
+    // True when CoverOf(pos, radius) is surely the placement's block (false: it may not be).
+    static bool StaysInBlock(const Placement& p, glm::vec2 pos, float radius);
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
     void RunPending(float dt);

@@ -1,6 +1,7 @@
 #include "arena/EntityIdMap.h"
 #include "match/MatchFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -170,6 +171,29 @@ TEST_F(MapRegionTest, IndexStaysConsistentThroughMovesRefreshesAndRemovals) {
     region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *segs[0]);
     EXPECT_EQ(&region->GetEntityRegion(segs[0]->EntityId()), list);
     EXPECT_EQ(*list, before);
+}
+
+// A refresh leaves the lists alone while the entity stays well inside its block; wherever it
+// goes, it ends up registered in exactly the cells the cover rule gives.
+TEST_F(MapRegionTest, RefreshAlwaysEndsInTheCoverBlock) {
+    Food* food = PlaceFood(FoodId::Cake, {0.0f, 0.0f});
+    const int id = food->EntityId();
+    engine::Random rnd(5);
+    glm::vec2 at{0.0f, 0.0f};
+    const float edges[] = {-55.0f, -45.0f, -5.0f, 5.0f, 15.0f, 45.0f, 55.0f};
+    for (int i = 0; i < 20000; ++i) {
+        if (i % 400 == 0) at = {edges[rnd.Range(0, 7)], edges[rnd.Range(0, 7)]}; // jump next to an edge
+        at += glm::vec2(rnd.Range(-0.05f, 0.05f), rnd.Range(-0.05f, 0.05f));
+        const float r = i % 7 == 0 ? 0.0f : rnd.Range(0.3f, 1.6f);
+        region->RefreshNodeRegion(MapRegionType::REGION_TYPE_FOOD, *food, at, r);
+        Cells expected;
+        MapRegion::GetCoverRegion(at, r, expected);
+        ASSERT_EQ(region->GetEntityRegion(id), expected) << "step " << i << " at " << at.x << "," << at.y << " r " << r;
+        for (const glm::ivec2& c : expected) {
+            const auto& ids = region->GetFoodsInRegion(c.y, c.x);
+            ASSERT_EQ(std::count(ids.begin(), ids.end(), id), 1) << "step " << i;
+        }
+    }
 }
 
 TEST_F(MapRegionTest, EntityOutsideTheBorderIsRegisteredInNoCell) {
