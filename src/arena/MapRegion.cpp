@@ -194,13 +194,14 @@ void MapRegion::TakePlacement(Placement& p) {
     p.fresh = true; // both were just taken from the node's world placement, which is now computed
 }
 
-void MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
+bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
     const int s = SlotOf(entity);
-    if (s < 0) return;
+    if (s < 0) return false;
     Placement& p = _placements[static_cast<size_t>(s)];
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
+    return StaysInBlock(p, pos, radius);
 }
 
 void MapRegion::NoteOwner(const RegionEntity& entity) {

@@ -89,7 +89,8 @@ public:
     }
     // Records where a registered entity stands after it moved: `pos` and `radius` must be
     // GetPosition() and GetRadius() as they are now. Nothing for an unregistered entity.
-    void NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius);
+    // True when it surely still covers exactly the cells it is registered in.
+    bool NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius);
     // Renews the owner hint of a registered entity (after its PlacementOwner() changed).
     void NoteOwner(const RegionEntity& entity);
     // The entity's placement record, nullptr when it is not registered; for checks.

@@ -131,14 +131,16 @@ void SnakeNode::CheckRegion() {
     const glm::mat4& world = GetNode().LocalToWorld();
     const glm::vec3 now(world[3]);
     const float r = RadiusFrom(world);
-    // The old position is usually the one this test saw last step, whose remainders are kept.
     const glm::vec2 old(_oldPosition.x, _oldPosition.y), moved(now.x, now.y);
+    MapRegion* region = MapRegion::Ins();
+    if (!region) return;
+    // Well inside its registered cells, a refresh would change nothing, whatever the test
+    // says: neither is needed.
+    if (region->NotePlacement(*this, moved, r)) return;
+    // The old position is usually the one this test saw last, whose remainders are kept.
     const glm::vec2 oldRem = old == _remaindersAt ? _remainders : CellRemainders(old);
     _remaindersAt = moved;
     _remainders = CellRemainders(moved);
-    MapRegion* region = MapRegion::Ins();
-    if (!region) return;
-    region->NotePlacement(*this, moved, r);
     if (RemaindersStay(oldRem, _remainders, r)) return;
     region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, moved, r);
 }
