@@ -93,6 +93,11 @@ public:
     bool NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius);
     // Renews the owner hint of a registered entity (after its PlacementOwner() changed).
     void NoteOwner(const RegionEntity& entity);
+    // Asks for the entity's placement record from memory, ahead of NotePlacement.
+    void PrefetchPlacement(const RegionEntity& entity) const {
+        const int s = entity._slot;
+        if (s >= 0 && static_cast<size_t>(s) < _placements.size()) __builtin_prefetch(&_placements[static_cast<size_t>(s)], 1);
+    }
     // The entity's placement record, nullptr when it is not registered; for checks.
     const Placement* PlacementOf(const RegionEntity& entity) const;
 

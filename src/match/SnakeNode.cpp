@@ -51,10 +51,10 @@ float Remainder10(float v) {
     const auto q = static_cast<double>(static_cast<int64_t>(x * 0.1));
     return static_cast<float>(x - q * 10.0);
 }
-// Asks for every cache line of an object that is about to be used.
+// Asks for every cache line of an object that is about to be used (and written).
 void Prefetch(const void* object, size_t size) {
     const auto* p = static_cast<const char*>(object);
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at);
+    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at, 1);
 }
 } // namespace
 
@@ -209,7 +209,11 @@ void SnakeNode::Move(SnakeNode* previous) {
         moved.push_back(s);
         ahead = s;
     }
-    for (size_t i = moved.size(); i-- > 0;) moved[i]->CheckRegion();
+    MapRegion* region = MapRegion::Ins();
+    for (size_t i = moved.size(); i-- > 0;) {
+        if (region && i >= 4) region->PrefetchPlacement(*moved[i - 4]);
+        moved[i]->CheckRegion();
+    }
 }
 
 } // namespace Arvella
