@@ -136,11 +136,11 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
     } else {
         s = static_cast<int>(_placements.size());
         _placements.emplace_back();
+        _slotCells.emplace_back();
     }
-    Placement& p = _placements[static_cast<size_t>(s)];
-    p = Placement{};
-    p.entity = &entity;
-    p.owner = entity.PlacementOwner();
+    ClearSlot(s);
+    _slotCells[static_cast<size_t>(s)].entity = &entity;
+    _placements[static_cast<size_t>(s)].owner = entity.PlacementOwner();
     entity._slot = s;
     entity.GetNode().SetWorldWatcher(&entity);
     return s;
@@ -149,13 +149,18 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
 void MapRegion::FreeSlot(RegionEntity& entity) {
     const int s = SlotOf(entity);
     if (s < 0) return;
-    _placements[static_cast<size_t>(s)] = Placement{};
+    ClearSlot(s);
     _freeSlots.push_back(s);
     entity._slot = -1;
     if (entity.GetNode().WorldWatcher() == &entity) entity.GetNode().SetWorldWatcher(nullptr);
 }
 
-void MapRegion::SetBlock(Placement& p, const CoverBlock& block) {
+void MapRegion::ClearSlot(int slot) {
+    _placements[static_cast<size_t>(slot)] = Placement{};
+    _slotCells[static_cast<size_t>(slot)] = SlotCells{};
+}
+
+void MapRegion::SetBlock(SlotCells& p, const CoverBlock& block) {
     p.block = block;
     p.stayLow = glm::vec4(0.0f);
     p.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
@@ -179,7 +184,7 @@ void MapRegion::SetBlock(Placement& p, const CoverBlock& block) {
                   below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
 
-bool MapRegion::StaysInBlock(const Placement& p, glm::vec2 pos, float radius) {
+bool MapRegion::StaysInBlock(const SlotCells& p, glm::vec2 pos, float radius) {
     // The same bounds as CoverOf's (the same float sums), against the block's.
     const float b[4] = {pos.x - radius, pos.x + radius, pos.y - radius, pos.y + radius};
     bool inside = true;
@@ -187,10 +192,10 @@ bool MapRegion::StaysInBlock(const Placement& p, glm::vec2 pos, float radius) {
     return inside;
 }
 
-void MapRegion::TakePlacement(Placement& p) {
-    const glm::vec3 at = p.entity->GetPosition();
+void MapRegion::TakePlacement(Placement& p, const RegionEntity& entity) {
+    const glm::vec3 at = entity.GetPosition();
     p.pos = {at.x, at.y};
-    p.radius = p.entity->GetRadius();
+    p.radius = entity.GetRadius();
     p.fresh = true; // both were just taken from the node's world placement, which is now computed
 }
 
@@ -201,7 +206,7 @@ bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float r
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
-    return StaysInBlock(p, pos, radius);
+    return StaysInBlock(_slotCells[static_cast<size_t>(s)], pos, radius);
 }
 
 void MapRegion::NoteOwner(const RegionEntity& entity) {
@@ -211,6 +216,11 @@ void MapRegion::NoteOwner(const RegionEntity& entity) {
 const MapRegion::Placement* MapRegion::PlacementOf(const RegionEntity& entity) const {
     const int s = SlotOf(entity);
     return s >= 0 ? &_placements[static_cast<size_t>(s)] : nullptr;
+}
+
+const MapRegion::CoverBlock* MapRegion::RegisteredBlock(const RegionEntity& entity) const {
+    const int s = SlotOf(entity);
+    return s >= 0 ? &_slotCells[static_cast<size_t>(s)].block : nullptr;
 }
 
 // ---------------------------------------------------------------- registration
@@ -227,7 +237,7 @@ void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     _entities.Insert(id, &node);
     const int slot = TakeSlot(node);
     Placement& p = _placements[static_cast<size_t>(slot)];
-    SetBlock(p, block);
+    SetBlock(_slotCells[static_cast<size_t>(slot)], block);
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
@@ -254,9 +264,9 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     // block keeps the id where it is in each cell's list. (An entity's own list is the
     // registered one, and empty while it is not registered.)
     const int slot = SlotOf(entity);
-    if (slot >= 0 && StaysInBlock(_placements[static_cast<size_t>(slot)], pos, radius)) return;
+    if (slot >= 0 && StaysInBlock(_slotCells[static_cast<size_t>(slot)], pos, radius)) return;
     const CoverBlock block = CoverOf(pos, radius);
-    if (slot >= 0 ? SameBlock(_placements[static_cast<size_t>(slot)].block, block) : IsBlock(entity._cells, block)) return;
+    if (slot >= 0 ? SameBlock(_slotCells[static_cast<size_t>(slot)].block, block) : IsBlock(entity._cells, block)) return;
     const int id = entity.EntityId();
     RegionEntity* registered = _entities.Find(id);
     if (!registered) return;
@@ -265,7 +275,7 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     cells.clear();
     AppendBlock(block, cells);
     const int cellSlot = SlotOf(*registered);
-    if (cellSlot >= 0) SetBlock(_placements[static_cast<size_t>(cellSlot)], block);
+    if (cellSlot >= 0) SetBlock(_slotCells[static_cast<size_t>(cellSlot)], block);
     for (const glm::ivec2& c : cells) AddToCell(type, id, cellSlot, c.y, c.x);
 }
 
@@ -308,6 +318,7 @@ void MapRegion::EntityReset() {
             for (auto& cell : row) cell.clear();
     // Entities still holding a slot number find it no longer theirs (SlotOf checks).
     _placements.clear();
+    _slotCells.clear();
     _freeSlots.clear();
     foodMap.Clear();
     snakeMap.Clear();

@@ -15,7 +15,7 @@ RegionEntity::~RegionEntity() {
     // A registered entity going away leaves its slot unused rather than free: the cell lists
     // may still name it (the id map has the same gap).
     if (MapRegion* region = MapRegion::Ins()) {
-        if (const int s = region->SlotOf(*this); s >= 0) region->_placements[static_cast<size_t>(s)] = MapRegion::Placement{};
+        if (const int s = region->SlotOf(*this); s >= 0) region->ClearSlot(s);
     }
 }
 

@@ -74,8 +74,9 @@ std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegio
     // The grid's record of the entity: the same cells, the same owner, and, while it says so,
     // the node's own position and radius.
     const MapRegion::Placement* p = region.PlacementOf(e);
-    if (!p) return fmt::format("entity {} registered without a placement", id);
-    const MapRegion::CoverBlock& b = p->block;
+    const MapRegion::CoverBlock* registered = region.RegisteredBlock(e);
+    if (!p || !registered) return fmt::format("entity {} registered without a placement", id);
+    const MapRegion::CoverBlock& b = *registered;
     const size_t blockCells = b.Empty() ? 0 : static_cast<size_t>((b.colMax - b.colMin + 1) * (b.rowMax - b.rowMin + 1));
     if (blockCells != cells.size() || (!cells.empty() && (cells.front() != glm::ivec2(b.colMin, b.rowMin) || cells.back() != glm::ivec2(b.colMax, b.rowMax))))
         return fmt::format("entity {} placement block differs from its cells", id);
