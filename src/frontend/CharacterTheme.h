@@ -61,8 +61,8 @@ private:
     int charge = 0;
     float hmDir = 1.0f;
     float speed = 3.0f;
-    glm::vec3 direction{0.0f}; // the preview never turns; it only sways
-    float targetAngle = 0.0f;
+    [[maybe_unused]] glm::vec3 direction{0.0f}; // the preview never turns; it only sways
+    [[maybe_unused]] float targetAngle = 0.0f;
 };
 
 } // namespace Arvella
