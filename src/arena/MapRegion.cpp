@@ -185,11 +185,15 @@ void MapRegion::SetBlock(SlotCells& p, const CoverBlock& block) {
 }
 
 bool MapRegion::StaysInBlock(const SlotCells& p, glm::vec2 pos, float radius) {
-    // The same bounds as CoverOf's (the same float sums), against the block's.
-    const float b[4] = {pos.x - radius, pos.x + radius, pos.y - radius, pos.y + radius};
-    bool inside = true;
-    for (int i = 0; i < 4; ++i) inside &= b[i] >= p.stayLow[i] && b[i] <= p.stayHigh[i];
-    return inside;
+    // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    const F4 b = F4{pos.x, pos.x, pos.y, pos.y} + F4{-radius, radius, -radius, radius};
+    F4 low, high;
+    std::memcpy(&low, &p.stayLow, sizeof low);
+    std::memcpy(&high, &p.stayHigh, sizeof high);
+    const I4 inside = (I4)(b >= low) & (I4)(b <= high);
+    return (inside[0] & inside[1] & inside[2] & inside[3]) != 0;
 }
 
 void MapRegion::TakePlacement(Placement& p, const RegionEntity& entity) {
