@@ -136,10 +136,10 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
     } else {
         s = static_cast<int>(_placements.size());
         _placements.emplace_back();
-        _slotCells.emplace_back();
+        _blocks.push_back(CoverBlock{0, -1, 0, -1});
     }
     ClearSlot(s);
-    _slotCells[static_cast<size_t>(s)].entity = &entity;
+    _placements[static_cast<size_t>(s)].entity = &entity;
     _placements[static_cast<size_t>(s)].owner = entity.PlacementOwner();
     entity._slot = s;
     entity.GetNode().SetWorldWatcher(&entity);
@@ -157,11 +157,12 @@ void MapRegion::FreeSlot(RegionEntity& entity) {
 
 void MapRegion::ClearSlot(int slot) {
     _placements[static_cast<size_t>(slot)] = Placement{};
-    _slotCells[static_cast<size_t>(slot)] = SlotCells{};
+    _blocks[static_cast<size_t>(slot)] = CoverBlock{0, -1, 0, -1};
 }
 
-void MapRegion::SetBlock(SlotCells& p, const CoverBlock& block) {
-    p.block = block;
+void MapRegion::SetBlock(int slot, const CoverBlock& block) {
+    _blocks[static_cast<size_t>(slot)] = block;
+    Placement& p = _placements[static_cast<size_t>(slot)];
     p.stayLow = glm::vec4(0.0f);
     p.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
     if (block.Empty()) return;
@@ -184,7 +185,7 @@ void MapRegion::SetBlock(SlotCells& p, const CoverBlock& block) {
                   below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
 
-bool MapRegion::StaysInBlock(const SlotCells& p, glm::vec2 pos, float radius) {
+bool MapRegion::StaysInBlock(const Placement& p, glm::vec2 pos, float radius) {
     // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
     using F4 = float __attribute__((vector_size(16)));
     using I4 = int32_t __attribute__((vector_size(16)));
@@ -210,7 +211,7 @@ bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float r
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
-    return StaysInBlock(_slotCells[static_cast<size_t>(s)], pos, radius);
+    return StaysInBlock(p, pos, radius);
 }
 
 void MapRegion::NoteOwner(const RegionEntity& entity) {
@@ -224,7 +225,7 @@ const MapRegion::Placement* MapRegion::PlacementOf(const RegionEntity& entity) c
 
 const MapRegion::CoverBlock* MapRegion::RegisteredBlock(const RegionEntity& entity) const {
     const int s = SlotOf(entity);
-    return s >= 0 ? &_slotCells[static_cast<size_t>(s)].block : nullptr;
+    return s >= 0 ? &_blocks[static_cast<size_t>(s)] : nullptr;
 }
 
 // ---------------------------------------------------------------- registration
@@ -241,7 +242,7 @@ void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     _entities.Insert(id, &node);
     const int slot = TakeSlot(node);
     Placement& p = _placements[static_cast<size_t>(slot)];
-    SetBlock(_slotCells[static_cast<size_t>(slot)], block);
+    SetBlock(slot, block);
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
@@ -268,9 +269,9 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     // block keeps the id where it is in each cell's list. (An entity's own list is the
     // registered one, and empty while it is not registered.)
     const int slot = SlotOf(entity);
-    if (slot >= 0 && StaysInBlock(_slotCells[static_cast<size_t>(slot)], pos, radius)) return;
+    if (slot >= 0 && StaysInBlock(_placements[static_cast<size_t>(slot)], pos, radius)) return;
     const CoverBlock block = CoverOf(pos, radius);
-    if (slot >= 0 ? SameBlock(_slotCells[static_cast<size_t>(slot)].block, block) : IsBlock(entity._cells, block)) return;
+    if (slot >= 0 ? SameBlock(_blocks[static_cast<size_t>(slot)], block) : IsBlock(entity._cells, block)) return;
     const int id = entity.EntityId();
     RegionEntity* registered = _entities.Find(id);
     if (!registered) return;
@@ -279,7 +280,7 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     cells.clear();
     AppendBlock(block, cells);
     const int cellSlot = SlotOf(*registered);
-    if (cellSlot >= 0) SetBlock(_slotCells[static_cast<size_t>(cellSlot)], block);
+    if (cellSlot >= 0) SetBlock(cellSlot, block);
     for (const glm::ivec2& c : cells) AddToCell(type, id, cellSlot, c.y, c.x);
 }
 
@@ -322,7 +323,7 @@ void MapRegion::EntityReset() {
             for (auto& cell : row) cell.clear();
     // Entities still holding a slot number find it no longer theirs (SlotOf checks).
     _placements.clear();
-    _slotCells.clear();
+    _blocks.clear();
     _freeSlots.clear();
     foodMap.Clear();
     snakeMap.Clear();

@@ -160,6 +160,7 @@ void SnakeNode::Move(SnakeNode* previous) {
         return v;
     }();
     moved.clear();
+    MapRegion* region = MapRegion::Ins();
     // The snake's root is the same for every segment, and does not move during the walk.
     const engine::Node* root = GetNode().Parent();
     const glm::mat4* plainRoot = PlainWorldOf(root);
@@ -198,6 +199,7 @@ void SnakeNode::Move(SnakeNode* previous) {
             if (at + 4 < count) {
                 Prefetch((*chain)[at + 4].node, sizeof(engine::Node));
                 Prefetch((*chain)[at + 4].sprite, sizeof(engine::SpriteRenderer));
+                if (region) region->PrefetchPlacement(*(*chain)[at + 4].segment);
             }
         }
         if (aheadInRoot && s->GetNode().Parent() == root) {
@@ -209,9 +211,8 @@ void SnakeNode::Move(SnakeNode* previous) {
         moved.push_back(s);
         ahead = s;
     }
-    MapRegion* region = MapRegion::Ins();
     for (size_t i = moved.size(); i-- > 0;) {
-        if (region && i >= 4) region->PrefetchPlacement(*moved[i - 4]);
+        if (region && i >= 12) region->PrefetchPlacement(*moved[i - 12]);
         moved[i]->CheckRegion();
     }
 }
