@@ -197,7 +197,7 @@ void SnakeNode::Move(SnakeNode* previous) {
             const size_t count = chain->size();
             if (at + 8 < count) Prefetch((*chain)[at + 8].segment, sizeof(SnakeNode));
             if (at + 4 < count) {
-                Prefetch((*chain)[at + 4].node, sizeof(engine::Node));
+                if ((*chain)[at + 4].node) (*chain)[at + 4].node->PrefetchPlacement();
                 Prefetch((*chain)[at + 4].sprite, sizeof(engine::SpriteRenderer));
                 if (region) region->PrefetchPlacement(*(*chain)[at + 4].segment);
             }
@@ -212,7 +212,12 @@ void SnakeNode::Move(SnakeNode* previous) {
         ahead = s;
     }
     for (size_t i = moved.size(); i-- > 0;) {
-        if (region && i >= 12) region->PrefetchPlacement(*moved[i - 12]);
+        if (i >= 12) {
+            const SnakeNode& soon = *moved[i - 12];
+            if (region) region->PrefetchPlacement(soon);
+            soon.GetNode().PrefetchPlacement();
+            if (soon.Sprite()) __builtin_prefetch(soon.Sprite());
+        }
         moved[i]->CheckRegion();
     }
 }

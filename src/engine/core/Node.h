@@ -90,6 +90,14 @@ public:
     // changes after it was computed; one per node, nullptr for none. The watcher clears it
     // before it goes away.
     void SetWorldWatcher(Component* watcher) { _worldWatcher = watcher; }
+    // Asks for the node's placement data (parent, children, local and world transform, step
+    // snapshot) from memory; walks over many nodes call it a few nodes ahead.
+    void PrefetchPlacement() const {
+        const char* from = reinterpret_cast<const char*>(&_parent);
+        const char* to = reinterpret_cast<const char*>(&_prevAxis + 1);
+        for (const char* p = from; p < to; p += 64) __builtin_prefetch(p, 1);
+        __builtin_prefetch(to - 1, 1);
+    }
     Component* WorldWatcher() const { return _worldWatcher; }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
@@ -143,11 +151,12 @@ private:
 
     Scene* _scene;
     std::string _name;
-    Node* _parent = nullptr;
-    std::vector<std::unique_ptr<Node>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     std::unordered_map<std::string, std::vector<std::pair<Component*, std::function<void(const std::string&)>>>> _messages;
 
+    // From here on, what a fixed step reads and writes, kept together (see PrefetchPlacement).
+    Node* _parent = nullptr;
+    std::vector<std::unique_ptr<Node>> _children;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyed = false;
