@@ -137,9 +137,10 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
         s = static_cast<int>(_placements.size());
         _placements.emplace_back();
         _blocks.push_back(CoverBlock{0, -1, 0, -1});
+        _slotRecords.emplace_back();
     }
     ClearSlot(s);
-    _placements[static_cast<size_t>(s)].entity = &entity;
+    _slotRecords[static_cast<size_t>(s)].entity = &entity;
     _placements[static_cast<size_t>(s)].owner = entity.PlacementOwner();
     entity._slot = s;
     entity.GetNode().SetWorldWatcher(&entity);
@@ -158,11 +159,12 @@ void MapRegion::FreeSlot(RegionEntity& entity) {
 void MapRegion::ClearSlot(int slot) {
     _placements[static_cast<size_t>(slot)] = Placement{};
     _blocks[static_cast<size_t>(slot)] = CoverBlock{0, -1, 0, -1};
+    _slotRecords[static_cast<size_t>(slot)] = SlotRecord{};
 }
 
 void MapRegion::SetBlock(int slot, const CoverBlock& block) {
     _blocks[static_cast<size_t>(slot)] = block;
-    Placement& p = _placements[static_cast<size_t>(slot)];
+    SlotRecord& p = _slotRecords[static_cast<size_t>(slot)];
     p.stayLow = glm::vec4(0.0f);
     p.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
     if (block.Empty()) return;
@@ -185,7 +187,7 @@ void MapRegion::SetBlock(int slot, const CoverBlock& block) {
                   below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
 
-bool MapRegion::StaysInBlock(const Placement& p, glm::vec2 pos, float radius) {
+bool MapRegion::StaysInBlock(const SlotRecord& p, glm::vec2 pos, float radius) {
     // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
     using F4 = float __attribute__((vector_size(16)));
     using I4 = int32_t __attribute__((vector_size(16)));
@@ -211,7 +213,7 @@ bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float r
     p.pos = pos;
     p.radius = radius;
     p.fresh = true;
-    return StaysInBlock(p, pos, radius);
+    return StaysInBlock(_slotRecords[static_cast<size_t>(s)], pos, radius);
 }
 
 void MapRegion::NoteOwner(const RegionEntity& entity) {
@@ -269,7 +271,7 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm:
     // block keeps the id where it is in each cell's list. (An entity's own list is the
     // registered one, and empty while it is not registered.)
     const int slot = SlotOf(entity);
-    if (slot >= 0 && StaysInBlock(_placements[static_cast<size_t>(slot)], pos, radius)) return;
+    if (slot >= 0 && StaysInBlock(_slotRecords[static_cast<size_t>(slot)], pos, radius)) return;
     const CoverBlock block = CoverOf(pos, radius);
     if (slot >= 0 ? SameBlock(_blocks[static_cast<size_t>(slot)], block) : IsBlock(entity._cells, block)) return;
     const int id = entity.EntityId();
@@ -324,6 +326,7 @@ void MapRegion::EntityReset() {
     // Entities still holding a slot number find it no longer theirs (SlotOf checks).
     _placements.clear();
     _blocks.clear();
+    _slotRecords.clear();
     _freeSlots.clear();
     foodMap.Clear();
     snakeMap.Clear();

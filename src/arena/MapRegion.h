@@ -65,16 +65,13 @@ public:
 
     // What the queries need of a registered entity, kept in one small array so that a head
     // looking through a cell reads these instead of the entities themselves.
-    // One cache line; the registered block itself is kept beside it, by the same slot.
-    struct alignas(64) Placement {
-        RegionEntity* entity = nullptr; // nullptr: the slot is free
-        glm::vec2 pos{0.0f};            // world position, when fresh
-        float radius = 0.0f;            // GetRadius(), when fresh
-        bool fresh = false;             // pos and radius are the node's as it stands now
-        const void* owner = nullptr;    // RegionEntity::PlacementOwner() as last seen
-        // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
-        // registered block again, with room to spare for rounding; outside, CoverOf decides.
-        glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
+    // Small, so that the records a head looks through stay in the caches; the entity and
+    // its registered cells are kept beside them, by the same slot.
+    struct Placement {
+        glm::vec2 pos{0.0f};         // world position, when fresh
+        float radius = 0.0f;         // GetRadius(), when fresh
+        bool fresh = false;          // pos and radius are the node's as it stands now
+        const void* owner = nullptr; // RegionEntity::PlacementOwner() as last seen
     };
     // The placement of the entity in `slot` (a slot list entry), brought up to date first
     // when its node moved since it was taken; nullptr for -1 (an id added by hand).
@@ -82,8 +79,9 @@ public:
         if (slot < 0) return nullptr;
         Placement& p = _placements[static_cast<size_t>(slot)];
         if (!p.fresh) {
-            if (!p.entity) return nullptr;
-            TakePlacement(p, *p.entity);
+            RegionEntity* entity = _slotRecords[static_cast<size_t>(slot)].entity;
+            if (!entity) return nullptr;
+            TakePlacement(p, *entity);
         }
         return &p;
     }
@@ -96,7 +94,10 @@ public:
     // Asks for the entity's placement records from memory, ahead of NotePlacement.
     void PrefetchPlacement(const RegionEntity& entity) const {
         const auto s = static_cast<size_t>(entity._slot);
-        if (entity._slot >= 0 && s < _placements.size()) __builtin_prefetch(&_placements[s], 1);
+        if (entity._slot >= 0 && s < _placements.size()) {
+            __builtin_prefetch(&_placements[s], 1);
+            __builtin_prefetch(&_slotRecords[s]);
+        }
     }
     // The entity's placement record and registered block, nullptr when it is not registered;
     // for checks.
@@ -155,11 +156,18 @@ private:
     int TakeSlot(RegionEntity& entity);
     void FreeSlot(RegionEntity& entity);
     friend class RegionEntity; // its watcher and its destructor reach its slot
+    // What the grid keeps of a slot besides its placement.
+    struct SlotRecord {
+        RegionEntity* entity = nullptr; // nullptr: the slot is free
+        // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
+        // registered block again, with room to spare for rounding; outside, CoverOf decides.
+        glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
+    };
     static void TakePlacement(Placement& p, const RegionEntity& entity);
     // Registers `block` as the slot's cells, with the bounds that keep it.
     void SetBlock(int slot, const CoverBlock& block);
     // True when CoverOf(pos, radius) is surely the registered block (false: it may not be).
-    static bool StaysInBlock(const Placement& p, glm::vec2 pos, float radius);
+    static bool StaysInBlock(const SlotRecord& r, glm::vec2 pos, float radius);
     void ClearSlot(int slot);
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
@@ -171,7 +179,8 @@ private:
     CellLists _regionFoodSlots; // the slots of the ids above, index for index
     CellLists _regionSnakeSlots;
     std::vector<Placement> _placements = Reserved<Placement>(4096); // by slot
-    std::vector<CoverBlock> _blocks = Reserved<CoverBlock>(4096);   // by slot: the registered cells
+    std::vector<SlotRecord> _slotRecords = Reserved<SlotRecord>(4096); // by slot
+    std::vector<CoverBlock> _blocks = Reserved<CoverBlock>(4096);      // by slot: the registered cells
     std::vector<int> _freeSlots = Reserved<int>(4096);
     EntityIdMap<RegionEntity> _entities{8192};
     std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
@@ -188,7 +197,7 @@ private:
 
 inline int MapRegion::SlotOf(const RegionEntity& entity) const {
     const int s = entity._slot;
-    return s >= 0 && static_cast<size_t>(s) < _placements.size() && _placements[static_cast<size_t>(s)].entity == &entity ? s : -1;
+    return s >= 0 && static_cast<size_t>(s) < _slotRecords.size() && _slotRecords[static_cast<size_t>(s)].entity == &entity ? s : -1;
 }
 
 } // namespace Arvella
