@@ -14,6 +14,27 @@ namespace Arvella {
 
 class MapRegion;
 
+// Sprites' local sizes (SpriteRenderer::LocalSize), remembered for the picture last asked
+// about: the segments of a snake share one picture, whose size takes two divisions. Valid
+// for one walk, while no picture changes.
+class SpriteSizes {
+public:
+    glm::vec2 Of(const engine::SpriteRenderer& sr) {
+        if (sr.drawMode == engine::SpriteDrawMode::Tiled) return sr.size;
+        if (sr.sprite != _sprite || !_known) {
+            _sprite = sr.sprite;
+            _size = sr.LocalSize();
+            _known = true;
+        }
+        return _size;
+    }
+
+private:
+    const engine::Sprite* _sprite = nullptr;
+    glm::vec2 _size{0.0f};
+    bool _known = false;
+};
+
 class RegionEntity : public engine::Component {
 public:
     static inline int NextId = 1;
@@ -35,6 +56,10 @@ public:
 
     // GetRadius for the given world matrix of the entity's node.
     float RadiusFrom(const glm::mat4& world) const;
+    // The same, with the sprite's size taken through `sizes`.
+    float RadiusFrom(const glm::mat4& world, SpriteSizes& sizes) const {
+        return _sprite ? RadiusOf(world, sizes.Of(*_sprite)) : 0.0f;
+    }
 
     // Takes a new id, enters the food or snake map and registers in the grid.
     void EntityBuild(MapRegionType type);
@@ -50,6 +75,9 @@ public:
 
 private:
     friend class MapRegion;
+
+    // Half the x extent of a sprite of local size `size` drawn with `world`, times boundsScale.
+    float RadiusOf(const glm::mat4& world, glm::vec2 size) const;
 
     int _entityId = 0;
     engine::SpriteRenderer* _sprite = nullptr;

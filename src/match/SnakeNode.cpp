@@ -126,11 +126,11 @@ void SnakeNode::ResolveHeading() const {
     _headingPending = false;
 }
 
-void SnakeNode::CheckRegion() {
+void SnakeNode::CheckRegion(SpriteSizes& sizes) {
     // Position and radius from one look at the world matrix (segments override neither).
     const glm::mat4& world = GetNode().LocalToWorld();
     const glm::vec3 now(world[3]);
-    const float r = RadiusFrom(world);
+    const float r = RadiusFrom(world, sizes);
     const glm::vec2 old(_oldPosition.x, _oldPosition.y), moved(now.x, now.y);
     MapRegion* region = MapRegion::Ins();
     if (!region) return;
@@ -211,6 +211,7 @@ void SnakeNode::Move(SnakeNode* previous) {
         moved.push_back(s);
         ahead = s;
     }
+    SpriteSizes sizes;
     for (size_t i = moved.size(); i-- > 0;) {
         if (i >= 12) {
             const SnakeNode& soon = *moved[i - 12];
@@ -218,7 +219,7 @@ void SnakeNode::Move(SnakeNode* previous) {
             soon.GetNode().PrefetchPlacement();
             if (soon.Sprite()) __builtin_prefetch(soon.Sprite());
         }
-        moved[i]->CheckRegion();
+        moved[i]->CheckRegion(sizes);
     }
 }
 

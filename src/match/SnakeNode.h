@@ -63,7 +63,7 @@ private:
     // atan2(y, x) + 90 degrees, so cos h = -y and sin h = x.
     glm::vec2 FaceGap(glm::vec2 gap);
     void ResolveHeading() const;
-    void CheckRegion();
+    void CheckRegion(SpriteSizes& sizes);
     // The same test on remainders already taken.
     static bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r);
 

@@ -35,8 +35,12 @@ void SnakeObj::AIUpdate() {
     const engine::Node* ownRoot = _head->GetNode().Parent();
     for (const glm::ivec2& cell : _cells) {
         const std::vector<int>& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
-        for (int id : ids) {
-            SnakeNode* seg = region->snakeMap.Find(id);
+        const std::vector<int>& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            // The grid's record answers the distance first: only a segment in range is read.
+            if (const MapRegion::Placement* p = region->Current(slots[i]))
+                if (!(glm::length(h - p->pos) < _warnRange)) continue;
+            SnakeNode* seg = region->snakeMap.Find(ids[i]);
             if (!seg || seg->GetNode().Parent() == ownRoot) continue;
             const glm::vec3 s = seg->GetPosition();
             const glm::vec2 v = h - glm::vec2(s.x, s.y);
@@ -65,8 +69,11 @@ void SnakeObj::AIUpdate() {
     bool found = false;
     for (const glm::ivec2& cell : _cells) {
         const std::vector<int>& ids = region->GetFoodsInRegion(cell.y, cell.x);
-        for (int id : ids) {
-            Food* food = region->foodMap.Find(id);
+        const std::vector<int>& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (const MapRegion::Placement* p = region->Current(slots[i]))
+                if (!(glm::length(p->pos - h) <= _viewRange)) continue;
+            Food* food = region->foodMap.Find(ids[i]);
             if (!food) continue;
             if (food->foodType() != FoodType::BOTTLE && food->foodType() != FoodType::DIE_BODY) continue;
             const glm::vec3 f = food->GetPosition();
