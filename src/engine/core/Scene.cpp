@@ -6,6 +6,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -208,6 +209,15 @@ void Scene::RunPhase(int phase) {
     const size_t count = list.size();
     const auto& runnable = _phaseRunnable[phase];
     for (size_t i = 0; i < count; ++i) {
+        // Eight flags at a time where none is set (nothing runs in between that could set one).
+        if (i + 8 <= count) {
+            uint64_t eight;
+            std::memcpy(&eight, runnable.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += 7;
+                continue;
+            }
+        }
         if (!runnable[i]) continue;
         Component* c = list[i];
         if (!c || !c->_started || !c->_enabled || !c->_node->_activeInHierarchy || c->_node->_destroyed) continue;
