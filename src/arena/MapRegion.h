@@ -63,10 +63,10 @@ public:
     const std::vector<glm::ivec2>& GetEntityRegion(int id) const;
     bool IsRegistered(int id) const { return _entities.Contains(id); }
 
-    // What the queries need of a registered entity, kept in one small array so that a head
-    // looking through a cell reads these instead of the entities themselves.
-    // Small, so that the records a head looks through stay in the caches; the entity and
-    // its registered cells are kept beside them, by the same slot.
+    // What the queries need of a registered entity, in one array of small records, so that
+    // a head looking through a cell reads these (and they stay in the caches) instead of
+    // the entities themselves; the entity and its registered cells are kept beside them, by
+    // the same slot.
     struct Placement {
         glm::vec2 pos{0.0f};         // world position, when fresh
         float radius = 0.0f;         // GetRadius(), when fresh
