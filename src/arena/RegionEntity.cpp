@@ -34,11 +34,6 @@ float RegionEntity::GetRadius() const {
 
 float RegionEntity::RadiusFrom(const glm::mat4& m) const { return _sprite ? RadiusOf(m, _sprite->LocalSize()) : 0.0f; }
 
-float RegionEntity::RadiusOf(const glm::mat4& m, glm::vec2 size) const {
-    // The x extent of the sprite's world bounds, straight from the world matrix: the four
-    // transformed corners span |m00| w + |m10| h along x.
-    return (std::fabs(m[0][0]) * size.x + std::fabs(m[1][0]) * size.y) * 0.5f * boundsScale;
-}
 
 void RegionEntity::EntityBuild(MapRegionType type) {
     MapRegion* region = MapRegion::Ins();

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <vector>
 
 namespace Arvella {
@@ -76,8 +77,11 @@ public:
 private:
     friend class MapRegion;
 
-    // Half the x extent of a sprite of local size `size` drawn with `world`, times boundsScale.
-    float RadiusOf(const glm::mat4& world, glm::vec2 size) const;
+    // Half the x extent of a sprite of local size `size` drawn with `world`, times boundsScale:
+    // the four transformed corners span |m00| w + |m10| h along x.
+    float RadiusOf(const glm::mat4& m, glm::vec2 size) const {
+        return (std::fabs(m[0][0]) * size.x + std::fabs(m[1][0]) * size.y) * 0.5f * boundsScale;
+    }
 
     int _entityId = 0;
     engine::SpriteRenderer* _sprite = nullptr;
