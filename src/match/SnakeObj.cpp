@@ -128,6 +128,7 @@ void SnakeObj::CheckChangeSize() {
     if (lastSizeCheck < SizeChangeInterval) return;
     engine::Node& root = GetNode();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
+        if (i + 8 < root.ChildCount()) root.Child(i + 8)->PrefetchPlacement();
         engine::Node* seg = root.Child(i);
         const glm::vec3 s = seg->LocalScale();
         if (s.x != targetScale || s.y != targetScale) seg->SetLocalScale({targetScale, targetScale, s.z});
