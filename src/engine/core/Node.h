@@ -90,6 +90,7 @@ public:
     // changes after it was computed; one per node, nullptr for none. The watcher clears it
     // before it goes away.
     void SetWorldWatcher(Component* watcher) { _worldWatcher = watcher; }
+    Component* WorldWatcher() const { return _worldWatcher; }
     // Asks for the node's placement data (parent, children, local and world transform, step
     // snapshot) from memory; walks over many nodes call it a few nodes ahead.
     void PrefetchPlacement() const {
@@ -98,7 +99,6 @@ public:
         for (const char* p = from; p < to; p += 64) __builtin_prefetch(p, 1);
         __builtin_prefetch(to - 1, 1);
     }
-    Component* WorldWatcher() const { return _worldWatcher; }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps

@@ -95,7 +95,7 @@ private:
     void RunPhase(int phase);
     // Renews the component's runnable flags after its start or enable state changed.
     void UpdateRunnable(Component* c);
-    // Every interpolated node keeps its world placement as the previous step's.
+    // Every active interpolated node keeps its world placement as the previous step's.
     void SnapshotInterpolated();
     void RunRoutines();
     void RunHooks(FrameHook hook);

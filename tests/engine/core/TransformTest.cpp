@@ -114,6 +114,31 @@ TEST(Transform, AReactivatedNodeStartsFromWhereItStands) {
     EXPECT_NEAR(n->InterpolatedPosition(0.5f).x, n->Position().x, 1e-5);
 }
 
+// The watcher hears of the first change after the placement was computed, the node's own or
+// an ancestor's, and of nothing more until it is computed again.
+TEST(Transform, AWorldWatcherHearsTheFirstChangeAfterEachComputation) {
+    Scene scene;
+    Node* parent = scene.CreateNode("parent");
+    Node* n = scene.CreateNode("n", parent);
+    struct Watcher : Component {
+        int moves = 0;
+        void OnWorldMoved() override { ++moves; }
+    };
+    auto* w = n->AddComponent<Watcher>();
+    n->SetWorldWatcher(w);
+    n->Position();
+    n->SetLocalPosition({1, 0, 0});
+    n->SetLocalRotationZ(0.0f, 1.0f);
+    EXPECT_EQ(w->moves, 1) << "once until the placement is computed again";
+    n->Position();
+    parent->SetLocalScale(2.0f);
+    EXPECT_EQ(w->moves, 2) << "an ancestor's change counts";
+    n->Position();
+    n->SetWorldWatcher(nullptr);
+    n->SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(w->moves, 2);
+}
+
 // A rotation given as a direction turns the node exactly as the same angle in degrees does,
 // reports that angle when asked, and gives way to a later SetLocalEulerAngles.
 TEST(Transform, RotationFromADirectionMatchesTheAngle) {
