@@ -34,7 +34,6 @@ float RegionEntity::GetRadius() const {
 
 float RegionEntity::RadiusFrom(const glm::mat4& m) const { return _sprite ? RadiusOf(m, _sprite->LocalSize()) : 0.0f; }
 
-
 void RegionEntity::EntityBuild(MapRegionType type) {
     MapRegion* region = MapRegion::Ins();
     _entityId = NextId++;

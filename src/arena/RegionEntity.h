@@ -21,7 +21,7 @@ class MapRegion;
 class SpriteSizes {
 public:
     glm::vec2 Of(const engine::SpriteRenderer& sr) {
-        if (sr.drawMode == engine::SpriteDrawMode::Tiled) return sr.size;
+        if (sr.drawMode == engine::SpriteDrawMode::Tiled) return sr.LocalSize(); // the renderer's own size
         if (sr.sprite != _sprite || !_known) {
             _sprite = sr.sprite;
             _size = sr.LocalSize();

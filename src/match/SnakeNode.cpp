@@ -198,7 +198,6 @@ void SnakeNode::Move(SnakeNode* previous) {
             if (at + 8 < count) Prefetch((*chain)[at + 8].segment, sizeof(SnakeNode));
             if (at + 4 < count) {
                 if ((*chain)[at + 4].node) (*chain)[at + 4].node->PrefetchPlacement();
-                Prefetch((*chain)[at + 4].sprite, sizeof(engine::SpriteRenderer));
                 if (region) region->PrefetchPlacement(*(*chain)[at + 4].segment);
             }
         }

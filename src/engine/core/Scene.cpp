@@ -235,12 +235,7 @@ void Scene::RunPhase(int phase) {
 void Scene::SnapshotInterpolated() {
     const size_t count = _interpolatedNodes.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + 6 < count) {
-            const Node* ahead = _interpolatedNodes[i + 6];
-            __builtin_prefetch(&ahead->_worldDirty);
-            __builtin_prefetch(&ahead->_world);
-            __builtin_prefetch(&ahead->_prevPosition, 1);
-        }
+        if (i + 6 < count) _interpolatedNodes[i + 6]->PrefetchPlacement();
         _interpolatedNodes[i]->SnapshotForInterpolation();
     }
 }
