@@ -92,7 +92,7 @@ glm::vec3 SnakeNode::FollowInRoot(const glm::vec3& p, float t, const glm::mat4& 
     _oldPosition = glm::vec3(m[3]) + q * glm::vec3(scale, scale, m[2][2]);
     const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
     const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
-    n.SetLocalPositionRotationZ(moved, -dir.y, dir.x);
+    n.StepTo(moved, -dir.y, dir.x); // the grid check below writes the placement record
     return moved;
 }
 
@@ -102,8 +102,9 @@ void SnakeNode::FollowInWorld(const SnakeNode& previous, float t) {
     const glm::vec3 q = n.Position();
     _oldPosition = q;
     const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
-    n.SetLocalRotationZ(-dir.y, dir.x);
-    n.SetPosition({q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z});
+    const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
+    const engine::Node* parent = n.Parent();
+    n.StepTo(parent ? parent->InverseTransformPoint(moved) : moved, -dir.y, dir.x);
 }
 
 void SnakeNode::SetHeading(float degrees) {

@@ -277,9 +277,11 @@ glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
 
 // ---------------------------------------------------------------- interpolation
 
-void Node::SetInterpolated(bool on) {
-    if (on == _interpolated) return;
+void Node::SetInterpolated(bool on, Snapshots by) {
+    const bool byOwner = by == Snapshots::ByOwner;
+    if (on == _interpolated && byOwner == _snapshotsByOwner) return;
     _interpolated = on;
+    _snapshotsByOwner = byOwner;
     SyncInterpolationList();
     if (on) ResetInterpolation();
 }
@@ -288,7 +290,7 @@ void Node::SyncInterpolationList() {
     // Only nodes that can be drawn take snapshots: an inactive one starts again from where it
     // stands when it becomes active (pools hold thousands of idle pieces).
     auto& list = _scene->_interpolatedNodes;
-    const bool listed = _interpolated && _activeInHierarchy;
+    const bool listed = _interpolated && _activeInHierarchy && !_snapshotsByOwner;
     if (listed && _interpolationSlot < 0) {
         _interpolationSlot = static_cast<int>(list.size());
         list.push_back(this);
@@ -305,18 +307,38 @@ void Node::SnapshotForInterpolation() {
     const glm::mat4& m = LocalToWorld();
     _prevPosition = glm::vec3(m[3]);
     _prevAxis = {m[0][0], m[0][1]};
+    _snapshotStep = _scene->GetTime().fixedStepCount;
 }
 
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
+void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
+    if (_interpolated) SnapshotForInterpolation();
+    _localPosition = p;
+    _localEuler.x = _localEuler.y = 0.0f;
+    _cosZ = cosZ;
+    _sinZ = sinZ;
+    _eulerZPending = true;
+    // What OnLocalChanged does, less the watcher; the world is then computed right away.
+    if (!_worldDirty) {
+        _worldDirty = true;
+        for (auto& c : _children) c->MarkWorldDirty();
+    }
+    RecomputeWorld();
+}
+
+bool Node::Blends() const {
+    return _interpolated && (!_snapshotsByOwner || _snapshotStep == _scene->GetTime().fixedStepCount);
+}
+
 glm::vec3 Node::InterpolatedPosition(float alpha) const {
-    if (!_interpolated) return Position();
+    if (!Blends()) return Position();
     return glm::mix(_prevPosition, Position(), alpha);
 }
 
 float Node::InterpolatedAngleZ(float alpha) const {
     const float now = WorldAngleZ();
-    if (!_interpolated) return now;
+    if (!Blends()) return now;
     const float prevAngle = glm::degrees(std::atan2(_prevAxis.y, _prevAxis.x)); // as WorldAngleZ
     float delta = std::fmod(now - prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
     return prevAngle + delta * alpha;

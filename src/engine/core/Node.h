@@ -103,12 +103,24 @@ public:
 
     // --- interpolation for smooth drawing between fixed steps
     // An interpolated node keeps its placement of the previous step while it is active; when
-    // it becomes active it starts from where it stands.
-    void SetInterpolated(bool on);
+    // it becomes active it starts from where it stands. The scene takes that placement before
+    // every fixed step, or, for a node whose owner moves it with StepTo (Snapshots::ByOwner),
+    // StepTo does; such a node that was not stepped in the last fixed step is drawn where it
+    // stands.
+    enum class Snapshots : uint8_t { ByScene, ByOwner };
+    void SetInterpolated(bool on, Snapshots by = Snapshots::ByScene);
     bool Interpolated() const { return _interpolated; }
+    // The fixed step's move of a node that its owner steps: the step snapshot is taken from
+    // where the node stands, then it goes to the local position `p` turned by z to (cosZ,
+    // sinZ), and its world placement is computed at once. The world watcher is not told: this
+    // is for an owner that renews what its watcher keeps itself (the node's world is computed
+    // when the call returns, so the next change is heard again).
+    void StepTo(const glm::vec3& p, float cosZ, float sinZ);
     // The world position blended between the last two fixed steps (alpha 0 = previous, 1 = now).
     glm::vec3 InterpolatedPosition(float alpha) const;
     float InterpolatedAngleZ(float alpha) const;
+    // True when drawing blends: interpolated, with a snapshot of the current fixed step.
+    bool Blends() const;
     // Forgets the previous step's placement (after a teleport, e.g. a pooled piece reused).
     void ResetInterpolation();
 
@@ -173,7 +185,9 @@ private:
     mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
 
     bool _interpolated = false;
+    bool _snapshotsByOwner = false;
     int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
+    int64_t _snapshotStep = -1;  // the fixed step whose snapshot is kept (as Time's fixedStepCount)
     glm::vec3 _prevPosition{0.0f};
     // x axis of the previous step's world matrix; its angle is taken only when drawn
     glm::vec2 _prevAxis{1.0f, 0.0f};

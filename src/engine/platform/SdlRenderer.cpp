@@ -140,7 +140,7 @@ void SdlRenderer::CollectWorld(const Node& node, const glm::mat4* correction, st
                                int& sequence) {
     if (!node.ActiveInHierarchy()) return;
     glm::mat4 own(1.0f);
-    if (node.Interpolated()) {
+    if (node.Blends()) {
         // Draw the node where it was between the last two fixed steps; children follow it.
         const float alpha = Time::FixedAlpha();
         const glm::vec3 p = node.Position();

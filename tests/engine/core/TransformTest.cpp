@@ -139,6 +139,45 @@ TEST(Transform, AWorldWatcherHearsTheFirstChangeAfterEachComputation) {
     EXPECT_EQ(w->moves, 2);
 }
 
+// A node its owner steps: StepTo takes the snapshot from where it stood and computes the new
+// placement at once without telling the watcher, whose next change is heard again; one left
+// unstepped in the last fixed step is drawn where it stands instead of blending from an old step.
+TEST(Transform, AnOwnerSteppedNodeBlendsOnlyAfterItsStep) {
+    Scene scene;
+    Node* root = scene.CreateNode("root");
+    root->SetLocalPosition({10, 0, 0});
+    Node* n = scene.CreateNode("n", root);
+    Node* child = scene.CreateNode("child", n);
+    child->SetLocalPosition({0, 1, 0});
+    n->SetInterpolated(true, Node::Snapshots::ByOwner);
+    struct Watcher : Component {
+        int moves = 0;
+        void OnWorldMoved() override { ++moves; }
+    };
+    auto* w = n->AddComponent<Watcher>();
+    n->SetWorldWatcher(w);
+    struct Stepper : Component {
+        bool on = true;
+        void FixedUpdate() override {
+            if (on) GetNode().StepTo(GetNode().LocalPosition() + glm::vec3(2, 0, 0), 0.0f, 1.0f);
+        }
+    };
+    auto* stepper = n->AddComponent<Stepper>();
+    scene.Frame(0.03f);
+    ExpectVec(n->Position(), {12, 0, 0});
+    ExpectVec(child->Position(), {11, 0, 0}); // turned by 90 degrees, the child follows
+    EXPECT_EQ(w->moves, 0) << "the owner keeps what the watcher would renew";
+    const float alpha = scene.GetTime().fixedAlpha;
+    EXPECT_NEAR(n->InterpolatedPosition(alpha).x, 10.0f + 2.0f * alpha, 1e-3);
+    EXPECT_NEAR(n->InterpolatedAngleZ(alpha), 90.0f * alpha, 1e-2);
+    n->SetLocalPosition({5, 0, 0});
+    EXPECT_EQ(w->moves, 1) << "heard again after a step";
+    stepper->on = false;
+    scene.Frame(0.02f);
+    ExpectVec(n->InterpolatedPosition(0.5f), n->Position());
+    EXPECT_NEAR(n->InterpolatedAngleZ(0.5f), n->WorldAngleZ(), 1e-4);
+}
+
 // A rotation given as a direction turns the node exactly as the same angle in degrees does,
 // reports that angle when asked, and gives way to a later SetLocalEulerAngles.
 TEST(Transform, RotationFromADirectionMatchesTheAngle) {
