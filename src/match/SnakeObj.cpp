@@ -126,12 +126,15 @@ void SnakeObj::Steer() {
 void SnakeObj::CheckChangeSize() {
     lastSizeCheck += engine::Time::FixedDeltaTime();
     if (lastSizeCheck < SizeChangeInterval) return;
-    engine::Node& root = GetNode();
-    for (size_t i = 0; i < root.ChildCount(); ++i) {
-        if (i + 8 < root.ChildCount()) root.Child(i + 8)->PrefetchPlacement();
-        engine::Node* seg = root.Child(i);
-        const glm::vec3 s = seg->LocalScale();
-        if (s.x != targetScale || s.y != targetScale) seg->SetLocalScale({targetScale, targetScale, s.z});
+    if (targetScale != _appliedScale) {
+        engine::Node& root = GetNode();
+        for (size_t i = 0; i < root.ChildCount(); ++i) {
+            if (i + 8 < root.ChildCount()) root.Child(i + 8)->PrefetchPlacement();
+            engine::Node* seg = root.Child(i);
+            const glm::vec3 s = seg->LocalScale();
+            if (s.x != targetScale || s.y != targetScale) seg->SetLocalScale({targetScale, targetScale, s.z});
+        }
+        _appliedScale = targetScale;
     }
     if (SegmentCount() >= SizeChangeMinLen) {
         space = 1.0f + (targetScale - 0.21f) * 1.2f;
@@ -166,6 +169,7 @@ void SnakeObj::SetGlow(bool glow) {
 }
 
 void SnakeObj::ScaleUpdate(glm::vec3 scale) {
+    _appliedScale = NAN;
     engine::Node& root = GetNode();
     for (size_t i = 0; i < root.ChildCount(); ++i) root.Child(i)->SetLocalScale(scale);
 }
@@ -189,6 +193,7 @@ void SnakeObj::OnBuild() {
 void SnakeObj::BuildNodeNext(int from) {
     const int n = SegmentCount();
     if (from < 0 || from >= n) return;
+    _appliedScale = NAN; // the new segments have their own thickness until the next check
     // The segments before `from` keep their places; the chain array is renewed from there.
     _chain.resize(std::min(_chain.size(), static_cast<size_t>(from)));
     for (int i = static_cast<int>(_chain.size()); i < n; ++i) {

@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -154,6 +155,9 @@ private:
     glm::vec3 _direction{0.0f};
     float targetAngle = 0.0f;
     float lastSizeCheck = 0.0f;
+    // The thickness every segment was given at the last check; NaN after the chain or the
+    // segments' scale changed otherwise, when the next check looks at each segment again.
+    float _appliedScale = NAN;
     float shieldTime = 4.0f;
     float posFollowDelta = 0.2f;
     int subScore = 0;
