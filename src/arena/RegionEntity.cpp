@@ -32,7 +32,7 @@ float RegionEntity::GetRadius() const {
     return RadiusFrom(_sprite->GetNode().LocalToWorld());
 }
 
-float RegionEntity::RadiusFrom(const glm::mat4& m) const { return _sprite ? RadiusOf(m, _sprite->LocalSize()) : 0.0f; }
+float RegionEntity::RadiusFrom(const glm::mat4& m) const { return _sprite ? RadiusOf(m[0][0], m[1][0], _sprite->LocalSize()) : 0.0f; }
 
 void RegionEntity::EntityBuild(MapRegionType type) {
     MapRegion* region = MapRegion::Ins();

@@ -58,8 +58,10 @@ public:
     // GetRadius for the given world matrix of the entity's node.
     float RadiusFrom(const glm::mat4& world) const;
     // The same, with the sprite's size taken through `sizes`.
-    float RadiusFrom(const glm::mat4& world, SpriteSizes& sizes) const {
-        return _sprite ? RadiusOf(world, sizes.Of(*_sprite)) : 0.0f;
+    float RadiusFrom(const glm::mat4& world, SpriteSizes& sizes) const { return RadiusFromAxes(world[0][0], world[1][0], sizes); }
+    // The same from the two entries of the world matrix that it takes (m00 and m10).
+    float RadiusFromAxes(float m00, float m10, SpriteSizes& sizes) const {
+        return _sprite ? RadiusOf(m00, m10, sizes.Of(*_sprite)) : 0.0f;
     }
 
     // Takes a new id, enters the food or snake map and registers in the grid.
@@ -79,8 +81,8 @@ private:
 
     // Half the x extent of a sprite of local size `size` drawn with `world`, times boundsScale:
     // the four transformed corners span |m00| w + |m10| h along x.
-    float RadiusOf(const glm::mat4& m, glm::vec2 size) const {
-        return (std::fabs(m[0][0]) * size.x + std::fabs(m[1][0]) * size.y) * 0.5f * boundsScale;
+    float RadiusOf(float m00, float m10, glm::vec2 size) const {
+        return (std::fabs(m00) * size.x + std::fabs(m10) * size.y) * 0.5f * boundsScale;
     }
 
     int _entityId = 0;

@@ -35,7 +35,7 @@ void SnakeNode::DeSpawn() {
     next = nullptr;
     if (MapRegion* region = MapRegion::Ins()) region->NoteOwner(*this);
     _angles = glm::vec3(0.0f);
-    _headingPending = false;
+    _steered = false;
     MonoPoolSnake::DeSpawn(&GetNode());
 }
 
@@ -85,65 +85,66 @@ const glm::mat4* SnakeNode::PlainWorldOf(const engine::Node* parent) {
     return plain ? &m : nullptr;
 }
 
-glm::vec3 SnakeNode::FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m) {
+glm::vec3 SnakeNode::FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m, Stepped& out) {
     engine::Node& n = GetNode();
     const glm::vec3 q = n.LocalPosition();
-    const float scale = m[0][0];
-    _oldPosition = glm::vec3(m[3]) + q * glm::vec3(scale, scale, m[2][2]);
-    const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
     const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
-    n.StepTo(moved, -dir.y, dir.x); // the grid check below writes the placement record
+    const glm::vec2 dir = GapDirection({p.x - q.x, p.y - q.y});
+    n.StepTo(moved, -dir.y, dir.x);
+    // The world position and radius as the node's world matrix will give them (its products
+    // and sums less the terms that are zero under a plain root), without computing it; the
+    // grid check writes them to the placement record.
+    const float scale = m[0][0];
+    const glm::vec3& size = n.LocalScale();
+    out.segment = this;
+    out.from = {m[3][0] + q.x * scale, m[3][1] + q.y * scale};
+    out.to = {m[3][0] + moved.x * scale, m[3][1] + moved.y * scale};
+    out.axes = {scale * (-dir.y * size.x), scale * (dir.x * size.y)};
     return moved;
 }
 
-void SnakeNode::FollowInWorld(const SnakeNode& previous, float t) {
+void SnakeNode::FollowInWorld(const SnakeNode& previous, float t, Stepped& out) {
     engine::Node& n = GetNode();
     const glm::vec3 p = previous.GetNode().Position();
     const glm::vec3 q = n.Position();
-    _oldPosition = q;
-    const glm::vec2 dir = FaceGap({p.x - q.x, p.y - q.y});
+    const glm::vec2 dir = GapDirection({p.x - q.x, p.y - q.y});
     const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
     const engine::Node* parent = n.Parent();
     n.StepTo(parent ? parent->InverseTransformPoint(moved) : moved, -dir.y, dir.x);
+    const glm::mat4& world = n.LocalToWorld();
+    out = {this, glm::vec2(q), glm::vec2(world[3]), {world[0][0], world[1][0]}};
 }
 
 void SnakeNode::SetHeading(float degrees) {
     _angles.z = degrees;
-    _headingPending = false;
+    _steered = true;
     GetNode().SetLocalEulerAngles(_angles);
 }
 
-glm::vec2 SnakeNode::FaceGap(glm::vec2 gap) {
+glm::vec3 SnakeNode::Angles() const {
+    if (_steered) return _angles;
+    // The node's angle, atan2(sin, cos) in (-180, 180], moved into the heading's range.
+    float z = GetNode().LocalEulerAngles().z;
+    if (z <= -90.0f) z += 360.0f;
+    return {0.0f, 0.0f, z};
+}
+
+glm::vec2 SnakeNode::GapDirection(glm::vec2 gap) {
     const float len = glm::length(gap);
-    // A zero gap (a segment just grown onto the one ahead) has no direction: heading 90,
-    // which is also the heading of (1, 0).
-    _gapDir = len > 1e-5f ? gap / len : glm::vec2(1.0f, 0.0f);
-    _headingPending = true;
-    return _gapDir;
+    return len > 1e-5f ? gap / len : glm::vec2(1.0f, 0.0f);
 }
 
-void SnakeNode::ResolveHeading() const {
-    _angles = {0.0f, 0.0f, Heading::FromVector(_gapDir)};
-    _headingPending = false;
-}
-
-void SnakeNode::CheckRegion(SpriteSizes& sizes) {
-    // Position and radius from one look at the world matrix (segments override neither).
-    const glm::mat4& world = GetNode().LocalToWorld();
-    const glm::vec3 now(world[3]);
-    const float r = RadiusFrom(world, sizes);
-    const glm::vec2 old(_oldPosition.x, _oldPosition.y), moved(now.x, now.y);
-    MapRegion* region = MapRegion::Ins();
-    if (!region) return;
+void SnakeNode::CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes) {
+    const float r = RadiusFromAxes(step.axes.x, step.axes.y, sizes);
     // Well inside its registered cells, a refresh would change nothing, whatever the test
     // says: neither is needed.
-    if (region->NotePlacement(*this, moved, r)) return;
+    if (region.NotePlacement(*this, step.to, r)) return;
     // The old position is usually the one this test saw last, whose remainders are kept.
-    const glm::vec2 oldRem = old == _remaindersAt ? _remainders : CellRemainders(old);
-    _remaindersAt = moved;
-    _remainders = CellRemainders(moved);
+    const glm::vec2 oldRem = step.from == _remaindersAt ? _remainders : CellRemainders(step.from);
+    _remaindersAt = step.to;
+    _remainders = CellRemainders(step.to);
     if (RemaindersStay(oldRem, _remainders, r)) return;
-    region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, moved, r);
+    region.RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, step.to, r);
 }
 
 void SnakeNode::Move(SnakeNode* previous) {
@@ -155,12 +156,13 @@ void SnakeNode::Move(SnakeNode* previous) {
 
     // Segments have no back link: the moved ones are collected so that they can re-register
     // from the tail back to this one, as a recursive walk would.
-    static std::vector<SnakeNode*> moved = [] {
-        std::vector<SnakeNode*> v;
+    static std::vector<Stepped> moved = [] {
+        std::vector<Stepped> v;
         v.reserve(1024);
         return v;
     }();
     moved.clear();
+    SpriteSizes sizes;
     MapRegion* region = MapRegion::Ins();
     // The snake's root is the same for every segment, and does not move during the walk.
     const engine::Node* root = GetNode().Parent();
@@ -173,9 +175,10 @@ void SnakeNode::Move(SnakeNode* previous) {
     const std::vector<SnakeObj::ChainLink>* chain = nullptr;
     if (!previous) {
         engine::Node& n = GetNode();
-        _oldPosition = n.Position();
-        n.SetPosition(_oldPosition + delta);
-        moved.push_back(this);
+        const glm::vec3 from = n.Position();
+        n.SetPosition(from + delta);
+        const glm::mat4& world = n.LocalToWorld();
+        moved.push_back({this, glm::vec2(from), glm::vec2(world[3]), {world[0][0], world[1][0]}});
         ahead = this;
         first = next;
         if (!obj->Chain().empty() && obj->Chain()[0].segment == this) chain = &obj->Chain();
@@ -199,27 +202,25 @@ void SnakeNode::Move(SnakeNode* previous) {
             if (at + 8 < count) Prefetch((*chain)[at + 8].segment, sizeof(SnakeNode));
             if (at + 4 < count) {
                 if ((*chain)[at + 4].node) (*chain)[at + 4].node->PrefetchPlacement();
-                if (region) region->PrefetchPlacement(*(*chain)[at + 4].segment);
             }
         }
+        Stepped& step = moved.emplace_back();
         if (aheadInRoot && s->GetNode().Parent() == root) {
-            aheadAt = s->FollowInRoot(aheadAt, t, *plainRoot);
+            aheadAt = s->FollowInRoot(aheadAt, t, *plainRoot, step);
         } else {
-            s->FollowInWorld(*ahead, t);
+            s->FollowInWorld(*ahead, t, step);
             carry(*s);
         }
-        moved.push_back(s);
         ahead = s;
     }
-    SpriteSizes sizes;
+    if (!region) return;
     for (size_t i = moved.size(); i-- > 0;) {
         if (i >= 12) {
-            const SnakeNode& soon = *moved[i - 12];
-            if (region) region->PrefetchPlacement(soon);
-            soon.GetNode().PrefetchPlacement();
+            const SnakeNode& soon = *moved[i - 12].segment;
+            region->PrefetchPlacement(soon);
             if (soon.Sprite()) __builtin_prefetch(soon.Sprite());
         }
-        moved[i]->CheckRegion(sizes);
+        moved[i].segment->CheckRegion(*region, moved[i], sizes);
     }
 }
 

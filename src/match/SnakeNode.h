@@ -8,6 +8,7 @@
 
 namespace Arvella {
 
+class MapRegion;
 class SnakeObj;
 
 class SnakeNode : public RegionEntity {
@@ -18,12 +19,10 @@ public:
     SnakeObj* obj = nullptr;
     SnakeNode* next = nullptr;
 
-    // Local rotation in degrees; only z (the heading) is ever set. A body segment keeps the
-    // direction of its gap and takes the angle from it only when it is read.
-    const glm::vec3& Angles() const {
-        if (_headingPending) ResolveHeading();
-        return _angles;
-    }
+    // Local rotation in degrees; only z (the heading, in (-90, 270] for a body segment) is
+    // ever set. A steered segment (the head) keeps the heading it was given; a body segment
+    // faces along the gap to the one ahead, and the angle is taken from its node when read.
+    glm::vec3 Angles() const;
     // Sets the heading (the head's steering) and turns the segment's node to it.
     void SetHeading(float degrees);
 
@@ -53,26 +52,31 @@ protected:
 private:
     // The parent's world matrix when it is a plain shift and uniform scale, else nullptr.
     static const glm::mat4* PlainWorldOf(const engine::Node* parent);
+    // Where a segment went in a step: world positions before and after, and the two entries
+    // of its new world matrix that give its radius (m00, m10).
+    struct Stepped {
+        SnakeNode* segment;
+        glm::vec2 from, to;
+        glm::vec2 axes;
+    };
     // Follows the segment ahead, which stands at `p` in the root's space (both are children
     // of the root, whose world placement `m` is plain); returns the new local position.
-    glm::vec3 FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m);
+    glm::vec3 FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m, Stepped& out);
     // The same for any other placement, in world space.
-    void FollowInWorld(const SnakeNode& previous, float t);
-    // Heads the segment along the gap (p - q) to the one ahead of it; the node is to be
-    // turned to the unit direction returned: heading h of direction (x, y) is
-    // atan2(y, x) + 90 degrees, so cos h = -y and sin h = x.
-    glm::vec2 FaceGap(glm::vec2 gap);
-    void ResolveHeading() const;
-    void CheckRegion(SpriteSizes& sizes);
+    void FollowInWorld(const SnakeNode& previous, float t, Stepped& out);
+    // The unit direction of the gap (p - q) to the segment ahead, which the segment is turned
+    // to: heading h of direction (x, y) is atan2(y, x) + 90 degrees, so cos h = -y and
+    // sin h = x. A zero gap (a segment just grown onto the one ahead) has no direction:
+    // (1, 0), heading 90.
+    static glm::vec2 GapDirection(glm::vec2 gap);
+    void CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes);
     // The same test on remainders already taken.
     static bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r);
 
-    glm::vec3 _oldPosition{0.0f};
-    mutable glm::vec3 _angles{0.0f};
-    mutable bool _headingPending = false;
+    glm::vec3 _angles{0.0f};
+    bool _steered = false; // SetHeading gave _angles
     glm::vec2 _remaindersAt{NAN, NAN}; // the position whose remainders are kept (none yet)
     glm::vec2 _remainders{0.0f};
-    glm::vec2 _gapDir{1.0f, 0.0f}; // unit vector of the last gap; (1, 0), heading 90, for none
 };
 
 } // namespace Arvella

@@ -134,18 +134,26 @@ std::string Node::Path() const { return _parent ? _parent->Path() + "/" + _name 
 
 // ---------------------------------------------------------------- transform
 
+// Invariants: a dirty node's descendants are all dirty, so the walks can stop early; and a
+// node is armed (its watcher is to hear of the next change) only while its ancestors are
+// clean, so the walk from a changed ancestor reaches every armed node below it.
+void Node::TellWatcher() {
+    if (!_watcherArmed) return;
+    _watcherArmed = false;
+    if (_worldWatcher) _worldWatcher->OnWorldMoved();
+}
+
 void Node::MarkWorldDirty() {
-    // Invariant: a dirty node's descendants are all dirty, so the walk can stop early.
+    TellWatcher();
     if (_worldDirty) return;
     _worldDirty = true;
-    if (_worldWatcher) _worldWatcher->OnWorldMoved();
     for (auto& c : _children) c->MarkWorldDirty();
 }
 
 void Node::OnLocalChanged() {
-    if (_worldDirty) return; // descendants are dirty already
+    TellWatcher();
+    if (_worldDirty) return;
     _worldDirty = true;
-    if (_worldWatcher) _worldWatcher->OnWorldMoved();
     for (auto& c : _children) c->MarkWorldDirty();
 }
 
@@ -235,6 +243,7 @@ void Node::RecomputeWorld() const {
         _world = _parent ? _parent->LocalToWorld() * local : local;
     }
     _worldDirty = false;
+    _watcherArmed = true;
 }
 
 void Node::SetPosition(const glm::vec3& world) {
@@ -313,18 +322,57 @@ void Node::SnapshotForInterpolation() {
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
 void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
-    if (_interpolated) SnapshotForInterpolation();
+    // The parent's placement is computed first (the snapshot needs it anyway), which keeps
+    // the watcher's invariant: this node is armed below clean ancestors only.
+    const glm::mat4* parent = _parent ? &_parent->LocalToWorld() : nullptr;
+    if (_interpolated) {
+        if (!_worldDirty) {
+            _prevPosition = glm::vec3(_world[3]);
+            _prevAxis = {_world[0][0], _world[0][1]};
+        } else {
+            TakeSnapshotUncomputed(parent);
+        }
+        _snapshotStep = _scene->GetTime().fixedStepCount;
+    }
     _localPosition = p;
     _localEuler.x = _localEuler.y = 0.0f;
     _cosZ = cosZ;
     _sinZ = sinZ;
     _eulerZPending = true;
-    // What OnLocalChanged does, less the watcher; the world is then computed right away.
+    // What OnLocalChanged does, less the watcher, which is armed again.
     if (!_worldDirty) {
         _worldDirty = true;
         for (auto& c : _children) c->MarkWorldDirty();
     }
-    RecomputeWorld();
+    _watcherArmed = true;
+}
+
+void Node::TakeSnapshotUncomputed(const glm::mat4* parent) {
+    if (_localEuler.x != 0.0f || _localEuler.y != 0.0f) {
+        SnapshotForInterpolation();
+        return;
+    }
+    // Position and x axis of the world placement without computing the rest: the same
+    // products and sums as RecomputeWorld's for these two columns.
+    if (!_eulerZPending && _localEuler.z != _trigAngle) {
+        _trigAngle = _localEuler.z;
+        const float r = glm::radians(_trigAngle);
+        _cosZ = std::cos(r);
+        _sinZ = std::sin(r);
+    }
+    const float a = _cosZ * _localScale.x, b = _sinZ * _localScale.x;
+    const float x = _localPosition.x, y = _localPosition.y, z = _localPosition.z;
+    if (parent) {
+        const glm::mat4& m = *parent;
+        const Column4 p0 = LoadColumn(m[0]), p1 = LoadColumn(m[1]);
+        const Column4 axis = p0 * a + p1 * b;
+        const Column4 at = p0 * x + p1 * y + LoadColumn(m[2]) * z + LoadColumn(m[3]);
+        _prevPosition = {at[0], at[1], at[2]};
+        _prevAxis = {axis[0], axis[1]};
+    } else {
+        _prevPosition = {x, y, z};
+        _prevAxis = {a, b};
+    }
 }
 
 bool Node::Blends() const {

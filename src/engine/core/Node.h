@@ -87,8 +87,8 @@ public:
     glm::vec3 LossyScale() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     // The component told (Component::OnWorldMoved) when this node's world placement next
-    // changes after it was computed; one per node, nullptr for none. The watcher clears it
-    // before it goes away.
+    // changes after it was computed or stepped; one per node, nullptr for none. The watcher
+    // clears it before it goes away.
     void SetWorldWatcher(Component* watcher) { _worldWatcher = watcher; }
     Component* WorldWatcher() const { return _worldWatcher; }
     // Asks for the node's placement data (parent, children, local and world transform, step
@@ -112,9 +112,9 @@ public:
     bool Interpolated() const { return _interpolated; }
     // The fixed step's move of a node that its owner steps: the step snapshot is taken from
     // where the node stands, then it goes to the local position `p` turned by z to (cosZ,
-    // sinZ), and its world placement is computed at once. The world watcher is not told: this
-    // is for an owner that renews what its watcher keeps itself (the node's world is computed
-    // when the call returns, so the next change is heard again).
+    // sinZ); its world placement is computed when it is next read. The world watcher is not
+    // told: this is for an owner that renews what its watcher keeps itself, and the next
+    // change is heard again.
     void StepTo(const glm::vec3& p, float cosZ, float sinZ);
     // The world position blended between the last two fixed steps (alpha 0 = previous, 1 = now).
     glm::vec3 InterpolatedPosition(float alpha) const;
@@ -153,9 +153,12 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkWorldDirty();
     void OnLocalChanged();
+    void TellWatcher();
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
     void SnapshotForInterpolation();
+    // The snapshot of a node whose world is not computed, under the parent world given.
+    void TakeSnapshotUncomputed(const glm::mat4* parent);
     // Enters or leaves the scene's snapshot list as the node is interpolated and active or not.
     void SyncInterpolationList();
     std::vector<std::unique_ptr<Node>>& SiblingList();
@@ -179,6 +182,7 @@ private:
     glm::vec3 _localScale{1.0f};
     mutable glm::mat4 _world{1.0f};
     mutable bool _worldDirty = true;
+    mutable bool _watcherArmed = false; // the watcher is to hear of the next change
     Component* _worldWatcher = nullptr;
     mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
     mutable float _cosZ = 1.0f, _sinZ = 0.0f;
