@@ -139,9 +139,10 @@ TEST(Transform, AWorldWatcherHearsTheFirstChangeAfterEachComputation) {
     EXPECT_EQ(w->moves, 2);
 }
 
-// A node its owner steps: StepTo takes the snapshot from where it stood and computes the new
-// placement at once without telling the watcher, whose next change is heard again; one left
-// unstepped in the last fixed step is drawn where it stands instead of blending from an old step.
+// A node its owner steps: StepTo takes the snapshot from where it stood and moves it without
+// telling the watcher, which hears of the next change again, an ancestor's included, though
+// the placement was not computed; one left unstepped in the last fixed step is drawn where it
+// stands instead of blending from an old step.
 TEST(Transform, AnOwnerSteppedNodeBlendsOnlyAfterItsStep) {
     Scene scene;
     Node* root = scene.CreateNode("root");
@@ -164,14 +165,17 @@ TEST(Transform, AnOwnerSteppedNodeBlendsOnlyAfterItsStep) {
     };
     auto* stepper = n->AddComponent<Stepper>();
     scene.Frame(0.03f);
+    EXPECT_EQ(w->moves, 0) << "the owner keeps what the watcher would renew";
+    root->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(w->moves, 1) << "an ancestor's change after the step is heard, placement computed or not";
+    root->SetLocalPosition({10, 0, 0});
     ExpectVec(n->Position(), {12, 0, 0});
     ExpectVec(child->Position(), {11, 0, 0}); // turned by 90 degrees, the child follows
-    EXPECT_EQ(w->moves, 0) << "the owner keeps what the watcher would renew";
     const float alpha = scene.GetTime().fixedAlpha;
     EXPECT_NEAR(n->InterpolatedPosition(alpha).x, 10.0f + 2.0f * alpha, 1e-3);
     EXPECT_NEAR(n->InterpolatedAngleZ(alpha), 90.0f * alpha, 1e-2);
     n->SetLocalPosition({5, 0, 0});
-    EXPECT_EQ(w->moves, 1) << "heard again after a step";
+    EXPECT_EQ(w->moves, 2) << "heard again once computed";
     stepper->on = false;
     scene.Frame(0.02f);
     ExpectVec(n->InterpolatedPosition(0.5f), n->Position());
