@@ -210,12 +210,7 @@ void StoreColumn(glm::vec4& v, Column4 c) { std::memcpy(&v, &c, sizeof c); }
 void Node::RecomputeWorld() const {
     if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
         // The 2D case (every game node): rotation about z only, built without a quaternion.
-        if (!_eulerZPending && _localEuler.z != _trigAngle) {
-            _trigAngle = _localEuler.z;
-            const float r = glm::radians(_trigAngle);
-            _cosZ = std::cos(r);
-            _sinZ = std::sin(r);
-        }
+        UpdateTurn();
         // The local matrix's non-zero entries; only they take part in the product, written
         // out per component (glm's vector operators are not always inlined).
         const float a = _cosZ * _localScale.x, b = _sinZ * _localScale.x;
@@ -244,6 +239,14 @@ void Node::RecomputeWorld() const {
     }
     _worldDirty = false;
     _watcherArmed = true;
+}
+
+void Node::UpdateTurn() const {
+    if (_eulerZPending || _localEuler.z == _trigAngle) return;
+    _trigAngle = _localEuler.z;
+    const float r = glm::radians(_trigAngle);
+    _cosZ = std::cos(r);
+    _sinZ = std::sin(r);
 }
 
 void Node::SetPosition(const glm::vec3& world) {
@@ -313,27 +316,44 @@ void Node::SyncInterpolationList() {
 }
 
 void Node::SnapshotForInterpolation() {
-    const glm::mat4& m = LocalToWorld();
-    _prevPosition = glm::vec3(m[3]);
-    _prevAxis = {m[0][0], m[0][1]};
+    if (_snapshotsByOwner) {
+        // Kept in the parent's space, where StepTo finds it: the position and the turn about z.
+        UpdateTurn();
+        _prevPosition = _localPosition;
+        _prevAxis = {_cosZ, _sinZ};
+    } else {
+        const glm::mat4& m = LocalToWorld();
+        _prevPosition = glm::vec3(m[3]);
+        _prevAxis = {m[0][0], m[0][1]};
+    }
     _snapshotStep = _scene->GetTime().fixedStepCount;
+}
+
+void Node::PreviousWorld(glm::vec3& position, glm::vec2& axis) const {
+    if (!_snapshotsByOwner) {
+        position = _prevPosition;
+        axis = _prevAxis;
+        return;
+    }
+    // Under the parent as it stands now (a stepped node's parent is not expected to move).
+    const float a = _prevAxis.x * _localScale.x, b = _prevAxis.y * _localScale.x;
+    if (!_parent) {
+        position = _prevPosition;
+        axis = {a, b};
+        return;
+    }
+    const glm::mat4& m = _parent->LocalToWorld();
+    position = glm::vec3(m * glm::vec4(_prevPosition, 1.0f));
+    axis = {m[0][0] * a + m[1][0] * b, m[0][1] * a + m[1][1] * b};
 }
 
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
 void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
-    // The parent's placement is computed first (the snapshot needs it anyway), which keeps
-    // the watcher's invariant: this node is armed below clean ancestors only.
-    const glm::mat4* parent = _parent ? &_parent->LocalToWorld() : nullptr;
-    if (_interpolated) {
-        if (!_worldDirty) {
-            _prevPosition = glm::vec3(_world[3]);
-            _prevAxis = {_world[0][0], _world[0][1]};
-        } else {
-            TakeSnapshotUncomputed(parent);
-        }
-        _snapshotStep = _scene->GetTime().fixedStepCount;
-    }
+    // The parent's placement is computed first, which keeps the watcher's invariant: this
+    // node is armed below clean ancestors only.
+    if (_parent) _parent->LocalToWorld();
+    if (_interpolated) SnapshotForInterpolation();
     _localPosition = p;
     _localEuler.x = _localEuler.y = 0.0f;
     _cosZ = cosZ;
@@ -347,47 +367,25 @@ void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
     _watcherArmed = true;
 }
 
-void Node::TakeSnapshotUncomputed(const glm::mat4* parent) {
-    if (_localEuler.x != 0.0f || _localEuler.y != 0.0f) {
-        SnapshotForInterpolation();
-        return;
-    }
-    // Position and x axis of the world placement without computing the rest: the same
-    // products and sums as RecomputeWorld's for these two columns.
-    if (!_eulerZPending && _localEuler.z != _trigAngle) {
-        _trigAngle = _localEuler.z;
-        const float r = glm::radians(_trigAngle);
-        _cosZ = std::cos(r);
-        _sinZ = std::sin(r);
-    }
-    const float a = _cosZ * _localScale.x, b = _sinZ * _localScale.x;
-    const float x = _localPosition.x, y = _localPosition.y, z = _localPosition.z;
-    if (parent) {
-        const glm::mat4& m = *parent;
-        const Column4 p0 = LoadColumn(m[0]), p1 = LoadColumn(m[1]);
-        const Column4 axis = p0 * a + p1 * b;
-        const Column4 at = p0 * x + p1 * y + LoadColumn(m[2]) * z + LoadColumn(m[3]);
-        _prevPosition = {at[0], at[1], at[2]};
-        _prevAxis = {axis[0], axis[1]};
-    } else {
-        _prevPosition = {x, y, z};
-        _prevAxis = {a, b};
-    }
-}
-
 bool Node::Blends() const {
     return _interpolated && (!_snapshotsByOwner || _snapshotStep == _scene->GetTime().fixedStepCount);
 }
 
 glm::vec3 Node::InterpolatedPosition(float alpha) const {
     if (!Blends()) return Position();
-    return glm::mix(_prevPosition, Position(), alpha);
+    glm::vec3 prev;
+    glm::vec2 axis;
+    PreviousWorld(prev, axis);
+    return glm::mix(prev, Position(), alpha);
 }
 
 float Node::InterpolatedAngleZ(float alpha) const {
     const float now = WorldAngleZ();
     if (!Blends()) return now;
-    const float prevAngle = glm::degrees(std::atan2(_prevAxis.y, _prevAxis.x)); // as WorldAngleZ
+    glm::vec3 prev;
+    glm::vec2 axis;
+    PreviousWorld(prev, axis);
+    const float prevAngle = glm::degrees(std::atan2(axis.y, axis.x)); // as WorldAngleZ
     float delta = std::fmod(now - prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
     return prevAngle + delta * alpha;
 }

@@ -106,7 +106,8 @@ public:
     // it becomes active it starts from where it stands. The scene takes that placement before
     // every fixed step, or, for a node whose owner moves it with StepTo (Snapshots::ByOwner),
     // StepTo does; such a node that was not stepped in the last fixed step is drawn where it
-    // stands.
+    // stands. A stepped node keeps the placement in its parent's space (its position and its
+    // turn about z), which is drawn under the parent as it stands.
     enum class Snapshots : uint8_t { ByScene, ByOwner };
     void SetInterpolated(bool on, Snapshots by = Snapshots::ByScene);
     bool Interpolated() const { return _interpolated; }
@@ -157,8 +158,10 @@ private:
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
     void SnapshotForInterpolation();
-    // The snapshot of a node whose world is not computed, under the parent world given.
-    void TakeSnapshotUncomputed(const glm::mat4* parent);
+    // The snapshot's world position and x axis.
+    void PreviousWorld(glm::vec3& position, glm::vec2& axis) const;
+    // Brings the cached cosine and sine of the z angle up to date.
+    void UpdateTurn() const;
     // Enters or leaves the scene's snapshot list as the node is interpolated and active or not.
     void SyncInterpolationList();
     std::vector<std::unique_ptr<Node>>& SiblingList();
@@ -192,8 +195,9 @@ private:
     bool _snapshotsByOwner = false;
     int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
     int64_t _snapshotStep = -1;  // the fixed step whose snapshot is kept (as Time's fixedStepCount)
+    // The previous step's placement: world position and x axis of the world matrix (its angle
+    // is taken only when drawn); for a stepped node, local position and (cos, sin) of the turn.
     glm::vec3 _prevPosition{0.0f};
-    // x axis of the previous step's world matrix; its angle is taken only when drawn
     glm::vec2 _prevAxis{1.0f, 0.0f};
 };
 
