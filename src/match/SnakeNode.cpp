@@ -51,10 +51,12 @@ float Remainder10(float v) {
     const auto q = static_cast<double>(static_cast<int64_t>(x * 0.1));
     return static_cast<float>(x - q * 10.0);
 }
-// Asks for every cache line of an object that is about to be used (and written).
-void Prefetch(const void* object, size_t size) {
-    const auto* p = static_cast<const char*>(object);
-    for (size_t at = 0; at < size; at += 64) __builtin_prefetch(p + at, 1);
+// Asks for the cache lines of a segment that its grid check reads (its slot and sprite).
+void PrefetchGridData(const RegionEntity* segment) {
+    if (!segment) return;
+    const auto* p = reinterpret_cast<const char*>(segment);
+    __builtin_prefetch(p + 56, 1);
+    __builtin_prefetch(p + 100, 1);
 }
 } // namespace
 
@@ -85,8 +87,7 @@ const glm::mat4* SnakeNode::PlainWorldOf(const engine::Node* parent) {
     return plain ? &m : nullptr;
 }
 
-glm::vec3 SnakeNode::FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m, Stepped& out) {
-    engine::Node& n = GetNode();
+glm::vec3 SnakeNode::FollowInRoot(engine::Node& n, const glm::vec3& p, float t, const glm::mat4& m, Stepped& out) {
     const glm::vec3 q = n.LocalPosition();
     const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
     const glm::vec2 dir = GapDirection({p.x - q.x, p.y - q.y});
@@ -169,10 +170,6 @@ void SnakeNode::Move(SnakeNode* previous) {
     const glm::mat4* plainRoot = PlainWorldOf(root);
     SnakeNode* ahead = previous;
     SnakeNode* first = this;
-    // The head walks along its snake's chain array, which lets the segments a few places
-    // further back be fetched from memory while this one moves; the links still decide,
-    // and the fetching stops wherever the array disagrees with them.
-    const std::vector<SnakeObj::ChainLink>* chain = nullptr;
     if (!previous) {
         engine::Node& n = GetNode();
         const glm::vec3 from = n.Position();
@@ -181,7 +178,6 @@ void SnakeNode::Move(SnakeNode* previous) {
         moved.push_back({this, glm::vec2(from), glm::vec2(world[3]), {world[0][0], world[1][0]}});
         ahead = this;
         first = next;
-        if (!obj->Chain().empty() && obj->Chain()[0].segment == this) chain = &obj->Chain();
     }
     // Segments are siblings under the snake's root, whose world placement is normally a plain
     // shift and uniform scale: the follow and the heading then read the same in its local
@@ -194,24 +190,29 @@ void SnakeNode::Move(SnakeNode* previous) {
         aheadAt = s.GetNode().LocalPosition();
     };
     if (ahead) carry(*ahead);
-    size_t at = 0; // s's index in the chain array while the two agree
-    for (SnakeNode* s = first; s; s = s->next) {
-        if (chain && (++at >= chain->size() || (*chain)[at].segment != s)) chain = nullptr;
-        if (chain) {
-            const size_t count = chain->size();
-            if (at + 8 < count) Prefetch((*chain)[at + 8].segment, sizeof(SnakeNode));
-            if (at + 4 < count) {
-                if ((*chain)[at + 4].node) (*chain)[at + 4].node->PrefetchPlacement();
-            }
-        }
+    auto follow = [&](SnakeNode& s, engine::Node& n) {
         Stepped& step = moved.emplace_back();
-        if (aheadInRoot && s->GetNode().Parent() == root) {
-            aheadAt = s->FollowInRoot(aheadAt, t, *plainRoot, step);
+        if (aheadInRoot && n.Parent() == root) {
+            aheadAt = s.FollowInRoot(n, aheadAt, t, *plainRoot, step);
         } else {
-            s->FollowInWorld(*ahead, t, step);
-            carry(*s);
+            s.FollowInWorld(*ahead, t, step);
+            carry(s);
         }
-        ahead = s;
+        ahead = &s;
+    };
+    const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
+    if (!previous && root && links.size() == root->ChildCount() && links[0].segment == this) {
+        // The head walks along its snake's chain array, the links in order (the two are
+        // renewed together), which lets the nodes a few places further back be fetched from
+        // memory while this one moves, and the segments' grid data for the check below.
+        const size_t count = links.size();
+        for (size_t i = 1; i < count && links[i].segment; ++i) {
+            if (i + 4 < count && links[i + 4].node) links[i + 4].node->PrefetchPlacement();
+            if (i + 8 < count) PrefetchGridData(links[i + 8].segment);
+            follow(*links[i].segment, *links[i].node);
+        }
+    } else {
+        for (SnakeNode* s = first; s; s = s->next) follow(*s, s->GetNode());
     }
     if (!region) return;
     for (size_t i = moved.size(); i-- > 0;) {

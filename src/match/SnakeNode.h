@@ -60,8 +60,9 @@ private:
         glm::vec2 axes;
     };
     // Follows the segment ahead, which stands at `p` in the root's space (both are children
-    // of the root, whose world placement `m` is plain); returns the new local position.
-    glm::vec3 FollowInRoot(const glm::vec3& p, float t, const glm::mat4& m, Stepped& out);
+    // of the root, whose world placement `m` is plain); `n` is this segment's node. Returns
+    // the new local position.
+    glm::vec3 FollowInRoot(engine::Node& n, const glm::vec3& p, float t, const glm::mat4& m, Stepped& out);
     // The same for any other placement, in world space.
     void FollowInWorld(const SnakeNode& previous, float t, Stepped& out);
     // The unit direction of the gap (p - q) to the segment ahead, which the segment is turned
