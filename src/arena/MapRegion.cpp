@@ -187,33 +187,11 @@ void MapRegion::SetBlock(int slot, const CoverBlock& block) {
                   below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
 
-bool MapRegion::StaysInBlock(const SlotRecord& p, glm::vec2 pos, float radius) {
-    // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
-    using F4 = float __attribute__((vector_size(16)));
-    using I4 = int32_t __attribute__((vector_size(16)));
-    const F4 b = F4{pos.x, pos.x, pos.y, pos.y} + F4{-radius, radius, -radius, radius};
-    F4 low, high;
-    std::memcpy(&low, &p.stayLow, sizeof low);
-    std::memcpy(&high, &p.stayHigh, sizeof high);
-    const I4 inside = (I4)(b >= low) & (I4)(b <= high);
-    return (inside[0] & inside[1] & inside[2] & inside[3]) != 0;
-}
-
 void MapRegion::TakePlacement(Placement& p, const RegionEntity& entity) {
     const glm::vec3 at = entity.GetPosition();
     p.pos = {at.x, at.y};
     p.radius = entity.GetRadius();
     p.fresh = true; // both were just taken from the node's world placement, which is now computed
-}
-
-bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
-    const int s = SlotOf(entity);
-    if (s < 0) return false;
-    Placement& p = _placements[static_cast<size_t>(s)];
-    p.pos = pos;
-    p.radius = radius;
-    p.fresh = true;
-    return StaysInBlock(_slotRecords[static_cast<size_t>(s)], pos, radius);
 }
 
 void MapRegion::NoteOwner(const RegionEntity& entity) {

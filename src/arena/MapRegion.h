@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Arvella {
@@ -198,6 +199,30 @@ private:
 inline int MapRegion::SlotOf(const RegionEntity& entity) const {
     const int s = entity._slot;
     return s >= 0 && static_cast<size_t>(s) < _slotRecords.size() && _slotRecords[static_cast<size_t>(s)].entity == &entity ? s : -1;
+}
+
+inline bool MapRegion::StaysInBlock(const SlotRecord& p, glm::vec2 pos, float radius) {
+    // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
+    using F4 = float __attribute__((vector_size(16)));
+    using I4 = int32_t __attribute__((vector_size(16)));
+    const F4 b = F4{pos.x, pos.x, pos.y, pos.y} + F4{-radius, radius, -radius, radius};
+    F4 low, high;
+    std::memcpy(&low, &p.stayLow, sizeof low);
+    std::memcpy(&high, &p.stayHigh, sizeof high);
+    I4 inside = (I4)(b >= low) & (I4)(b <= high);
+    inside &= __builtin_shufflevector(inside, inside, 2, 3, 0, 1);
+    inside &= __builtin_shufflevector(inside, inside, 1, 0, 3, 2);
+    return inside[0] != 0;
+}
+
+inline bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
+    const int s = SlotOf(entity);
+    if (s < 0) return false;
+    Placement& p = _placements[static_cast<size_t>(s)];
+    p.pos = pos;
+    p.radius = radius;
+    p.fresh = true;
+    return StaysInBlock(_slotRecords[static_cast<size_t>(s)], pos, radius);
 }
 
 } // namespace Arvella

@@ -87,7 +87,7 @@ const glm::mat4* SnakeNode::PlainWorldOf(const engine::Node* parent) {
     return plain ? &m : nullptr;
 }
 
-glm::vec3 SnakeNode::FollowInRoot(engine::Node& n, const glm::vec3& p, float t, const glm::mat4& m, Stepped& out) {
+[[gnu::always_inline]] inline glm::vec3 SnakeNode::FollowInRoot(engine::Node& n, const glm::vec3& p, float t, const glm::mat4& m, Stepped& out) {
     const glm::vec3 q = n.LocalPosition();
     const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
     const glm::vec2 dir = GapDirection({p.x - q.x, p.y - q.y});
@@ -135,7 +135,7 @@ glm::vec2 SnakeNode::GapDirection(glm::vec2 gap) {
     return len > 1e-5f ? gap / len : glm::vec2(1.0f, 0.0f);
 }
 
-void SnakeNode::CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes) {
+[[gnu::always_inline]] inline void SnakeNode::CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes) {
     const float r = RadiusFromAxes(step.axes.x, step.axes.y, sizes);
     // Well inside its registered cells, a refresh would change nothing, whatever the test
     // says: neither is needed.
@@ -190,29 +190,27 @@ void SnakeNode::Move(SnakeNode* previous) {
         aheadAt = s.GetNode().LocalPosition();
     };
     if (ahead) carry(*ahead);
-    auto follow = [&](SnakeNode& s, engine::Node& n) {
+    // The head walks along its snake's chain array, the links in order (the two are renewed
+    // together), which lets the nodes a few places further back be fetched from memory while
+    // this one moves, and the segments' grid data for the check below; any other walk
+    // follows the links.
+    const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
+    const bool byArray = !previous && root && links.size() == root->ChildCount() && links[0].segment == this;
+    const size_t count = byArray ? links.size() : 0;
+    size_t at = 1; // s's index in the array
+    for (SnakeNode* s = byArray ? (count > 1 ? links[1].segment : nullptr) : first; s;) {
+        engine::Node& n = byArray ? *links[at].node : s->GetNode();
+        if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchPlacement();
+        if (at + 8 < count) PrefetchGridData(links[at + 8].segment);
         Stepped& step = moved.emplace_back();
         if (aheadInRoot && n.Parent() == root) {
-            aheadAt = s.FollowInRoot(n, aheadAt, t, *plainRoot, step);
+            aheadAt = s->FollowInRoot(n, aheadAt, t, *plainRoot, step);
         } else {
-            s.FollowInWorld(*ahead, t, step);
-            carry(s);
+            s->FollowInWorld(*ahead, t, step);
+            carry(*s);
         }
-        ahead = &s;
-    };
-    const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
-    if (!previous && root && links.size() == root->ChildCount() && links[0].segment == this) {
-        // The head walks along its snake's chain array, the links in order (the two are
-        // renewed together), which lets the nodes a few places further back be fetched from
-        // memory while this one moves, and the segments' grid data for the check below.
-        const size_t count = links.size();
-        for (size_t i = 1; i < count && links[i].segment; ++i) {
-            if (i + 4 < count && links[i + 4].node) links[i + 4].node->PrefetchPlacement();
-            if (i + 8 < count) PrefetchGridData(links[i + 8].segment);
-            follow(*links[i].segment, *links[i].node);
-        }
-    } else {
-        for (SnakeNode* s = first; s; s = s->next) follow(*s, s->GetNode());
+        ahead = s;
+        s = byArray ? (++at < count ? links[at].segment : nullptr) : s->next;
     }
     if (!region) return;
     for (size_t i = moved.size(); i-- > 0;) {
