@@ -200,7 +200,7 @@ void SnakeNode::Move(SnakeNode* previous) {
     size_t at = 1; // s's index in the array
     for (SnakeNode* s = byArray ? (count > 1 ? links[1].segment : nullptr) : first; s;) {
         engine::Node& n = byArray ? *links[at].node : s->GetNode();
-        if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchPlacement();
+        if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchStep();
         if (at + 8 < count) PrefetchGridData(links[at + 8].segment);
         Stepped& step = moved.emplace_back();
         if (aheadInRoot && n.Parent() == root) {

@@ -13,7 +13,7 @@
 
 namespace engine {
 
-Node::Node(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)) { ++_scene->_liveNodes; }
+Node::Node(Scene& scene, std::string name) : _name(std::move(name)), _scene(&scene) { ++_scene->_liveNodes; }
 
 Node::~Node() {
     // Children go first so that every component is gone before its parent's.

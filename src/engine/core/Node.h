@@ -93,12 +93,9 @@ public:
     Component* WorldWatcher() const { return _worldWatcher; }
     // Asks for the node's placement data (parent, children, local and world transform, step
     // snapshot) from memory; walks over many nodes call it a few nodes ahead.
-    void PrefetchPlacement() const {
-        const char* from = reinterpret_cast<const char*>(&_parent);
-        const char* to = reinterpret_cast<const char*>(&_prevAxis + 1);
-        for (const char* p = from; p < to; p += 64) __builtin_prefetch(p, 1);
-        __builtin_prefetch(to - 1, 1);
-    }
+    void PrefetchPlacement() const { PrefetchRange(&_parent, &_world + 1); }
+    // The same for what StepTo touches.
+    void PrefetchStep() const { PrefetchRange(&_parent, &_worldWatcher); }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps
@@ -154,6 +151,13 @@ private:
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkWorldDirty();
     void OnLocalChanged();
+    template <typename From, typename To>
+    static void PrefetchRange(const From* from, const To* to) {
+        const char* begin = reinterpret_cast<const char*>(from);
+        const char* end = reinterpret_cast<const char*>(to);
+        for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p, 1);
+        __builtin_prefetch(end - 1, 1);
+    }
     void TellWatcher();
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
@@ -167,38 +171,37 @@ private:
     std::vector<std::unique_ptr<Node>>& SiblingList();
     void MarkDestroyed();
 
-    Scene* _scene;
     std::string _name;
     std::vector<std::unique_ptr<Component>> _components;
     std::unordered_map<std::string, std::vector<std::pair<Component*, std::function<void(const std::string&)>>>> _messages;
 
-    // From here on, what a fixed step reads and writes, kept together (see PrefetchPlacement).
+    // From here on, what a fixed step reads and writes, kept together (see PrefetchPlacement):
+    // first what a stepped node's move touches (see PrefetchStep), then the world matrix.
     Node* _parent = nullptr;
+    Scene* _scene;
     std::vector<std::unique_ptr<Node>> _children;
+    glm::vec3 _localPosition{0.0f};
+    mutable glm::vec3 _localEuler{0.0f};
+    glm::vec3 _localScale{1.0f};
+    mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
+    mutable float _cosZ = 1.0f, _sinZ = 0.0f;
+    mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
+    mutable bool _worldDirty = true;
+    mutable bool _watcherArmed = false; // the watcher is to hear of the next change
+    bool _interpolated = false;
+    bool _snapshotsByOwner = false;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyed = false;
     bool _buildSuspended = false; // true while a template builds the node tree
-
-    glm::vec3 _localPosition{0.0f};
-    mutable glm::vec3 _localEuler{0.0f};
-    glm::vec3 _localScale{1.0f};
-    mutable glm::mat4 _world{1.0f};
-    mutable bool _worldDirty = true;
-    mutable bool _watcherArmed = false; // the watcher is to hear of the next change
-    Component* _worldWatcher = nullptr;
-    mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
-    mutable float _cosZ = 1.0f, _sinZ = 0.0f;
-    mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
-
-    bool _interpolated = false;
-    bool _snapshotsByOwner = false;
     int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
     int64_t _snapshotStep = -1;  // the fixed step whose snapshot is kept (as Time's fixedStepCount)
     // The previous step's placement: world position and x axis of the world matrix (its angle
     // is taken only when drawn); for a stepped node, local position and (cos, sin) of the turn.
     glm::vec3 _prevPosition{0.0f};
     glm::vec2 _prevAxis{1.0f, 0.0f};
+    Component* _worldWatcher = nullptr;
+    mutable glm::mat4 _world{1.0f};
 };
 
 // --- template definitions
