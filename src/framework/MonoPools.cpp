@@ -31,6 +31,7 @@ engine::Handle<engine::Node> MonoPools::IdleQueue::PopFront() {
 
 void MonoPools::Awake() {
     MonoSingleton<MonoPools>::Awake();
+    GetNode().SetChildOrderFree(true); // idle pieces come and go in any order
     if (originCount < 0) {
         engine::Log().error("MonoPools: originCount {} is negative; no idle copies are made", originCount);
         originCount = 0;

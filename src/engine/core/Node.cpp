@@ -69,11 +69,25 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     }
 
     auto& from = SiblingList();
-    auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
-    std::unique_ptr<Node> self = std::move(*it);
-    from.erase(it);
+    std::unique_ptr<Node> self;
+    const auto slot = static_cast<size_t>(_siblingSlot);
+    if (_parent && _parent->_childOrderFree && _siblingSlot >= 0 && slot < from.size() && from[slot].get() == this) {
+        // The last child takes this one's place.
+        self = std::move(from[slot]);
+        if (slot + 1 != from.size()) {
+            from[slot] = std::move(from.back());
+            from[slot]->_siblingSlot = _siblingSlot;
+        }
+        from.pop_back();
+    } else {
+        auto it = std::find_if(from.begin(), from.end(), [this](const auto& p) { return p.get() == this; });
+        self = std::move(*it);
+        from.erase(it);
+    }
     _parent = parent;
-    SiblingList().push_back(std::move(self));
+    auto& to = SiblingList();
+    _siblingSlot = static_cast<int>(to.size());
+    to.push_back(std::move(self));
 
     if (worldPositionStays) {
         glm::quat parentRot = _parent ? _parent->Rotation() : glm::quat(1, 0, 0, 0);
@@ -133,6 +147,14 @@ bool Node::IsChildOf(const Node* ancestor) const {
 std::string Node::Path() const { return _parent ? _parent->Path() + "/" + _name : _name; }
 
 // ---------------------------------------------------------------- transform
+
+inline void Node::UpdateTurn() const {
+    if (_eulerZPending || _localEuler.z == _trigAngle) return;
+    _trigAngle = _localEuler.z;
+    const float r = glm::radians(_trigAngle);
+    _cosZ = std::cos(r);
+    _sinZ = std::sin(r);
+}
 
 // Invariants: a dirty node's descendants are all dirty, so the walks can stop early; and a
 // node is armed (its watcher is to hear of the next change) only while its ancestors are
@@ -241,13 +263,6 @@ void Node::RecomputeWorld() const {
     _watcherArmed = true;
 }
 
-void Node::UpdateTurn() const {
-    if (_eulerZPending || _localEuler.z == _trigAngle) return;
-    _trigAngle = _localEuler.z;
-    const float r = glm::radians(_trigAngle);
-    _cosZ = std::cos(r);
-    _sinZ = std::sin(r);
-}
 
 void Node::SetPosition(const glm::vec3& world) {
     SetLocalPosition(_parent ? _parent->InverseTransformPoint(world) : world);
@@ -315,17 +330,22 @@ void Node::SyncInterpolationList() {
     }
 }
 
+inline void Node::SnapshotInParent() {
+    // Kept in the parent's space, where StepTo finds it: the position and the turn about z.
+    UpdateTurn();
+    _prevPosition = _localPosition;
+    _prevAxis = {_cosZ, _sinZ};
+    _snapshotStep = _scene->GetTime().fixedStepCount;
+}
+
 void Node::SnapshotForInterpolation() {
     if (_snapshotsByOwner) {
-        // Kept in the parent's space, where StepTo finds it: the position and the turn about z.
-        UpdateTurn();
-        _prevPosition = _localPosition;
-        _prevAxis = {_cosZ, _sinZ};
-    } else {
-        const glm::mat4& m = LocalToWorld();
-        _prevPosition = glm::vec3(m[3]);
-        _prevAxis = {m[0][0], m[0][1]};
+        SnapshotInParent();
+        return;
     }
+    const glm::mat4& m = LocalToWorld();
+    _prevPosition = glm::vec3(m[3]);
+    _prevAxis = {m[0][0], m[0][1]};
     _snapshotStep = _scene->GetTime().fixedStepCount;
 }
 
@@ -353,7 +373,10 @@ void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
     // The parent's placement is computed first, which keeps the watcher's invariant: this
     // node is armed below clean ancestors only.
     if (_parent) _parent->LocalToWorld();
-    if (_interpolated) SnapshotForInterpolation();
+    if (_interpolated) {
+        if (_snapshotsByOwner) SnapshotInParent();
+        else SnapshotForInterpolation();
+    }
     _localPosition = p;
     _localEuler.x = _localEuler.y = 0.0f;
     _cosZ = cosZ;

@@ -46,6 +46,9 @@ public:
     int SiblingIndex() const;
     // Moves the node among its siblings (roots included); the index is clamped.
     void SetSiblingIndex(int index);
+    // For a node whose children's order means nothing (a pool's idle pieces): a child that
+    // leaves takes the last child's place instead of moving every one after it up.
+    void SetChildOrderFree(bool free) { _childOrderFree = free; }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     Node* FindChild(std::string_view name) const;
     // Path of child names separated by '/', relative to this node.
@@ -162,6 +165,8 @@ private:
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
     void SnapshotForInterpolation();
+    // A stepped node's snapshot (see Snapshots::ByOwner).
+    void SnapshotInParent();
     // The snapshot's world position and x axis.
     void PreviousWorld(glm::vec3& position, glm::vec2& axis) const;
     // Brings the cached cosine and sine of the z angle up to date.
@@ -174,6 +179,10 @@ private:
     std::string _name;
     std::vector<std::unique_ptr<Component>> _components;
     std::unordered_map<std::string, std::vector<std::pair<Component*, std::function<void(const std::string&)>>>> _messages;
+    bool _childOrderFree = false;
+    // Where SetParent last put this node in its sibling list; other changes to the list may
+    // move it, so it is a hint, checked before use.
+    int _siblingSlot = -1;
 
     // From here on, what a fixed step reads and writes, kept together (see PrefetchPlacement):
     // first what a stepped node's move touches (see PrefetchStep), then the world matrix.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,41 @@ struct Counter : Component {
         seenDelta = Time::DeltaTime();
     }
 };
+
+// A node whose children's order means nothing (a pool) lets them go in any order, also after
+// its list was changed behind the slots SetParent keeps (a destroyed child, a reordering).
+TEST(Hierarchy, AnOrderFreeParentKeepsExactlyTheChildrenThatStay) {
+    Scene scene;
+    Node* pool = scene.CreateNode("pool");
+    pool->SetChildOrderFree(true);
+    Node* away = scene.CreateNode("away");
+    std::vector<Node*> pieces;
+    for (int i = 0; i < 8; ++i) {
+        pieces.push_back(scene.CreateNode("piece" + std::to_string(i)));
+        pieces.back()->SetParent(pool, false);
+    }
+    auto expectChildren = [&](std::vector<Node*> want) {
+        std::vector<Node*> have;
+        for (size_t i = 0; i < pool->ChildCount(); ++i) have.push_back(pool->Child(i));
+        std::sort(have.begin(), have.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(have, want);
+    };
+    pieces[2]->SetParent(away, false);
+    pieces[0]->SetParent(away, false);
+    pieces[7]->SetParent(nullptr, false);
+    expectChildren({pieces[1], pieces[3], pieces[4], pieces[5], pieces[6]});
+    scene.Destroy(pieces[4]); // leaves the list behind the slots' back
+    pieces[6]->SetSiblingIndex(0);
+    pieces[6]->SetParent(away, false);
+    pieces[3]->SetParent(away, false);
+    expectChildren({pieces[1], pieces[5]});
+    pieces[0]->SetParent(pool, false);
+    pieces[1]->SetParent(away, false);
+    expectChildren({pieces[0], pieces[5]});
+    EXPECT_EQ(away->ChildCount(), 4u);
+    EXPECT_EQ(pieces[0]->Parent(), pool);
+}
 
 TEST(FrameLoop, FixedStepsAccumulateUnevenFrameTimes) {
     Scene scene;
