@@ -194,23 +194,29 @@ void SnakeNode::Move(SnakeNode* previous) {
     // together), which lets the nodes a few places further back be fetched from memory while
     // this one moves, and the segments' grid data for the check below; any other walk
     // follows the links.
-    const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
-    const bool byArray = !previous && root && links.size() == root->ChildCount() && links[0].segment == this;
-    const size_t count = byArray ? links.size() : 0;
-    size_t at = 1; // s's index in the array
-    for (SnakeNode* s = byArray ? (count > 1 ? links[1].segment : nullptr) : first; s;) {
-        engine::Node& n = byArray ? *links[at].node : s->GetNode();
-        if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchStep();
-        if (at + 8 < count) PrefetchGridData(links[at + 8].segment);
+    auto follow = [&](SnakeNode& s, engine::Node& n) __attribute__((always_inline)) {
         Stepped& step = moved.emplace_back();
         if (aheadInRoot && n.Parent() == root) {
-            aheadAt = s->FollowInRoot(n, aheadAt, t, *plainRoot, step);
+            aheadAt = s.FollowInRoot(n, aheadAt, t, *plainRoot, step);
         } else {
-            s->FollowInWorld(*ahead, t, step);
-            carry(*s);
+            s.FollowInWorld(*ahead, t, step);
+            carry(s);
         }
-        ahead = s;
-        s = byArray ? (++at < count ? links[at].segment : nullptr) : s->next;
+        ahead = &s;
+    };
+    const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
+    if (!previous && root && links.size() == root->ChildCount() && links[0].segment == this) {
+        // The head walks along its snake's chain array, the links in order (the two are
+        // renewed together), which lets the nodes a few places further back be fetched from
+        // memory while this one moves, and the segments' grid data for the check below.
+        const size_t count = links.size();
+        for (size_t at = 1; at < count && links[at].segment; ++at) {
+            if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchStep();
+            if (at + 8 < count) PrefetchGridData(links[at + 8].segment);
+            follow(*links[at].segment, *links[at].node);
+        }
+    } else {
+        for (SnakeNode* s = first; s; s = s->next) follow(*s, s->GetNode());
     }
     if (!region) return;
     for (size_t i = moved.size(); i-- > 0;) {
