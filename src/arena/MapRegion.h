@@ -196,6 +196,11 @@ private:
     }
 };
 
+// True when `d` is surely longer than `reach`: its squared length beats the squared reach by
+// far more than the rounding of either, so glm::length(d) < reach (or <=) is false too. It
+// spares the square root of the exact test for the many records out of reach.
+inline bool SurelyBeyond(glm::vec2 d, float reach) { return glm::dot(d, d) > reach * reach * 1.0001f; }
+
 inline int MapRegion::SlotOf(const RegionEntity& entity) const {
     const int s = entity._slot;
     return s >= 0 && static_cast<size_t>(s) < _slotRecords.size() && _slotRecords[static_cast<size_t>(s)].entity == &entity ? s : -1;

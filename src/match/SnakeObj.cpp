@@ -285,7 +285,7 @@ void SnakeObj::CheckEatFood() {
         for (size_t i = 0; i < ids.size(); ++i) {
             // The grid's record of the item answers first: most items are out of reach.
             if (const MapRegion::Placement* p = region->Current(slots[i]))
-                if (!(glm::length(p->pos - h) < reach + p->radius)) continue;
+                if (SurelyBeyond(p->pos - h, reach + p->radius) || !(glm::length(p->pos - h) < reach + p->radius)) continue;
             const int id = ids[i];
             Food* food = region->foodMap.Find(id);
             if (!food || food->isBeEat) continue;
@@ -446,7 +446,8 @@ bool SnakeObj::CheckDie() {
                 // or out of reach.
                 if (const MapRegion::Placement* p = region->Current(slots[i])) {
                     if (p->owner == this) continue;
-                    if (!(glm::length(p->pos - h) < headRadius + p->radius)) continue;
+                    const float reach = headRadius + p->radius;
+                    if (SurelyBeyond(p->pos - h, reach) || !(glm::length(p->pos - h) < reach)) continue;
                 }
                 SnakeNode* seg = region->snakeMap.Find(ids[i]);
                 if (!seg) continue;

@@ -38,8 +38,10 @@ void SnakeObj::AIUpdate() {
         const std::vector<int>& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
         for (size_t i = 0; i < ids.size(); ++i) {
             // The grid's record answers the distance first: only a segment in range is read.
-            if (const MapRegion::Placement* p = region->Current(slots[i]))
-                if (!(glm::length(h - p->pos) < _warnRange)) continue;
+            if (const MapRegion::Placement* p = region->Current(slots[i])) {
+                if (p->owner == this) continue; // this snake's own segment
+                if (SurelyBeyond(h - p->pos, _warnRange) || !(glm::length(h - p->pos) < _warnRange)) continue;
+            }
             SnakeNode* seg = region->snakeMap.Find(ids[i]);
             if (!seg || seg->GetNode().Parent() == ownRoot) continue;
             const glm::vec3 s = seg->GetPosition();
@@ -72,7 +74,7 @@ void SnakeObj::AIUpdate() {
         const std::vector<int>& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
         for (size_t i = 0; i < ids.size(); ++i) {
             if (const MapRegion::Placement* p = region->Current(slots[i]))
-                if (!(glm::length(p->pos - h) <= _viewRange)) continue;
+                if (SurelyBeyond(p->pos - h, _viewRange) || !(glm::length(p->pos - h) <= _viewRange)) continue;
             Food* food = region->foodMap.Find(ids[i]);
             if (!food) continue;
             if (food->foodType() != FoodType::BOTTLE && food->foodType() != FoodType::DIE_BODY) continue;
