@@ -134,14 +134,13 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
         s = _freeSlots.back();
         _freeSlots.pop_back();
     } else {
-        s = static_cast<int>(_placements.size());
-        _placements.emplace_back();
+        s = static_cast<int>(_slotRecords.size());
         _blocks.push_back(CoverBlock{0, -1, 0, -1});
         _slotRecords.emplace_back();
     }
     ClearSlot(s);
     _slotRecords[static_cast<size_t>(s)].entity = &entity;
-    _placements[static_cast<size_t>(s)].owner = entity.PlacementOwner();
+    _slotRecords[static_cast<size_t>(s)].placement.owner = entity.PlacementOwner();
     entity._slot = s;
     entity.GetNode().SetWorldWatcher(&entity);
     return s;
@@ -157,7 +156,6 @@ void MapRegion::FreeSlot(RegionEntity& entity) {
 }
 
 void MapRegion::ClearSlot(int slot) {
-    _placements[static_cast<size_t>(slot)] = Placement{};
     _blocks[static_cast<size_t>(slot)] = CoverBlock{0, -1, 0, -1};
     _slotRecords[static_cast<size_t>(slot)] = SlotRecord{};
 }
@@ -195,12 +193,12 @@ void MapRegion::TakePlacement(Placement& p, const RegionEntity& entity) {
 }
 
 void MapRegion::NoteOwner(const RegionEntity& entity) {
-    if (const int s = SlotOf(entity); s >= 0) _placements[static_cast<size_t>(s)].owner = entity.PlacementOwner();
+    if (const int s = SlotOf(entity); s >= 0) _slotRecords[static_cast<size_t>(s)].placement.owner = entity.PlacementOwner();
 }
 
 const MapRegion::Placement* MapRegion::PlacementOf(const RegionEntity& entity) const {
     const int s = SlotOf(entity);
-    return s >= 0 ? &_placements[static_cast<size_t>(s)] : nullptr;
+    return s >= 0 ? &_slotRecords[static_cast<size_t>(s)].placement : nullptr;
 }
 
 const MapRegion::CoverBlock* MapRegion::RegisteredBlock(const RegionEntity& entity) const {
@@ -221,7 +219,7 @@ void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     AppendBlock(block, node._cells);
     _entities.Insert(id, &node);
     const int slot = TakeSlot(node);
-    Placement& p = _placements[static_cast<size_t>(slot)];
+    Placement& p = _slotRecords[static_cast<size_t>(slot)].placement;
     SetBlock(slot, block);
     p.pos = pos;
     p.radius = radius;
@@ -302,7 +300,6 @@ void MapRegion::EntityReset() {
         for (auto& row : *lists)
             for (auto& cell : row) cell.clear();
     // Entities still holding a slot number find it no longer theirs (SlotOf checks).
-    _placements.clear();
     _blocks.clear();
     _slotRecords.clear();
     _freeSlots.clear();

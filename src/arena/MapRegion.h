@@ -78,9 +78,10 @@ public:
     // when its node moved since it was taken; nullptr for -1 (an id added by hand).
     const Placement* Current(int slot) {
         if (slot < 0) return nullptr;
-        Placement& p = _placements[static_cast<size_t>(slot)];
+        SlotRecord& record = _slotRecords[static_cast<size_t>(slot)];
+        Placement& p = record.placement;
         if (!p.fresh) {
-            RegionEntity* entity = _slotRecords[static_cast<size_t>(slot)].entity;
+            RegionEntity* entity = record.entity;
             if (!entity) return nullptr;
             TakePlacement(p, *entity);
         }
@@ -95,10 +96,7 @@ public:
     // Asks for the entity's placement records from memory, ahead of NotePlacement.
     void PrefetchPlacement(const RegionEntity& entity) const {
         const auto s = static_cast<size_t>(entity._slot);
-        if (entity._slot >= 0 && s < _placements.size()) {
-            __builtin_prefetch(&_placements[s], 1);
-            __builtin_prefetch(&_slotRecords[s]);
-        }
+        if (entity._slot >= 0 && s < _slotRecords.size()) __builtin_prefetch(&_slotRecords[s], 1);
     }
     // The entity's placement record and registered block, nullptr when it is not registered;
     // for checks.
@@ -157,13 +155,16 @@ private:
     int TakeSlot(RegionEntity& entity);
     void FreeSlot(RegionEntity& entity);
     friend class RegionEntity; // its watcher and its destructor reach its slot
-    // What the grid keeps of a slot besides its placement.
-    struct SlotRecord {
+    // What the grid keeps of a slot, in one cache line: a step's note of a moved entity and
+    // a query's look at it read just this.
+    struct alignas(64) SlotRecord {
+        Placement placement;
         RegionEntity* entity = nullptr; // nullptr: the slot is free
         // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
         // registered block again, with room to spare for rounding; outside, CoverOf decides.
         glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
     };
+    static_assert(sizeof(SlotRecord) == 64, "a slot's record is one cache line");
     static void TakePlacement(Placement& p, const RegionEntity& entity);
     // Registers `block` as the slot's cells, with the bounds that keep it.
     void SetBlock(int slot, const CoverBlock& block);
@@ -179,7 +180,6 @@ private:
     CellLists _regionSnakes;
     CellLists _regionFoodSlots; // the slots of the ids above, index for index
     CellLists _regionSnakeSlots;
-    std::vector<Placement> _placements = Reserved<Placement>(4096); // by slot
     std::vector<SlotRecord> _slotRecords = Reserved<SlotRecord>(4096); // by slot
     std::vector<CoverBlock> _blocks = Reserved<CoverBlock>(4096);      // by slot: the registered cells
     std::vector<int> _freeSlots = Reserved<int>(4096);
@@ -223,11 +223,11 @@ inline bool MapRegion::StaysInBlock(const SlotRecord& p, glm::vec2 pos, float ra
 inline bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
     const int s = SlotOf(entity);
     if (s < 0) return false;
-    Placement& p = _placements[static_cast<size_t>(s)];
-    p.pos = pos;
-    p.radius = radius;
-    p.fresh = true;
-    return StaysInBlock(_slotRecords[static_cast<size_t>(s)], pos, radius);
+    SlotRecord& record = _slotRecords[static_cast<size_t>(s)];
+    record.placement.pos = pos;
+    record.placement.radius = radius;
+    record.placement.fresh = true;
+    return StaysInBlock(record, pos, radius);
 }
 
 } // namespace Arvella
