@@ -81,6 +81,14 @@ void Scene::Destroy(Node* node) {
     list.erase(it);
     node->_parent = nullptr;
     node->MarkDestroyed();
+    // Its components run no more, though they stay active until the node goes.
+    std::vector<Node*> stack{node};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        for (auto& c : n->_components) UpdateRunnable(c.get());
+        for (auto& child : n->_children) stack.push_back(child.get());
+    }
     node->MarkWorldDirty();
     _doomed.push_back(std::move(owned));
 }
@@ -145,7 +153,7 @@ void Scene::RegisterComponent(Component* c) {
 }
 
 void Scene::UpdateRunnable(Component* c) {
-    const uint8_t runnable = c->_started && c->_enabledNotified;
+    const uint8_t runnable = c->_started && c->_enabledNotified && !(c->_node && c->_node->_destroyed);
     for (int p = 0; p < Component::PhaseCount; ++p)
         if (c->_phaseIndex[p] >= 0) _phaseRunnable[p][static_cast<size_t>(c->_phaseIndex[p])] = runnable;
 }
@@ -218,9 +226,11 @@ void Scene::RunPhase(int phase) {
                 continue;
             }
         }
+        // The flag is the whole test: started, enabled and notified so, in a node that is
+        // active and not destroyed (UpdateRunnable).
         if (!runnable[i]) continue;
         Component* c = list[i];
-        if (!c || !c->_started || !c->_enabled || !c->_node->_activeInHierarchy || c->_node->_destroyed) continue;
+        if (!c) continue;
         switch (phase) {
         case Component::PhaseFixed: Guarded("FixedUpdate", c, [c] { c->FixedUpdate(); }); break;
         case Component::PhaseUpdate: Guarded("Update", c, [c] { c->Update(); }); break;
