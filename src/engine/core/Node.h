@@ -98,7 +98,7 @@ public:
     // snapshot) from memory; walks over many nodes call it a few nodes ahead.
     void PrefetchPlacement() const { PrefetchRange(&_parent, &_world + 1); }
     // The same for what StepTo touches.
-    void PrefetchStep() const { PrefetchRange(&_parent, &_worldWatcher); }
+    void PrefetchStep() const { PrefetchRange(&_parent, &_prevAxis + 1); }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps
@@ -184,9 +184,17 @@ private:
     // move it, so it is a hint, checked before use.
     int _siblingSlot = -1;
 
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;
+    bool _destroyed = false;
+    bool _buildSuspended = false; // true while a template builds the node tree
+    int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
+    Component* _worldWatcher = nullptr;
+
     // From here on, what a fixed step reads and writes, kept together (see PrefetchPlacement):
-    // first what a stepped node's move touches (see PrefetchStep), then the world matrix.
-    Node* _parent = nullptr;
+    // first, in two cache lines, what a stepped node's move touches (see PrefetchStep), then
+    // the world matrix.
+    alignas(64) Node* _parent = nullptr;
     Scene* _scene;
     std::vector<std::unique_ptr<Node>> _children;
     glm::vec3 _localPosition{0.0f};
@@ -199,17 +207,11 @@ private:
     mutable bool _watcherArmed = false; // the watcher is to hear of the next change
     bool _interpolated = false;
     bool _snapshotsByOwner = false;
-    bool _activeSelf = true;
-    bool _activeInHierarchy = false;
-    bool _destroyed = false;
-    bool _buildSuspended = false; // true while a template builds the node tree
-    int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
     int64_t _snapshotStep = -1;  // the fixed step whose snapshot is kept (as Time's fixedStepCount)
     // The previous step's placement: world position and x axis of the world matrix (its angle
     // is taken only when drawn); for a stepped node, local position and (cos, sin) of the turn.
     glm::vec3 _prevPosition{0.0f};
     glm::vec2 _prevAxis{1.0f, 0.0f};
-    Component* _worldWatcher = nullptr;
     mutable glm::mat4 _world{1.0f};
 };
 
