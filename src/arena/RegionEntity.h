@@ -45,8 +45,9 @@ public:
     RegionEntity() { _cells.reserve(9); }
     ~RegionEntity() override;
 
-    // Scale applied to the sprite width when the radius is computed (set per template).
-    float boundsScale = 1.0f;
+    // Scale applied to the sprite width when the radius is computed (set per template). It
+    // starts the cache line that holds what a segment's grid check reads of it.
+    alignas(64) float boundsScale = 1.0f;
 
     int EntityId() const { return _entityId; }
 
@@ -87,10 +88,10 @@ private:
 
     int _entityId = 0;
     engine::SpriteRenderer* _sprite = nullptr;
+    int _slot = -1; // the grid's placement record, while registered (beside the sprite: a grid check reads both)
     // The cells this entity is registered in; the same list object for its whole life, so
     // re-registration allocates nothing once it has reached its size.
     std::vector<glm::ivec2> _cells;
-    int _slot = -1; // the grid's placement record, while registered
 };
 
 } // namespace Arvella

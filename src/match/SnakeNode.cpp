@@ -51,12 +51,9 @@ float Remainder10(float v) {
     const auto q = static_cast<double>(static_cast<int64_t>(x * 0.1));
     return static_cast<float>(x - q * 10.0);
 }
-// Asks for the cache lines of a segment that its grid check reads (its slot and sprite).
+// Asks for the cache line of a segment that its grid check reads (bounds scale, sprite, slot).
 void PrefetchGridData(const RegionEntity* segment) {
-    if (!segment) return;
-    const auto* p = reinterpret_cast<const char*>(segment);
-    __builtin_prefetch(p + 56, 1);
-    __builtin_prefetch(p + 100, 1);
+    if (segment) __builtin_prefetch(&segment->boundsScale, 1);
 }
 } // namespace
 

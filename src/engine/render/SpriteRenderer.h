@@ -20,10 +20,10 @@ struct Bounds2D {
 class SpriteRenderer : public Component {
 public:
     const Sprite* sprite = nullptr;
+    SpriteDrawMode drawMode = SpriteDrawMode::Simple; // beside the sprite: LocalSize reads both
     glm::vec4 color{1.0f};
     const Material* material = Material::Default();
     int sortingOrder = 0;
-    SpriteDrawMode drawMode = SpriteDrawMode::Simple;
     glm::vec2 size{1.0f}; // drawn size in local units for tiled sprites (the picture repeats)
     bool flipX = false, flipY = false;
 
