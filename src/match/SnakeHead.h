@@ -9,6 +9,8 @@ public:
     engine::SpriteRenderer* objEye = nullptr;
     engine::SpriteRenderer* objMouth = nullptr;
 
+    SnakeHead() { SetSteered(); }
+
     // Binds the chain, then draws the face above the head.
     void OnBuild(int index) override;
 };

@@ -35,7 +35,6 @@ void SnakeNode::DeSpawn() {
     next = nullptr;
     if (MapRegion* region = MapRegion::Ins()) region->NoteOwner(*this);
     _angles = glm::vec3(0.0f);
-    _steered = false;
     MonoPoolSnake::DeSpawn(&GetNode());
 }
 
@@ -115,7 +114,6 @@ void SnakeNode::FollowInWorld(const SnakeNode& previous, float t, Stepped& out) 
 
 void SnakeNode::SetHeading(float degrees) {
     _angles.z = degrees;
-    _steered = true;
     GetNode().SetLocalEulerAngles(_angles);
 }
 

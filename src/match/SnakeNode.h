@@ -20,8 +20,9 @@ public:
     SnakeNode* next = nullptr;
 
     // Local rotation in degrees; only z (the heading, in (-90, 270] for a body segment) is
-    // ever set. A steered segment (the head) keeps the heading it was given; a body segment
-    // faces along the gap to the one ahead, and the angle is taken from its node when read.
+    // ever set. The head keeps the heading it was given (0 from its spawn until then); a body
+    // segment faces along the gap to the one ahead, and the angle is taken from its node when
+    // read.
     glm::vec3 Angles() const;
     // Sets the heading (the head's steering) and turns the segment's node to it.
     void SetHeading(float degrees);
@@ -48,6 +49,8 @@ public:
 
 protected:
     void Bind(int index);
+    // For SnakeHead.
+    void SetSteered() { _steered = true; }
 
 private:
     // The parent's world matrix when it is a plain shift and uniform scale, else nullptr.
@@ -75,7 +78,7 @@ private:
     static bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r);
 
     glm::vec3 _angles{0.0f};
-    bool _steered = false; // SetHeading gave _angles
+    bool _steered = false; // a head: its heading is _angles (0 until SetHeading), not its node's
     glm::vec2 _remaindersAt{NAN, NAN}; // the position whose remainders are kept (none yet)
     glm::vec2 _remainders{0.0f};
 };
