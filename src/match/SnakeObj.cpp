@@ -152,7 +152,9 @@ void SnakeObj::ChangeSpeed(float targetSpeed) {
 void SnakeObj::TurnDir(float dir) { targetAngle = dir; }
 
 void SnakeObj::SetGlow(bool glow) {
+    if (_glowApplied && glow == isGlow) return; // every segment has its picture's material already
     isGlow = glow;
+    _glowApplied = true;
     const ISnakeCatalog& catalog = ISnakeCatalog::Current();
     const engine::Material* material = glow ? catalog.GlowMaterial() : catalog.NormalMaterial();
     engine::Node& root = GetNode();
@@ -194,6 +196,7 @@ void SnakeObj::BuildNodeNext(int from) {
     const int n = SegmentCount();
     if (from < 0 || from >= n) return;
     _appliedScale = NAN; // the new segments have their own thickness until the next check
+    _glowApplied = false; // and, maybe, another material
     // The segments before `from` keep their places; the chain array is renewed from there.
     _chain.resize(std::min(_chain.size(), static_cast<size_t>(from)));
     for (int i = static_cast<int>(_chain.size()); i < n; ++i) {

@@ -158,6 +158,8 @@ private:
     // The thickness every segment was given at the last check; NaN after the chain or the
     // segments' scale changed otherwise, when the next check looks at each segment again.
     float _appliedScale = NAN;
+    // Every segment has the material of isGlow (until the chain changes).
+    bool _glowApplied = false;
     float shieldTime = 4.0f;
     float posFollowDelta = 0.2f;
     int subScore = 0;
