@@ -87,6 +87,10 @@ public:
         }
         return &p;
     }
+    // The same for a registered entity (nullptr when it is not): its position and radius
+    // without reading its node while nothing moved it. The record may move when entities
+    // are registered: keep the values, not the pointer.
+    const Placement* CurrentOf(const RegionEntity& entity) { return Current(SlotOf(entity)); }
     // Records where a registered entity stands after it moved: `pos` and `radius` must be
     // GetPosition() and GetRadius() as they are now. Nothing for an unregistered entity.
     // True when it surely still covers exactly the cells it is registered in.

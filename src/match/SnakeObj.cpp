@@ -276,9 +276,9 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
 void SnakeObj::CheckEatFood() {
     MapRegion* region = MapRegion::Ins();
     if (!region || !_head) return;
-    const float reach = _head->GetRadius() + (botMagnetic ? 1.2f : 0.4f);
-    const glm::vec3 h3 = _head->GetPosition();
-    const glm::vec2 h(h3.x, h3.y);
+    const MapRegion::Placement* at = region->CurrentOf(*_head);
+    const float reach = (at ? at->radius : _head->GetRadius()) + (botMagnetic ? 1.2f : 0.4f);
+    const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     _cells.clear();
     _eatenNow.clear();
     MapRegion::GetCoverRegion(h, reach, _cells);
@@ -436,10 +436,10 @@ float SnakeObj::BotTime(FoodId id) const {
 bool SnakeObj::CheckDie() {
     MapRegion* region = MapRegion::Ins();
     if (!region || !_head) return false;
-    const glm::vec3 h3 = _head->GetPosition();
-    const glm::vec2 h(h3.x, h3.y);
+    const MapRegion::Placement* at = region->CurrentOf(*_head);
+    const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
+    const float headRadius = at ? at->radius : _head->GetRadius();
     if (!IsShield) {
-        const float headRadius = _head->GetRadius();
         const std::vector<glm::ivec2>& cells = region->GetEntityRegion(_head->EntityId());
         for (const glm::ivec2& cell : cells) {
             const std::vector<int>& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
