@@ -13,7 +13,9 @@
 
 namespace engine {
 
-Node::Node(Scene& scene, std::string name) : _name(std::move(name)), _scene(&scene) { ++_scene->_liveNodes; }
+Node::Node(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _stepTime(&scene.GetTime()) {
+    ++_scene->_liveNodes;
+}
 
 Node::~Node() {
     // Children go first so that every component is gone before its parent's.
@@ -148,13 +150,6 @@ std::string Node::Path() const { return _parent ? _parent->Path() + "/" + _name 
 
 // ---------------------------------------------------------------- transform
 
-inline void Node::UpdateTurn() const {
-    if (_eulerZPending || _localEuler.z == _trigAngle) return;
-    _trigAngle = _localEuler.z;
-    const float r = glm::radians(_trigAngle);
-    _cosZ = std::cos(r);
-    _sinZ = std::sin(r);
-}
 
 // Invariants: a dirty node's descendants are all dirty, so the walks can stop early; and a
 // node is armed (its watcher is to hear of the next change) only while its ancestors are
@@ -330,13 +325,6 @@ void Node::SyncInterpolationList() {
     }
 }
 
-inline void Node::SnapshotInParent() {
-    // Kept in the parent's space, where StepTo finds it: the position and the turn about z.
-    UpdateTurn();
-    _prevPosition = _localPosition;
-    _prevAxis = {_cosZ, _sinZ};
-    _snapshotStep = _scene->GetTime().fixedStepCount;
-}
 
 void Node::SnapshotForInterpolation() {
     if (_snapshotsByOwner) {
@@ -346,7 +334,7 @@ void Node::SnapshotForInterpolation() {
     const glm::mat4& m = LocalToWorld();
     _prevPosition = glm::vec3(m[3]);
     _prevAxis = {m[0][0], m[0][1]};
-    _snapshotStep = _scene->GetTime().fixedStepCount;
+    _snapshotStep = _stepTime->fixedStepCount;
 }
 
 void Node::PreviousWorld(glm::vec3& position, glm::vec2& axis) const {
@@ -369,29 +357,9 @@ void Node::PreviousWorld(glm::vec3& position, glm::vec2& axis) const {
 
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
-void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
-    // The parent's placement is computed first, which keeps the watcher's invariant: this
-    // node is armed below clean ancestors only.
-    if (_parent) _parent->LocalToWorld();
-    if (_interpolated) {
-        if (_snapshotsByOwner) SnapshotInParent();
-        else SnapshotForInterpolation();
-    }
-    _localPosition = p;
-    _localEuler.x = _localEuler.y = 0.0f;
-    _cosZ = cosZ;
-    _sinZ = sinZ;
-    _eulerZPending = true;
-    // What OnLocalChanged does, less the watcher, which is armed again.
-    if (!_worldDirty) {
-        _worldDirty = true;
-        for (auto& c : _children) c->MarkWorldDirty();
-    }
-    _watcherArmed = true;
-}
 
 bool Node::Blends() const {
-    return _interpolated && (!_snapshotsByOwner || _snapshotStep == _scene->GetTime().fixedStepCount);
+    return _interpolated && (!_snapshotsByOwner || _snapshotStep == _stepTime->fixedStepCount);
 }
 
 glm::vec3 Node::InterpolatedPosition(float alpha) const {

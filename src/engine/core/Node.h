@@ -2,10 +2,12 @@
 // A scene node: name, active flag, parent and ordered children, local transform and components.
 // Parents own their children; parentless nodes belong to the scene as roots.
 #include "engine/core/Object.h"
+#include "engine/core/Time.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -176,6 +178,7 @@ private:
     std::vector<std::unique_ptr<Node>>& SiblingList();
     void MarkDestroyed();
 
+    Scene* _scene;
     std::string _name;
     std::vector<std::unique_ptr<Component>> _components;
     std::unordered_map<std::string, std::vector<std::pair<Component*, std::function<void(const std::string&)>>>> _messages;
@@ -195,7 +198,7 @@ private:
     // first, in two cache lines, what a stepped node's move touches (see PrefetchStep), then
     // the world matrix.
     alignas(64) Node* _parent = nullptr;
-    Scene* _scene;
+    const TimeState* _stepTime; // the scene's, whose fixed step count stamps the snapshot
     std::vector<std::unique_ptr<Node>> _children;
     glm::vec3 _localPosition{0.0f};
     mutable glm::vec3 _localEuler{0.0f};
@@ -214,6 +217,45 @@ private:
     glm::vec2 _prevAxis{1.0f, 0.0f};
     mutable glm::mat4 _world{1.0f};
 };
+
+// --- inline definitions
+
+inline void Node::UpdateTurn() const {
+    if (_eulerZPending || _localEuler.z == _trigAngle) return;
+    _trigAngle = _localEuler.z;
+    const float r = glm::radians(_trigAngle);
+    _cosZ = std::cos(r);
+    _sinZ = std::sin(r);
+}
+
+inline void Node::SnapshotInParent() {
+    // Kept in the parent's space, where StepTo finds it: the position and the turn about z.
+    UpdateTurn();
+    _prevPosition = _localPosition;
+    _prevAxis = {_cosZ, _sinZ};
+    _snapshotStep = _stepTime->fixedStepCount;
+}
+
+inline void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
+    // The parent's placement is computed first, which keeps the watcher's invariant: this
+    // node is armed below clean ancestors only.
+    if (_parent) _parent->LocalToWorld();
+    if (_interpolated) {
+        if (_snapshotsByOwner) SnapshotInParent();
+        else SnapshotForInterpolation();
+    }
+    _localPosition = p;
+    _localEuler.x = _localEuler.y = 0.0f;
+    _cosZ = cosZ;
+    _sinZ = sinZ;
+    _eulerZPending = true;
+    // What OnLocalChanged does, less the watcher, which is armed again.
+    if (!_worldDirty) {
+        _worldDirty = true;
+        for (auto& c : _children) c->MarkWorldDirty();
+    }
+    _watcherArmed = true;
+}
 
 // --- template definitions
 
