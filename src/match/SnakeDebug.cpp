@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <unordered_map>
+#include <string>
+#include <vector>
 
 namespace Arvella {
 
@@ -36,38 +37,41 @@ bool HasCell(const std::vector<glm::ivec2>& cells, int col, int row) {
     return std::find(cells.begin(), cells.end(), glm::ivec2(col, row)) != cells.end();
 }
 
-// The grid as a set of (id -> cells) read from the cell lists.
-std::string CheckGrid(const MapRegion& region, MapRegionType type, std::unordered_map<int, int>& seen) {
+// The grid read from the cell lists: every id once per cell that lists it, into `listed`
+// (sorted on return, so that an id's count is the number of its cells).
+std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<int>& listed) {
     const bool food = type == MapRegionType::REGION_TYPE_FOOD;
     const char* kind = food ? "food" : "snake";
+    std::vector<int> cellIds;
     for (int row = 0; row < region.Rows(); ++row) {
         for (int col = 0; col < region.Cols(); ++col) {
             const std::vector<int>& ids = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
             const std::vector<int>& slots = food ? region.GetFoodSlotsInRegion(row, col) : region.GetSnakeSlotsInRegion(row, col);
             if (slots.size() != ids.size())
                 return fmt::format("cell ({}, {}) lists {} {} ids and {} slots", col, row, ids.size(), kind, slots.size());
-            for (size_t i = 0; i < ids.size(); ++i) {
-                const int id = ids[i];
-                if (std::count(ids.begin(), ids.end(), id) != 1)
-                    return fmt::format("{} id {} twice in cell ({}, {})", kind, id, col, row);
+            cellIds.assign(ids.begin(), ids.end());
+            std::sort(cellIds.begin(), cellIds.end());
+            if (auto twice = std::adjacent_find(cellIds.begin(), cellIds.end()); twice != cellIds.end())
+                return fmt::format("{} id {} twice in cell ({}, {})", kind, *twice, col, row);
+            for (const int id : ids) {
                 const bool inMap = food ? region.foodMap.Find(id) != nullptr : region.snakeMap.Find(id) != nullptr;
                 if (!inMap) return fmt::format("{} id {} in cell ({}, {}) but not in its map", kind, id, col, row);
                 if (!HasCell(region.GetEntityRegion(id), col, row))
                     return fmt::format("{} id {} in cell ({}, {}) that its entity list lacks", kind, id, col, row);
-                ++seen[id];
             }
+            listed.insert(listed.end(), ids.begin(), ids.end());
         }
     }
+    std::sort(listed.begin(), listed.end());
     return {};
 }
 
-std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegionType type,
-                        const std::unordered_map<int, int>& seen) {
+std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegionType type, const std::vector<int>& listed) {
     const int id = e.EntityId();
     if (!region.IsRegistered(id)) return fmt::format("entity {} in play but not registered", id);
     const std::vector<glm::ivec2>& cells = region.GetEntityRegion(id);
-    const auto it = seen.find(id);
-    const int inCells = it == seen.end() ? 0 : it->second;
+    const auto [first, last] = std::equal_range(listed.begin(), listed.end(), id);
+    const auto inCells = static_cast<int>(last - first);
     if (inCells != static_cast<int>(cells.size()))
         return fmt::format("entity {} lists {} cells but is in {} cell lists", id, cells.size(), inCells);
     (void)type;
@@ -96,13 +100,23 @@ std::string MatchInvariants::Check(const Scene& s) {
     const MapRegion& region = *s.region;
 
     // --- the grid against itself
-    std::unordered_map<int, int> foodSeen, snakeSeen;
+    std::vector<int> foodSeen, snakeSeen;
+    foodSeen.reserve(region.foodMap.Size() * 2);
+    snakeSeen.reserve(region.snakeMap.Size() * 2);
     if (std::string e = CheckGrid(region, MapRegionType::REGION_TYPE_FOOD, foodSeen); !e.empty()) return e;
     if (std::string e = CheckGrid(region, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
 
-    // --- pieces in use, gathered from where they live
-    std::set<const engine::Node*> inUse;
-    auto use = [&inUse](const engine::Node* n) -> bool { return inUse.insert(n).second; };
+    // --- pieces in use, gathered from where they live, with what they are used as; a piece
+    // used twice shows once they are sorted
+    struct Use {
+        const engine::Node* piece;
+        const char* what;
+        const SnakeObj* snake; // whose, for a snake's piece
+        std::string Describe() const { return snake ? fmt::format("{} of '{}'", what, snake->roleName) : std::string(what); }
+    };
+    std::vector<Use> uses;
+    uses.reserve(region.foodMap.Size() + region.snakeMap.Size() + 4 * s.snakes->size());
+    auto use = [&uses](const engine::Node* n, const char* what, const SnakeObj* snake = nullptr) { uses.push_back({n, what, snake}); };
 
     size_t liveFood = 0;
     for (const auto& column : region.items) {
@@ -110,7 +124,7 @@ std::string MatchInvariants::Check(const Scene& s) {
             const engine::Node& cell = item->GetNode();
             for (size_t i = 0; i < cell.ChildCount(); ++i) {
                 const engine::Node* piece = cell.Child(i);
-                if (!use(piece)) return fmt::format("food piece '{}' in two places", piece->Name());
+                use(piece, "a food piece");
                 const Food* food = piece->GetComponent<Food>();
                 if (!food || food->isBeEat) continue;
                 ++liveFood;
@@ -130,20 +144,20 @@ std::string MatchInvariants::Check(const Scene& s) {
         if (!listed.insert(snake).second) return fmt::format("snake '{}' listed twice", snake->roleName);
         if (snake->IsDefeated() || !snake->head()) return fmt::format("defeated snake '{}' still listed", snake->roleName);
         if (snake->SegmentCount() < 9) return fmt::format("snake '{}' has {} segments", snake->roleName, snake->SegmentCount());
-        if (!use(&snake->GetNode())) return fmt::format("snake root '{}' in use twice", snake->roleName);
+        use(&snake->GetNode(), "the root", snake);
         for (int i = 0; i < snake->SegmentCount(); ++i) {
             const SnakeNode* seg = snake->Segment(i);
             if (!seg) return fmt::format("snake '{}' segment {} carries no SnakeNode", snake->roleName, i);
-            if (!use(&seg->GetNode())) return fmt::format("segment of '{}' in use twice", snake->roleName);
+            use(&seg->GetNode(), "a segment", snake);
             ++liveSegments;
             if (region.snakeMap.Find(seg->EntityId()) != seg)
                 return fmt::format("segment {} of '{}' not in the snake map", i, snake->roleName);
             if (std::string e = CheckEntity(region, *seg, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
         }
         if (const SnakeShield* shield = snake->Shield())
-            if (!use(&shield->GetNode())) return fmt::format("shield of '{}' in use twice", snake->roleName);
+            use(&shield->GetNode(), "the shield", snake);
         if (const engine::Node* dot = snake->minPoint.Get())
-            if (!use(dot)) return fmt::format("minimap dot of '{}' in use twice", snake->roleName);
+            use(dot, "the minimap dot", snake);
     }
     if (region.snakeMap.Size() != liveSegments)
         return fmt::format("the snake map holds {} segments, {} are in play", region.snakeMap.Size(), liveSegments);
@@ -155,23 +169,35 @@ std::string MatchInvariants::Check(const Scene& s) {
         }
     }
 
+    std::sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) { return a.piece < b.piece; });
+    for (size_t i = 1; i < uses.size(); ++i)
+        if (uses[i].piece == uses[i - 1].piece)
+            return fmt::format("piece '{}' in use twice: as {} and as {}", uses[i].piece->Name(), uses[i - 1].Describe(), uses[i].Describe());
+    auto inUse = [&uses](const engine::Node* n) {
+        const auto it = std::lower_bound(uses.begin(), uses.end(), n, [](const Use& u, const engine::Node* v) { return u.piece < v; });
+        return it != uses.end() && it->piece == n;
+    };
+
     // --- the pools: idle pieces are idle, once, and not in use
-    std::set<const engine::Node*> idle;
+    std::vector<const engine::Node*> idle;
     const engine::Node& poolNode = s.pools->GetNode();
     for (const auto& [key, queue] : s.pools->objCache) {
         for (size_t i = 0; i < queue.Size(); ++i) {
             const engine::Node* piece = queue.At(i).Get();
             if (!piece) continue;
-            if (!idle.insert(piece).second) return fmt::format("idle piece of '{}' queued twice", key);
-            if (inUse.count(piece)) return fmt::format("piece of '{}' idle and in use", key);
+            idle.push_back(piece);
+            if (inUse(piece)) return fmt::format("piece of '{}' idle and in use", key);
             const auto* member = piece->GetComponent<MonoPools::Member>();
             if (!member || !member->idle) return fmt::format("queued piece of '{}' not marked idle", key);
             if (piece->Parent() != &poolNode) return fmt::format("idle piece of '{}' outside the pool", key);
         }
     }
-    for (const engine::Node* piece : inUse) {
-        const auto* member = piece->GetComponent<MonoPools::Member>();
-        if (member && member->idle) return fmt::format("piece '{}' in use but marked idle", piece->Name());
+    std::sort(idle.begin(), idle.end());
+    if (auto twice = std::adjacent_find(idle.begin(), idle.end()); twice != idle.end())
+        return fmt::format("idle piece '{}' queued twice", (*twice)->Name());
+    for (const Use& u : uses) {
+        const auto* member = u.piece->GetComponent<MonoPools::Member>();
+        if (member && member->idle) return fmt::format("piece '{}' in use as {} but marked idle", u.piece->Name(), u.Describe());
     }
 
     // --- population
