@@ -207,7 +207,10 @@ void SnakeNode::Move(SnakeNode* previous) {
         const size_t count = links.size();
         for (size_t at = 1; at < count && links[at].segment; ++at) {
             if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchStep();
-            if (at + 8 < count) PrefetchGridData(links[at + 8].segment);
+            if (at + 8 < count) {
+                PrefetchGridData(links[at + 8].segment);
+                if (links[at + 8].sprite) __builtin_prefetch(links[at + 8].sprite); // for the check's radius
+            }
             follow(*links[at].segment, *links[at].node);
         }
     } else {
