@@ -185,10 +185,8 @@ void SnakeNode::Move(SnakeNode* previous) {
         aheadAt = s.GetNode().LocalPosition();
     };
     if (ahead) carry(*ahead);
-    // The head walks along its snake's chain array, the links in order (the two are renewed
-    // together), which lets the nodes a few places further back be fetched from memory while
-    // this one moves, and the segments' grid data for the check below; any other walk
-    // follows the links.
+    // One segment's follow of the one ahead: in the root's space while both are its children,
+    // else in world space.
     auto follow = [&](SnakeNode& s, engine::Node& n) __attribute__((always_inline)) {
         Stepped& step = moved.emplace_back();
         if (aheadInRoot && n.Parent() == root) {
@@ -203,7 +201,8 @@ void SnakeNode::Move(SnakeNode* previous) {
     if (!previous && root && links.size() == root->ChildCount() && links[0].segment == this) {
         // The head walks along its snake's chain array, the links in order (the two are
         // renewed together), which lets the nodes a few places further back be fetched from
-        // memory while this one moves, and the segments' grid data for the check below.
+        // memory while this one moves, and the segments' grid data for the check below; any
+        // other walk follows the links.
         const size_t count = links.size();
         for (size_t at = 1; at < count && links[at].segment; ++at) {
             if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchStep();
