@@ -7,13 +7,23 @@ namespace Arvella {
 
 // ---------------------------------------------------------------- idle queue
 
+void MonoPools::IdleQueue::Grow(size_t room) {
+    size_t size = _ring.empty() ? 16 : _ring.size();
+    while (size < room) size *= 2;
+    if (size == _ring.size()) return;
+    std::vector<engine::Handle<engine::Node>> grown(size);
+    for (size_t i = 0; i < _count; ++i) grown[i] = At(i);
+    _ring.swap(grown);
+    _head = 0;
+}
+
+void MonoPools::IdleQueue::NotePiece() {
+    ++_pieces;
+    if (_pieces > _ring.size()) Grow(_pieces);
+}
+
 void MonoPools::IdleQueue::PushBack(engine::Handle<engine::Node> node) {
-    if (_count == _ring.size()) {
-        std::vector<engine::Handle<engine::Node>> grown(_ring.empty() ? 16 : _ring.size() * 2);
-        for (size_t i = 0; i < _count; ++i) grown[i] = At(i);
-        _ring.swap(grown);
-        _head = 0;
-    }
+    if (_count == _ring.size()) Grow(_count + 1);
     _ring[(_head + _count) & (_ring.size() - 1)] = node;
     ++_count;
 }
@@ -71,7 +81,9 @@ bool MonoPools::AddIdleCopy(const std::string& key) {
     Member* member = copy->GetComponent<Member>();
     if (!member) member = copy->AddComponent<Member>();
     member->idle = true;
-    objCache[key].PushBack(copy);
+    IdleQueue& idle = objCache[key];
+    idle.NotePiece();
+    idle.PushBack(copy);
     return true;
 }
 
@@ -96,6 +108,7 @@ engine::Node* MonoPools::MakeCopy(const std::string& key, engine::Node* parent) 
     copy->SetLocalEulerAngles(glm::vec3(0.0f));
     copy->SetParent(parent, true);
     if (!copy->GetComponent<Member>()) copy->AddComponent<Member>();
+    objCache.find(key)->second.NotePiece();
     return copy;
 }
 
@@ -134,7 +147,10 @@ void MonoPools::DeSpawn(engine::Node* obj, float delay) {
         engine::Log().warn("MonoPools: '{}' is already idle in its pool; the second return is ignored", obj->Name());
         return;
     }
-    if (!member) member = obj->AddComponent<Member>(); // a node made elsewhere that carries a pool's name
+    if (!member) { // a node made elsewhere that carries a pool's name
+        member = obj->AddComponent<Member>();
+        it->second.NotePiece();
+    }
     member->idle = true;
     it->second.PushBack(obj);
     obj->SetParent(&GetNode(), false);

@@ -31,11 +31,17 @@ public:
         void PushBack(engine::Handle<engine::Node> node);
         engine::Handle<engine::Node> PopFront();
         const engine::Handle<engine::Node>& At(size_t i) const { return _ring[(_head + i) & (_ring.size() - 1)]; }
+        // Counts a new piece of the pool and makes room for it: every piece may be idle at
+        // once, so returning pieces never has to grow the queue (and allocate) in play.
+        void NotePiece();
 
     private:
+        void Grow(size_t room);
+
         std::vector<engine::Handle<engine::Node>> _ring; // size is 0 or a power of two
         size_t _head = 0;
         size_t _count = 0;
+        size_t _pieces = 0; // pieces of the pool, idle or in use
     };
 
     // Marks a node as a piece of this pool and remembers whether it is idle, so a second

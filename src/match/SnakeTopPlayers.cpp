@@ -32,6 +32,19 @@ void Write(engine::Text* text, fmt::format_string<Args...> format, Args&&... arg
     text->text.assign(buf, std::min(r.size, sizeof buf));
 }
 
+// Highest score first, snakes of equal score in their previous order. The list is sorted
+// every few steps and scores change little in between, so it is nearly in order: an
+// insertion sort does about one comparison per snake, and unlike std::stable_sort it needs
+// no buffer from the heap.
+void SortByScore(std::vector<SnakeObj*>& snakes) {
+    for (size_t i = 1; i < snakes.size(); ++i) {
+        SnakeObj* s = snakes[i];
+        size_t j = i;
+        for (; j > 0 && snakes[j - 1]->score < s->score; --j) snakes[j] = snakes[j - 1];
+        snakes[j] = s;
+    }
+}
+
 } // namespace
 
 void SnakeTopPlayers::TopReset() {
@@ -45,7 +58,7 @@ void SnakeTopPlayers::TopReset() {
 void SnakeTopPlayers::SetTopPlayers(std::vector<SnakeObj*>& snakes) {
     if (snakes.size() <= static_cast<size_t>(Shown)) return;
     try {
-        std::stable_sort(snakes.begin(), snakes.end(), [](const SnakeObj* a, const SnakeObj* b) { return a->score > b->score; });
+        SortByScore(snakes);
         std::array<SnakeObj*, Shown> shown{};
         int count = 0;
         bool playerShown = false;
