@@ -37,6 +37,12 @@ engine::Handle<engine::Node> MonoPools::IdleQueue::PopFront() {
     return front;
 }
 
+MonoPools::Member* MonoPools::MemberOf(const engine::Node& node) {
+    for (size_t i = node.ComponentCount(); i-- > 0;)
+        if (auto* member = dynamic_cast<Member*>(node.ComponentAt(i))) return member;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- registration and fill
 
 void MonoPools::Awake() {
@@ -78,7 +84,7 @@ bool MonoPools::AddIdleCopy(const std::string& key) {
     copy->SetName(key);
     copy->SetParent(&GetNode(), true);
     copy->SetActive(false);
-    Member* member = copy->GetComponent<Member>();
+    Member* member = MemberOf(*copy);
     if (!member) member = copy->AddComponent<Member>();
     member->idle = true;
     IdleQueue& idle = objCache[key];
@@ -107,7 +113,7 @@ engine::Node* MonoPools::MakeCopy(const std::string& key, engine::Node* parent) 
     copy->SetLocalPosition(glm::vec3(0.0f));
     copy->SetLocalEulerAngles(glm::vec3(0.0f));
     copy->SetParent(parent, true);
-    if (!copy->GetComponent<Member>()) copy->AddComponent<Member>();
+    if (!MemberOf(*copy)) copy->AddComponent<Member>();
     objCache.find(key)->second.NotePiece();
     return copy;
 }
@@ -119,7 +125,7 @@ engine::Node* MonoPools::Spawn(std::string_view name, engine::Node* parent) {
     while (!idle.Empty()) {
         engine::Node* piece = idle.PopFront().Get();
         if (!piece || piece->IsDestroyed()) continue; // destroyed by someone while idle
-        if (Member* member = piece->GetComponent<Member>()) member->idle = false;
+        if (Member* member = MemberOf(*piece)) member->idle = false;
         // Activation first: the piece's enable hooks run while it is still under the pool node.
         piece->SetActive(true);
         piece->SetParent(parent, true);
@@ -142,7 +148,7 @@ void MonoPools::DeSpawn(engine::Node* obj, float delay) {
         }
         return;
     }
-    Member* member = obj->GetComponent<Member>();
+    Member* member = MemberOf(*obj);
     if (member && member->idle) {
         engine::Log().warn("MonoPools: '{}' is already idle in its pool; the second return is ignored", obj->Name());
         return;

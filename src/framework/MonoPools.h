@@ -46,10 +46,13 @@ public:
 
     // Marks a node as a piece of this pool and remembers whether it is idle, so a second
     // return of an idle piece is caught without a search.
-    class Member : public engine::Component {
+    class Member final : public engine::Component {
     public:
         bool idle = false;
     };
+    // The node's Member, or nullptr. Pieces get it last, after their template's components,
+    // so the search runs from the back.
+    static Member* MemberOf(const engine::Node& node);
 
     // Template names registered in the scene, in order; each name is its pool's key.
     std::vector<std::string> objList;

@@ -145,8 +145,13 @@ std::string MatchInvariants::Check(const Scene& s) {
         if (snake->IsDefeated() || !snake->head()) return fmt::format("defeated snake '{}' still listed", snake->roleName);
         if (snake->SegmentCount() < 9) return fmt::format("snake '{}' has {} segments", snake->roleName, snake->SegmentCount());
         use(&snake->GetNode(), "the root", snake);
+        // The chain array names each segment's SnakeNode while it matches the children.
+        const std::vector<SnakeObj::ChainLink>& chain = snake->Chain();
+        const engine::Node& root = snake->GetNode();
         for (int i = 0; i < snake->SegmentCount(); ++i) {
-            const SnakeNode* seg = snake->Segment(i);
+            const auto at = static_cast<size_t>(i);
+            const bool linked = at < chain.size() && chain[at].node == root.Child(at);
+            const SnakeNode* seg = linked ? chain[at].segment : snake->Segment(i);
             if (!seg) return fmt::format("snake '{}' segment {} carries no SnakeNode", snake->roleName, i);
             use(&seg->GetNode(), "a segment", snake);
             ++liveSegments;
@@ -187,7 +192,7 @@ std::string MatchInvariants::Check(const Scene& s) {
             if (!piece) continue;
             idle.push_back(piece);
             if (inUse(piece)) return fmt::format("piece of '{}' idle and in use", key);
-            const auto* member = piece->GetComponent<MonoPools::Member>();
+            const auto* member = MonoPools::MemberOf(*piece);
             if (!member || !member->idle) return fmt::format("queued piece of '{}' not marked idle", key);
             if (piece->Parent() != &poolNode) return fmt::format("idle piece of '{}' outside the pool", key);
         }
@@ -196,7 +201,7 @@ std::string MatchInvariants::Check(const Scene& s) {
     if (auto twice = std::adjacent_find(idle.begin(), idle.end()); twice != idle.end())
         return fmt::format("idle piece '{}' queued twice", (*twice)->Name());
     for (const Use& u : uses) {
-        const auto* member = u.piece->GetComponent<MonoPools::Member>();
+        const auto* member = MonoPools::MemberOf(*u.piece);
         if (member && member->idle) return fmt::format("piece '{}' in use as {} but marked idle", u.piece->Name(), u.Describe());
     }
 
