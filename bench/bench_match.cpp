@@ -113,11 +113,12 @@ void BM_StandardArenaStepTenMinutesIn(benchmark::State& state) {
 BENCHMARK(BM_StandardArenaStepTenMinutesIn)->Unit(benchmark::kMicrosecond)->Iterations(2500)->Repetitions(3);
 
 // Arena area A gives (2A + 1)^2 cells; the cap keeps 30 snakes per 121 cells. Each size is
-// measured over the same 10 s of play after the same 60 s.
+// measured over the same 10 s of play after the same 60 s, with pools warmed for its arena
+// as the standard runs are, so that no instantiation falls into the measured steps.
 void BM_ScaledArenaStep(benchmark::State& state) {
     const int snakes = static_cast<int>(state.range(0));
     const int area = snakes <= 100 ? 10 : snakes <= 300 ? 17 : 31;
-    Match m(area, snakes);
+    Match m(area, snakes, 3000, true);
     state.SetLabel(std::to_string(2 * area + 1) + "x" + std::to_string(2 * area + 1) + " cells");
     Run(state, m);
 }
