@@ -69,8 +69,10 @@ void MapRegion::Init() {
         }
     }
     // Room for a crowded cell (a long snake coiled up, the food a long snake leaves), so the
-    // lists rarely grow in play.
-    constexpr size_t room = 128;
+    // lists and the cells' child lists (the food items) rarely grow in play.
+    constexpr size_t room = 256;
+    for (auto& column : items)
+        for (RegionItem* item : column) item->GetNode().ReserveChildren(room);
     for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots}) {
         lists->assign(gx, {});
         for (auto& row : *lists) {

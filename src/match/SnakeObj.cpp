@@ -28,7 +28,7 @@
 namespace Arvella {
 
 SnakeObj::SnakeObj() {
-    eaten.reserve(256);
+    eaten.reserve(1024); // a long life's worth of food, so that eating rarely allocates
     _cells.reserve(64);
     _eatenNow.reserve(64);
     _chain.reserve(ChainRoom);

@@ -13,6 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "framework/MonoPools.h"
 #include "match/IMatchEndFlow.h"
+#include "match/MinMap.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeDebug.h"
 #include "match/SnakeConfig.h"
@@ -62,6 +63,12 @@ void WarmMatchPools(MonoPools& pools) {
     const auto cells = static_cast<size_t>(MapInfo::grid.x) * static_cast<size_t>(MapInfo::grid.y);
     const size_t perKind = cells * 16 / SnakeConfig::FoodFood.size();
     for (FoodId id : SnakeConfig::FoodFood) pools.Warm(MonoPoolSnake::FoodKey(id), perKind);
+    // The HUD's pieces: a minimap dot per snake, a power-up ring per kind, and the floating
+    // scores of a busy second (one label per 0.2 s at most).
+    pools.Warm(MinMap::DotKey, snakes);
+    pools.Warm("BottleMin", SnakeConfig::FoodBot.size());
+    pools.Warm("ScoreY", 8);
+    pools.Warm("ScoreB", 8);
 }
 
 void ScaleArena(int area, int maxSnake) {
