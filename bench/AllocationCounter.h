@@ -1,13 +1,18 @@
 #pragma once
 // Counts heap allocations: replaces the global operator new/delete of the benchmark program
-// that includes it. Include it in exactly one file of a program (each benchmark is one file).
+// that includes it, and adds the objects and lists made in the engine's object arena. Include it in exactly one file of a program (each benchmark is one file).
+#include "engine/core/ObjectArena.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace bench {
 inline std::atomic<long long> g_allocations{0};
-inline long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+// Heap allocations and the nodes and components made in the object arena.
+inline long long Allocations() {
+    return g_allocations.load(std::memory_order_relaxed) + static_cast<long long>(engine::ObjectArena::Allocations());
+}
 } // namespace bench
 
 // malloc/free pairs are matched by hand here; GCC cannot see that.

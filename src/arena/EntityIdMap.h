@@ -2,6 +2,8 @@
 // A map from entity id (a positive int) to a pointer, as a flat open-addressing table.
 // Once it has grown to the match's peak size, inserting and erasing allocate nothing,
 // and nothing about it depends on addresses. It is never iterated by the rules.
+#include "engine/core/HugePageAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -91,7 +93,7 @@ private:
         return static_cast<std::size_t>((static_cast<uint32_t>(id) * 2654435761u) >> 7) & _mask;
     }
     void Rehash(std::size_t capacity) {
-        std::vector<Slot> old;
+        Slots old;
         old.swap(_slots);
         _slots.assign(capacity, Slot{});
         _mask = capacity - 1;
@@ -100,7 +102,9 @@ private:
             if (s.key != 0) Insert(s.key, s.value);
     }
 
-    std::vector<Slot> _slots;
+    // Probed at scattered places: a large table is given huge pages.
+    using Slots = std::vector<Slot, engine::HugePageAllocator<Slot>>;
+    Slots _slots;
     std::size_t _mask = 0;
     std::size_t _size = 0;
 };

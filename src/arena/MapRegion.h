@@ -9,6 +9,8 @@
 #include "arena/MapRegionType.h"
 #include "arena/RegionEntity.h"
 #include "engine/core/Component.h"
+#include "engine/core/HugePageAllocator.h"
+#include "engine/core/ObjectArena.h"
 
 #include <glm/glm.hpp>
 
@@ -27,6 +29,9 @@ class SnakeObj;
 class MapRegion : public engine::Component {
 public:
     static MapRegion* Ins() { return _ins; }
+
+    // A cell's ids (or slots): kept in the object arena, beside what they name.
+    using IdList = std::vector<int, engine::ArenaAllocator<int>>;
 
     ISnakeGame* game = nullptr; // the match controller
     EntityIdMap<Food> foodMap{4096};
@@ -110,11 +115,11 @@ public:
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);
     void RemoveNodeInRegion(MapRegionType type, int id, int row, int col);
     // The cell's own id list; row and col must be valid cell indexes.
-    const std::vector<int>& GetFoodsInRegion(int row, int col) const { return _regionFoods[row][col]; }
-    const std::vector<int>& GetSnakeNodesInRegion(int row, int col) const { return _regionSnakes[row][col]; }
+    const IdList& GetFoodsInRegion(int row, int col) const { return _regionFoods[row][col]; }
+    const IdList& GetSnakeNodesInRegion(int row, int col) const { return _regionSnakes[row][col]; }
     // The placement slots of the cell's ids, index for index (-1 where an id has none).
-    const std::vector<int>& GetFoodSlotsInRegion(int row, int col) const { return _regionFoodSlots[row][col]; }
-    const std::vector<int>& GetSnakeSlotsInRegion(int row, int col) const { return _regionSnakeSlots[row][col]; }
+    const IdList& GetFoodSlotsInRegion(int row, int col) const { return _regionFoodSlots[row][col]; }
+    const IdList& GetSnakeSlotsInRegion(int row, int col) const { return _regionSnakeSlots[row][col]; }
     int Rows() const { return static_cast<int>(_regionFoods.size()); }
     int Cols() const { return _regionFoods.empty() ? 0 : static_cast<int>(_regionFoods[0].size()); }
 
@@ -150,7 +155,7 @@ private:
         float elapsed;
     };
 
-    using CellLists = std::vector<std::vector<std::vector<int>>>; // [row][column]
+    using CellLists = std::vector<std::vector<IdList>>; // [row][column]
     CellLists* ListsOf(MapRegionType type);
     CellLists* SlotListsOf(MapRegionType type);
     void AddToCell(MapRegionType type, int id, int slot, int row, int col);
@@ -184,17 +189,20 @@ private:
     CellLists _regionSnakes;
     CellLists _regionFoodSlots; // the slots of the ids above, index for index
     CellLists _regionSnakeSlots;
-    std::vector<SlotRecord> _slotRecords = Reserved<SlotRecord>(4096); // by slot
-    std::vector<CoverBlock> _blocks = Reserved<CoverBlock>(4096);      // by slot: the registered cells
+    // By slot, read at scattered places by every query: large tables are given huge pages.
+    template <typename T>
+    using Table = std::vector<T, engine::HugePageAllocator<T>>;
+    Table<SlotRecord> _slotRecords = Reserved<SlotRecord, Table<SlotRecord>>(4096);
+    Table<CoverBlock> _blocks = Reserved<CoverBlock, Table<CoverBlock>>(4096); // the registered cells
     std::vector<int> _freeSlots = Reserved<int>(4096);
     EntityIdMap<RegionEntity> _entities{8192};
     std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
     std::vector<RegionItem*> _duePending = Reserved<RegionItem*>(512);
     std::vector<EatenAnim> _eatenAnims = Reserved<EatenAnim>(256);
 
-    template <typename T>
-    static std::vector<T> Reserved(size_t n) {
-        std::vector<T> v;
+    template <typename T, typename V = std::vector<T>>
+    static V Reserved(size_t n) {
+        V v;
         v.reserve(n);
         return v;
     }

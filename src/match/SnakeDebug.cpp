@@ -45,8 +45,8 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
     std::vector<int> cellIds;
     for (int row = 0; row < region.Rows(); ++row) {
         for (int col = 0; col < region.Cols(); ++col) {
-            const std::vector<int>& ids = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
-            const std::vector<int>& slots = food ? region.GetFoodSlotsInRegion(row, col) : region.GetSnakeSlotsInRegion(row, col);
+            const MapRegion::IdList& ids = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
+            const MapRegion::IdList& slots = food ? region.GetFoodSlotsInRegion(row, col) : region.GetSnakeSlotsInRegion(row, col);
             if (slots.size() != ids.size())
                 return fmt::format("cell ({}, {}) lists {} {} ids and {} slots", col, row, ids.size(), kind, slots.size());
             cellIds.assign(ids.begin(), ids.end());

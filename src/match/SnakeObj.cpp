@@ -283,8 +283,8 @@ void SnakeObj::CheckEatFood() {
     _eatenNow.clear();
     MapRegion::GetCoverRegion(h, reach, _cells);
     for (const glm::ivec2& cell : _cells) {
-        const std::vector<int>& ids = region->GetFoodsInRegion(cell.y, cell.x);
-        const std::vector<int>& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
+        const MapRegion::IdList& ids = region->GetFoodsInRegion(cell.y, cell.x);
+        const MapRegion::IdList& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
         for (size_t i = 0; i < ids.size(); ++i) {
             // The grid's record of the item answers first: most items are out of reach.
             if (const MapRegion::Placement* p = region->Current(slots[i]))
@@ -442,8 +442,8 @@ bool SnakeObj::CheckDie() {
     if (!IsShield) {
         const std::vector<glm::ivec2>& cells = region->GetEntityRegion(_head->EntityId());
         for (const glm::ivec2& cell : cells) {
-            const std::vector<int>& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
-            const std::vector<int>& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
+            const MapRegion::IdList& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
+            const MapRegion::IdList& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
             for (size_t i = 0; i < ids.size(); ++i) {
                 // The grid's record of the segment answers first: most are this snake's own
                 // or out of reach.

@@ -34,8 +34,8 @@ void SnakeObj::AIUpdate() {
     // Danger: the nearest foreign segment in range, fled directly away from.
     const engine::Node* ownRoot = _head->GetNode().Parent();
     for (const glm::ivec2& cell : _cells) {
-        const std::vector<int>& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
-        const std::vector<int>& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
+        const MapRegion::IdList& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
+        const MapRegion::IdList& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
         for (size_t i = 0; i < ids.size(); ++i) {
             // The grid's record answers the distance first: only a segment in range is read.
             if (const MapRegion::Placement* p = region->Current(slots[i])) {
@@ -70,8 +70,8 @@ void SnakeObj::AIUpdate() {
     // Food in sight: only bottles and body remains attract.
     bool found = false;
     for (const glm::ivec2& cell : _cells) {
-        const std::vector<int>& ids = region->GetFoodsInRegion(cell.y, cell.x);
-        const std::vector<int>& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
+        const MapRegion::IdList& ids = region->GetFoodsInRegion(cell.y, cell.x);
+        const MapRegion::IdList& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
         for (size_t i = 0; i < ids.size(); ++i) {
             if (const MapRegion::Placement* p = region->Current(slots[i]))
                 if (SurelyBeyond(p->pos - h, _viewRange) || !(glm::length(p->pos - h) <= _viewRange)) continue;

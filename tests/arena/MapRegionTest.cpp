@@ -212,7 +212,7 @@ TEST_F(MapRegionTest, CellListOperationsIgnoreBadKindsAndIndexes) {
     region->AddNodeInRegion(static_cast<MapRegionType>(7), 9, 2, 3);
     region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 9, 40, 3);
     region->RemoveNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 5, 2, 3);
-    EXPECT_EQ(region->GetFoodsInRegion(2, 3), (std::vector<int>{6, 5})) << "the first occurrence goes";
+    EXPECT_EQ(region->GetFoodsInRegion(2, 3), (MapRegion::IdList{6, 5})) << "the first occurrence goes";
     EXPECT_TRUE(region->GetSnakeNodesInRegion(2, 3).empty());
     EXPECT_TRUE(region->GetEntityRegion(12345).empty());
 }

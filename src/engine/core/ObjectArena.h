@@ -1,0 +1,56 @@
+#pragma once
+// Memory for nodes and components (engine::Object's operator new). A match walks thousands
+// of them every fixed step, and the ones made together (a piece's node and its components)
+// are used together: they are laid out one after the other in large blocks, which the
+// kernel is asked to back with huge pages, so that a walk over them needs few address
+// translations and finds its neighbours in the same pages. Freed objects go to a list of
+// their size class and are reused by the next object of that size; blocks are kept for the
+// life of the process.
+//
+// Under AddressSanitizer the objects come from the ordinary heap instead, so that a use
+// after free or a leak of a node or component is still reported.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace engine {
+
+class ObjectArena {
+public:
+    // Objects of up to this many bytes come from the arena; larger ones from the heap.
+    static constexpr size_t LargestObject = 2048;
+
+    static void* Allocate(size_t size, size_t alignment);
+    static void Release(void* p, size_t size, size_t alignment) noexcept;
+
+    // Objects handed out so far (from the arena or, for large ones, the heap), for counts of
+    // allocations per frame.
+    static int64_t Allocations();
+    // False under AddressSanitizer, where every object comes from the heap.
+    static bool InUse();
+};
+
+// Container storage from the object arena, for small lists read beside the objects, such as
+// the region grid's cell lists.
+template <typename T>
+class ArenaAllocator {
+public:
+    using value_type = T;
+
+    ArenaAllocator() noexcept = default;
+    template <typename U>
+    ArenaAllocator(const ArenaAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(ObjectArena::Allocate(n * sizeof(T), alignof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { ObjectArena::Release(p, n * sizeof(T), alignof(T)); }
+
+    template <typename U>
+    bool operator==(const ArenaAllocator<U>&) const noexcept { return true; }
+    template <typename U>
+    bool operator!=(const ArenaAllocator<U>&) const noexcept { return false; }
+};
+
+} // namespace engine
