@@ -1,6 +1,7 @@
 #pragma once
 // Counts heap allocations: replaces the global operator new/delete of the benchmark program
-// that includes it, and adds the objects and lists made in the engine's object arena. Include it in exactly one file of a program (each benchmark is one file).
+// that includes it, and adds the objects and lists made in the engine's object arena.
+// Include it in exactly one file of a program (each benchmark is one file).
 #include "engine/core/ObjectArena.h"
 
 #include <atomic>

@@ -1,5 +1,7 @@
 #include "engine/core/HugePageAllocator.h"
 
+#include <cstdint>
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif

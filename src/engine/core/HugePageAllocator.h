@@ -4,9 +4,9 @@
 // Scattered reads then need few address translations. The advice is only advice: where huge
 // pages are off, the memory works the same on ordinary pages. Under AddressSanitizer
 // everything comes from the heap, where overflows and leaks are caught.
+#include "engine/core/SourceAllocator.h"
+
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,45 +27,34 @@ void* MapHugePages(std::size_t bytes);
 void UnmapHugePages(void* p, std::size_t bytes) noexcept;
 } // namespace detail
 
-// An allocator for large tables: storage of a huge page or more is mapped on its own,
-// smaller storage comes from the heap.
-template <typename T>
-class HugePageAllocator {
-public:
-    using value_type = T;
-
-    HugePageAllocator() noexcept = default;
-    template <typename U>
-    HugePageAllocator(const HugePageAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        const std::size_t bytes = n * sizeof(T);
-        if (Mapped(bytes)) return static_cast<T*>(detail::MapHugePages(bytes));
-        return std::allocator<T>().allocate(n);
+// The source of large tables: storage of a huge page or more is mapped on its own, smaller
+// storage comes from the heap.
+struct HugePageSource {
+    static void* Allocate(std::size_t bytes, std::size_t alignment) {
+        if (Mapped(bytes, alignment)) return detail::MapHugePages(bytes);
+        return ::operator new(bytes, std::align_val_t(alignment));
     }
-    void deallocate(T* p, std::size_t n) noexcept {
-        if (Mapped(n * sizeof(T))) {
-            detail::UnmapHugePages(p, n * sizeof(T));
+    static void Release(void* p, std::size_t bytes, std::size_t alignment) noexcept {
+        if (Mapped(bytes, alignment)) {
+            detail::UnmapHugePages(p, bytes);
             return;
         }
-        std::allocator<T>().deallocate(p, n);
+        ::operator delete(p, std::align_val_t(alignment));
     }
 
-    template <typename U>
-    bool operator==(const HugePageAllocator<U>&) const noexcept { return true; }
-    template <typename U>
-    bool operator!=(const HugePageAllocator<U>&) const noexcept { return false; }
-
 private:
-    static bool Mapped(std::size_t bytes) {
+    static bool Mapped(std::size_t bytes, std::size_t alignment) {
 #ifdef ARVELLA_HUGE_PAGES_OFF
         (void)bytes;
+        (void)alignment;
         return false;
 #else
-        return bytes >= detail::HugePage && alignof(T) <= detail::HugePage;
+        return bytes >= detail::HugePage && alignment <= detail::HugePage;
 #endif
     }
 };
+
+template <typename T>
+using HugePageAllocator = SourceAllocator<T, HugePageSource>;
 
 } // namespace engine

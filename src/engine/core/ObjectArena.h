@@ -9,9 +9,10 @@
 //
 // Under AddressSanitizer the objects come from the ordinary heap instead, so that a use
 // after free or a leak of a node or component is still reported.
+#include "engine/core/SourceAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <new>
 
 namespace engine {
 
@@ -33,24 +34,6 @@ public:
 // Container storage from the object arena, for small lists read beside the objects, such as
 // the region grid's cell lists.
 template <typename T>
-class ArenaAllocator {
-public:
-    using value_type = T;
-
-    ArenaAllocator() noexcept = default;
-    template <typename U>
-    ArenaAllocator(const ArenaAllocator<U>&) noexcept {}
-
-    T* allocate(std::size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(ObjectArena::Allocate(n * sizeof(T), alignof(T)));
-    }
-    void deallocate(T* p, std::size_t n) noexcept { ObjectArena::Release(p, n * sizeof(T), alignof(T)); }
-
-    template <typename U>
-    bool operator==(const ArenaAllocator<U>&) const noexcept { return true; }
-    template <typename U>
-    bool operator!=(const ArenaAllocator<U>&) const noexcept { return false; }
-};
+using ArenaAllocator = SourceAllocator<T, ObjectArena>;
 
 } // namespace engine
