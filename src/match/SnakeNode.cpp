@@ -130,17 +130,16 @@ glm::vec2 SnakeNode::GapDirection(glm::vec2 gap) {
     return len > 1e-5f ? gap / len : glm::vec2(1.0f, 0.0f);
 }
 
-[[gnu::always_inline]] inline void SnakeNode::CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes) {
-    const float r = RadiusFromAxes(step.axes.x, step.axes.y, sizes);
+[[gnu::always_inline]] inline bool SnakeNode::CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes, float& r) {
+    r = RadiusFromAxes(step.axes.x, step.axes.y, sizes);
     // Well inside its registered cells, a refresh would change nothing, whatever the test
     // says: neither is needed.
-    if (region.NotePlacement(*this, step.to, r)) return;
+    if (region.NotePlacement(*this, step.to, r)) return false;
     // The old position is usually the one this test saw last, whose remainders are kept.
     const glm::vec2 oldRem = step.from == _remaindersAt ? _remainders : CellRemainders(step.from);
     _remaindersAt = step.to;
     _remainders = CellRemainders(step.to);
-    if (RemaindersStay(oldRem, _remainders, r)) return;
-    region.RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *this, step.to, r);
+    return !RemaindersStay(oldRem, _remainders, r);
 }
 
 void SnakeNode::Move(SnakeNode* previous) {
@@ -150,16 +149,26 @@ void SnakeNode::Move(SnakeNode* previous) {
     const float k = 0.333f / (glm::length(delta) + 0.21f);
     const float t = std::clamp(k * (obj->speed * 0.086f) / obj->space, 0.0f, 1.0f);
 
-    // Segments have no back link: the moved ones are collected so that they can re-register
-    // from the tail back to this one, as a recursive walk would.
-    static std::vector<Stepped> moved = [] {
-        std::vector<Stepped> v;
+    // Each moved segment notes its new placement in the grid at once; the few that may have
+    // left their cells re-register after the walk, from the tail back to the first moved one,
+    // as a recursive walk would.
+    struct Refresh {
+        SnakeNode* segment;
+        glm::vec2 to;
+        float radius;
+    };
+    static std::vector<Refresh> refresh = [] {
+        std::vector<Refresh> v;
         v.reserve(1024);
         return v;
     }();
-    moved.clear();
+    refresh.clear();
     SpriteSizes sizes;
     MapRegion* region = MapRegion::Ins();
+    auto check = [&](SnakeNode& s, const Stepped& step) __attribute__((always_inline)) {
+        float r = 0.0f;
+        if (region && s.CheckRegion(*region, step, sizes, r)) refresh.push_back({&s, step.to, r});
+    };
     // The snake's root is the same for every segment, and does not move during the walk.
     const engine::Node* root = GetNode().Parent();
     const glm::mat4* plainRoot = PlainWorldOf(root);
@@ -170,7 +179,7 @@ void SnakeNode::Move(SnakeNode* previous) {
         const glm::vec3 from = n.Position();
         n.SetPosition(from + delta);
         const glm::mat4& world = n.LocalToWorld();
-        moved.push_back({this, glm::vec2(from), glm::vec2(world[3]), {world[0][0], world[1][0]}});
+        check(*this, {this, glm::vec2(from), glm::vec2(world[3]), {world[0][0], world[1][0]}});
         ahead = this;
         first = next;
     }
@@ -185,10 +194,10 @@ void SnakeNode::Move(SnakeNode* previous) {
         aheadAt = s.GetNode().LocalPosition();
     };
     if (ahead) carry(*ahead);
-    // One segment's follow of the one ahead: in the root's space while both are its children,
-    // else in world space.
+    // One segment's follow of the one ahead (in the root's space while both are its children,
+    // else in world space), then its grid check.
     auto follow = [&](SnakeNode& s, engine::Node& n) __attribute__((always_inline)) {
-        Stepped& step = moved.emplace_back();
+        Stepped step;
         if (aheadInRoot && n.Parent() == root) {
             aheadAt = s.FollowInRoot(n, aheadAt, t, *plainRoot, step);
         } else {
@@ -196,16 +205,20 @@ void SnakeNode::Move(SnakeNode* previous) {
             carry(s);
         }
         ahead = &s;
+        check(s, step);
     };
     const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
     if (!previous && root && links.size() == root->ChildCount() && links[0].segment == this) {
         // The head walks along its snake's chain array, the links in order (the two are
-        // renewed together), which lets the nodes a few places further back be fetched from
-        // memory while this one moves, and the segments' grid data for the check below; any
-        // other walk follows the links.
+        // renewed together), which lets what a segment's move reads be fetched from memory a
+        // few places ahead: the node, the segment's grid data and sprite, its grid record.
+        // Any other walk follows the links.
         const size_t count = links.size();
         for (size_t at = 1; at < count && links[at].segment; ++at) {
-            if (at + 4 < count && links[at + 4].node) links[at + 4].node->PrefetchStep();
+            if (at + 4 < count) {
+                if (links[at + 4].node) links[at + 4].node->PrefetchStep();
+                if (region && links[at + 4].segment) region->PrefetchPlacement(*links[at + 4].segment);
+            }
             if (at + 8 < count) {
                 PrefetchGridData(links[at + 8].segment);
                 if (links[at + 8].sprite) __builtin_prefetch(links[at + 8].sprite); // for the check's radius
@@ -215,15 +228,8 @@ void SnakeNode::Move(SnakeNode* previous) {
     } else {
         for (SnakeNode* s = first; s; s = s->next) follow(*s, s->GetNode());
     }
-    if (!region) return;
-    for (size_t i = moved.size(); i-- > 0;) {
-        if (i >= 12) {
-            const SnakeNode& soon = *moved[i - 12].segment;
-            region->PrefetchPlacement(soon);
-            if (soon.Sprite()) __builtin_prefetch(soon.Sprite());
-        }
-        moved[i].segment->CheckRegion(*region, moved[i], sizes);
-    }
+    for (size_t i = refresh.size(); i-- > 0;)
+        region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *refresh[i].segment, refresh[i].to, refresh[i].radius);
 }
 
 } // namespace Arvella

@@ -73,9 +73,10 @@ private:
     // sin h = x. A zero gap (a segment just grown onto the one ahead) has no direction:
     // (1, 0), heading 90.
     static glm::vec2 GapDirection(glm::vec2 gap);
-    // The grid check of a moved segment: its radius and placement record, then, when it may
-    // have left its registered cells, the remainder test and the refresh.
-    void CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes);
+    // The grid check of a moved segment: its radius (into r) and placement record, then, when
+    // it may have left its registered cells, the remainder test. True when it is to refresh
+    // its cells.
+    bool CheckRegion(MapRegion& region, const Stepped& step, SpriteSizes& sizes, float& r);
     // The same test on remainders already taken.
     static bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r);
 
