@@ -100,12 +100,18 @@ public:
     // GetPosition() and GetRadius() as they are now. Nothing for an unregistered entity.
     // True when it surely still covers exactly the cells it is registered in.
     bool NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius);
+    // The same with the entity's slot as its owner remembers it, renewed when it is stale.
+    bool NotePlacement(const RegionEntity& entity, int& slot, glm::vec2 pos, float radius);
     // Renews the owner hint of a registered entity (after its PlacementOwner() changed).
     void NoteOwner(const RegionEntity& entity);
     // Asks for the entity's placement records from memory, ahead of NotePlacement.
     void PrefetchPlacement(const RegionEntity& entity) const {
         const auto s = static_cast<size_t>(entity._slot);
         if (entity._slot >= 0 && s < _slotRecords.size()) __builtin_prefetch(&_slotRecords[s], 1);
+    }
+    // The same for a slot that an owner remembers.
+    void PrefetchSlot(int slot) const {
+        if (slot >= 0 && static_cast<size_t>(slot) < _slotRecords.size()) __builtin_prefetch(&_slotRecords[static_cast<size_t>(slot)], 1);
     }
     // The entity's placement record and registered block, nullptr when it is not registered;
     // for checks.
@@ -233,9 +239,17 @@ inline bool MapRegion::StaysInBlock(const SlotRecord& p, glm::vec2 pos, float ra
 }
 
 inline bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {
-    const int s = SlotOf(entity);
-    if (s < 0) return false;
-    SlotRecord& record = _slotRecords[static_cast<size_t>(s)];
+    int s = -1;
+    return NotePlacement(entity, s, pos, radius);
+}
+
+inline bool MapRegion::NotePlacement(const RegionEntity& entity, int& slot, glm::vec2 pos, float radius) {
+    const auto hinted = static_cast<size_t>(slot);
+    if (slot < 0 || hinted >= _slotRecords.size() || _slotRecords[hinted].entity != &entity) {
+        slot = SlotOf(entity);
+        if (slot < 0) return false;
+    }
+    SlotRecord& record = _slotRecords[static_cast<size_t>(slot)];
     record.placement.pos = pos;
     record.placement.radius = radius;
     record.placement.fresh = true;

@@ -99,6 +99,7 @@ void MonoPoolSnake::SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total) {
     const glm::vec3 scale = obj.head()->GetNode().LocalScale();
     const engine::SpriteRenderer* headSprite = obj.head()->mRender;
     const std::string& key = obj.skin->nodes[0];
+    obj.SyncBody(); // a new segment starts where the one before the tail stands
     for (int index = obj.SegmentCount(); index < total; ++index) {
         const int count = obj.SegmentCount();
         engine::Node* ref = root.Child(static_cast<size_t>(count - 2));

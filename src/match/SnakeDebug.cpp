@@ -158,6 +158,10 @@ std::string MatchInvariants::Check(const Scene& s) {
             if (region.snakeMap.Find(seg->EntityId()) != seg)
                 return fmt::format("segment {} of '{}' not in the snake map", i, snake->roleName);
             if (std::string e = CheckEntity(region, *seg, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
+            // A held segment's node stands where its snake last put it, unless the snake
+            // heard that it was moved.
+            if (snake->Holds(at, seg) && !chain[at].reload && seg->GetNode().LocalPosition() != chain[at].synced)
+                return fmt::format("segment {} of '{}' left its held placement unheard", i, snake->roleName);
         }
         if (const SnakeShield* shield = snake->Shield())
             use(&shield->GetNode(), "the shield", snake);

@@ -15,6 +15,7 @@
 namespace Arvella {
 
 void SnakeNode::Bind(int index) {
+    _index = static_cast<size_t>(std::max(index, 0));
     engine::Node* parent = GetNode().Parent();
     obj = parent ? parent->GetComponent<SnakeObj>() : nullptr;
     mRender = GetComponent<engine::SpriteRenderer>();
@@ -117,10 +118,32 @@ void SnakeNode::SetHeading(float degrees) {
     GetNode().SetLocalEulerAngles(_angles);
 }
 
+bool SnakeNode::IsHeld() const { return obj && obj->Holds(_index, this); }
+
+glm::vec3 SnakeNode::GetPosition() const { return IsHeld() ? obj->HeldPosition(_index) : RegionEntity::GetPosition(); }
+
+float SnakeNode::GetRadius() const {
+    if (!IsHeld() || !Sprite()) return RegionEntity::GetRadius();
+    const glm::vec2 axes = obj->HeldAxes(_index);
+    SpriteSizes sizes;
+    return RadiusFromAxes(axes.x, axes.y, sizes);
+}
+
+float SnakeNode::TurnAngle() const {
+    if (!IsHeld()) return GetNode().LocalEulerAngles().z;
+    const glm::vec2 turn = obj->Held(_index).turn;
+    return engine::Node::AngleOfTurn(turn.x, turn.y);
+}
+
+void SnakeNode::OnWorldMoved() {
+    RegionEntity::OnWorldMoved();
+    if (IsHeld()) obj->NoteHeldNodeChanged(_index);
+}
+
 glm::vec3 SnakeNode::Angles() const {
     if (_steered) return _angles;
     // The node's angle, atan2(sin, cos) in (-180, 180], moved into the heading's range.
-    float z = GetNode().LocalEulerAngles().z;
+    float z = TurnAngle();
     if (z <= -90.0f) z += 360.0f;
     return {0.0f, 0.0f, z};
 }
@@ -142,6 +165,38 @@ glm::vec2 SnakeNode::GapDirection(glm::vec2 gap) {
     return !RemaindersStay(oldRem, _remainders, r);
 }
 
+void SnakeNode::MoveHeld(MapRegion& region, const glm::mat4& m, float t, std::vector<Refresh>& refresh) {
+    // The follow, heading and grid check of FollowInRoot and CheckRegion, on the held states:
+    // the same products and sums, without the nodes.
+    const std::vector<SnakeObj::ChainLink>& links = obj->_chain;
+    std::vector<SnakeObj::BodyState>& body = obj->_body;
+    const size_t count = body.size();
+    const float scale = m[0][0];
+    glm::vec3 aheadAt = GetNode().LocalPosition();
+    for (size_t i = 1; i < count; ++i) {
+        if (i + 8 < count) region.PrefetchSlot(body[i + 8].slot);
+        SnakeObj::BodyState& b = body[i];
+        const glm::vec3 q = b.at;
+        const glm::vec3 p = aheadAt;
+        const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
+        const glm::vec2 dir = GapDirection({p.x - q.x, p.y - q.y});
+        b.prevAt = {q.x, q.y};
+        b.prevTurn = b.turn;
+        b.at = moved;
+        b.turn = {-dir.y, dir.x};
+        aheadAt = moved;
+        const glm::vec2 from{m[3][0] + q.x * scale, m[3][1] + q.y * scale};
+        const glm::vec2 to{m[3][0] + moved.x * scale, m[3][1] + moved.y * scale};
+        const float m00 = scale * (-dir.y * b.scale.x), m10 = scale * (dir.x * b.scale.y);
+        const float r = (std::fabs(m00) * b.size.x + std::fabs(m10) * b.size.y) * 0.5f * b.boundsScale;
+        SnakeNode& segment = *links[i].segment;
+        if (region.NotePlacement(segment, b.slot, to, r)) continue;
+        if (!RemaindersStay(CellRemainders(from), CellRemainders(to), r)) refresh.push_back({&segment, to, r});
+    }
+    obj->_bodyStamp = GetNode().StepStamp();
+    obj->_bodyUnsynced = true;
+}
+
 void SnakeNode::Move(SnakeNode* previous) {
     if (!obj) return;
     const glm::vec3 delta = obj->deltaMove;
@@ -152,11 +207,6 @@ void SnakeNode::Move(SnakeNode* previous) {
     // Each moved segment notes its new placement in the grid at once; the few that may have
     // left their cells re-register after the walk, from the tail back to the first moved one,
     // as a recursive walk would.
-    struct Refresh {
-        SnakeNode* segment;
-        glm::vec2 to;
-        float radius;
-    };
     static std::vector<Refresh> refresh = [] {
         std::vector<Refresh> v;
         v.reserve(1024);
@@ -208,7 +258,11 @@ void SnakeNode::Move(SnakeNode* previous) {
         check(s, step);
     };
     const std::vector<SnakeObj::ChainLink>& links = obj->Chain();
-    if (!previous && root && links.size() == root->ChildCount() && links[0].segment == this) {
+    const bool walksChain = !previous && root && links.size() == root->ChildCount() && links[0].segment == this;
+    if (walksChain && plainRoot && region && obj->HoldBody()) {
+        MoveHeld(*region, *plainRoot, t, refresh);
+    } else if (walksChain) {
+        obj->ReleaseBody(); // the nodes hold the body again
         // The head walks along its snake's chain array, the links in order (the two are
         // renewed together), which lets what a segment's move reads be fetched from memory a
         // few places ahead: the node, the segment's grid data and sprite, its grid record.
@@ -226,6 +280,7 @@ void SnakeNode::Move(SnakeNode* previous) {
             follow(*links[at].segment, *links[at].node);
         }
     } else {
+        obj->ReleaseBody();
         for (SnakeNode* s = first; s; s = s->next) follow(*s, s->GetNode());
     }
     for (size_t i = refresh.size(); i-- > 0;)

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include <cmath>
+#include <vector>
 
 namespace Arvella {
 
@@ -29,6 +30,15 @@ public:
 
     // The snake, which a head compares with to pass over its own segments.
     const void* PlacementOwner() const override { return obj; }
+
+    // Where the segment stands, its radius and its heading: from its snake's held body while
+    // the snake holds it (see SnakeObj::BodyState), else from its node.
+    glm::vec3 GetPosition() const override;
+    float GetRadius() const override;
+    // The local z angle as the node gives it, in (-180, 180] for a turned segment.
+    float TurnAngle() const;
+    // Its node changed: the grid's record is stale, and a held placement takes the change in.
+    void OnWorldMoved() override;
 
     // Binds this segment and every one behind it to the parent's snake and renews their
     // sorting orders (1000 - index).
@@ -80,6 +90,19 @@ private:
     // The same test on remainders already taken.
     static bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r);
 
+    // True when the snake holds this segment's placement.
+    bool IsHeld() const;
+    // A moved segment that may have left its cells, with where it went.
+    struct Refresh {
+        SnakeNode* segment;
+        glm::vec2 to;
+        float radius;
+    };
+    // The walk of a held body, behind the head that moved already; `root` is the snake's plain
+    // root placement. Segments that may have left their cells are added to `refresh`.
+    void MoveHeld(MapRegion& region, const glm::mat4& root, float t, std::vector<Refresh>& refresh);
+
+    size_t _index = 0; // the place in the chain, as last bound
     glm::vec3 _angles{0.0f};
     bool _steered = false; // a head: its heading is _angles (0 until SetHeading), not its node's
     glm::vec2 _remaindersAt{NAN, NAN}; // the position whose remainders are kept (none yet)

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "framework/ExtendNode.h"
@@ -32,6 +33,7 @@ SnakeObj::SnakeObj() {
     _cells.reserve(64);
     _eatenNow.reserve(64);
     _chain.reserve(ChainRoom);
+    _body.reserve(ChainRoom);
 }
 
 ISnakeGame* SnakeObj::Game() {
@@ -57,6 +59,9 @@ void SnakeObj::ResetForSpawn() {
     eaten.clear();
     isDie = false;
     _defeated = false;
+    _body.clear();
+    _bodyReload = false;
+    _bodyUnsynced = false;
 }
 
 // ---------------------------------------------------------------- the fixed step
@@ -176,6 +181,129 @@ void SnakeObj::ScaleUpdate(glm::vec3 scale) {
     for (size_t i = 0; i < root.ChildCount(); ++i) root.Child(i)->SetLocalScale(scale);
 }
 
+// ---------------------------------------------------------------- the held body
+
+void SnakeObj::Awake() {
+    _drawHook = GetNode().GetScene().AddHook(engine::FrameHook::PrepareDraw, [this] { SyncBody(); });
+}
+
+void SnakeObj::OnDestroy() {
+    if (_drawHook) GetNode().GetScene().RemoveHook(_drawHook);
+    _drawHook = 0;
+}
+
+bool SnakeObj::HoldBody() {
+    MapRegion* region = MapRegion::Ins();
+    const size_t n = _chain.size();
+    if (!region || n < 2 || _body.size() > n) {
+        ReleaseBody();
+        return false;
+    }
+    if (_body.empty()) _body.emplace_back(); // the head's entry, unused
+    for (size_t i = _body.size(); i < n; ++i) {
+        const ChainLink& link = _chain[i];
+        // Only a registered segment hears of changes to its node (it is the node's watcher).
+        if (!link.segment || !link.node || !region->PlacementOf(*link.segment) || link.node->WorldWatcher() != link.segment) {
+            ReleaseBody();
+            return false;
+        }
+        _body.emplace_back();
+        LoadHeld(i);
+    }
+    if (_bodyReload) TakeReloads();
+    return true;
+}
+
+void SnakeObj::ReleaseBody() {
+    SyncBody();
+    _body.clear();
+    _bodyReload = false;
+}
+
+void SnakeObj::LoadHeld(size_t i) const {
+    const ChainLink& link = _chain[i];
+    engine::Node& n = *link.node;
+    BodyState& b = _body[i];
+    b.at = n.LocalPosition();
+    b.turn = n.TurnZ();
+    b.prevAt = {b.at.x, b.at.y};
+    b.prevTurn = b.turn;
+    b.scale = glm::vec2(n.LocalScale());
+    const engine::SpriteRenderer* sprite = link.segment->Sprite();
+    b.size = sprite ? sprite->LocalSize() : glm::vec2(0.0f);
+    b.boundsScale = link.segment->boundsScale;
+    b.slot = -1; // found by the first grid note
+    link.synced = b.at;
+    link.reload = false;
+    n.LocalToWorld(); // arms the watcher for the next change
+}
+
+void SnakeObj::TakeReloads() const {
+    _bodyReload = false;
+    for (size_t i = 1; i < _body.size(); ++i) {
+        const ChainLink& link = _chain[i];
+        if (!link.reload) continue;
+        link.reload = false;
+        engine::Node& n = *link.node;
+        BodyState& b = _body[i];
+        // A node placed by someone else is taken as it stands, without a blend from before;
+        // one whose scale or picture changed keeps its held placement.
+        if (n.LocalPosition() != link.synced) {
+            LoadHeld(i);
+            continue;
+        }
+        b.scale = glm::vec2(n.LocalScale());
+        const engine::SpriteRenderer* sprite = link.segment->Sprite();
+        b.size = sprite ? sprite->LocalSize() : glm::vec2(0.0f);
+        b.boundsScale = link.segment->boundsScale;
+        n.LocalToWorld();
+    }
+}
+
+const SnakeObj::BodyState& SnakeObj::Held(size_t index) const {
+    if (_bodyReload) TakeReloads();
+    return _body[index];
+}
+
+glm::vec3 SnakeObj::HeldPosition(size_t index) const {
+    const BodyState& b = Held(index);
+    // The root's world matrix times the local position, with the products and sums of a
+    // node's own world matrix (see Node::RecomputeWorld).
+    const glm::mat4& m = GetNode().LocalToWorld();
+    glm::vec3 w;
+    for (int r = 0; r < 3; ++r) w[r] = m[0][r] * b.at.x + m[1][r] * b.at.y + m[2][r] * b.at.z + m[3][r];
+    return w;
+}
+
+glm::vec2 SnakeObj::HeldAxes(size_t index) const {
+    const BodyState& b = Held(index);
+    const glm::mat4& m = GetNode().LocalToWorld();
+    const float a = b.turn.x * b.scale.x, c = -b.turn.y * b.scale.y;
+    const float bb = b.turn.y * b.scale.x, d = b.turn.x * b.scale.y;
+    return {m[0][0] * a + m[1][0] * bb, m[0][0] * c + m[1][0] * d};
+}
+
+void SnakeObj::SyncBody() {
+    if (_bodyReload) TakeReloads();
+    if (!_bodyUnsynced) return;
+    _bodyUnsynced = false;
+    const engine::Node& root = GetNode();
+    for (size_t i = 1; i < _body.size(); ++i) {
+        const ChainLink& link = _chain[i];
+        // Only nodes still in their places in this snake (a torn-down snake's are not).
+        if (i >= root.ChildCount() || root.Child(i) != link.node) continue;
+        const BodyState& b = _body[i];
+        link.node->PlaceStepped({b.prevAt.x, b.prevAt.y, b.at.z}, b.prevTurn, _bodyStamp, b.at, b.turn.x, b.turn.y);
+        link.synced = b.at;
+    }
+}
+
+void SnakeObj::NoteHeldNodeChanged(size_t index) {
+    if (index >= _chain.size()) return;
+    _chain[index].reload = true;
+    _bodyReload = true;
+}
+
 // ---------------------------------------------------------------- linking and start
 
 void SnakeObj::OnBuild() {
@@ -197,8 +325,10 @@ void SnakeObj::BuildNodeNext(int from) {
     if (from < 0 || from >= n) return;
     _appliedScale = NAN; // the new segments have their own thickness until the next check
     _glowApplied = false; // and, maybe, another material
-    // The segments before `from` keep their places; the chain array is renewed from there.
+    // The segments before `from` keep their places; the chain array is renewed from there,
+    // and so are the held states (their nodes were handed theirs before the chain changed).
     _chain.resize(std::min(_chain.size(), static_cast<size_t>(from)));
+    _body.resize(std::min(_body.size(), static_cast<size_t>(from)));
     for (int i = static_cast<int>(_chain.size()); i < n; ++i) {
         SnakeNode* s = Segment(i);
         _chain.push_back({s, s ? &s->GetNode() : nullptr, s ? s->GetNode().GetComponent<engine::SpriteRenderer>() : nullptr});
@@ -225,6 +355,7 @@ void SnakeObj::PlayStart() {
 }
 
 void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginalData& data) {
+    obj.ReleaseBody(); // the segments are copied and placed through their nodes below
     obj.ResetBots();
     if (obj.head()) ExtendNode::ClearActions(obj.head(), true);
     obj.speed = static_cast<float>(data.speed);
@@ -484,6 +615,7 @@ void SnakeObj::BeDefeated() {
         return;
     }
     _defeated = true;
+    ReleaseBody(); // the body food is laid where the segments' nodes stand
     MapRegion* region = MapRegion::Ins();
     ISnakeGame* game = Game();
     if (region) region->AddSnakeFood(*this);
@@ -510,6 +642,7 @@ void SnakeObj::BeDefeated() {
     }
     _head = nullptr;
     _chain.clear();
+    _body.clear();
     MonoPoolSnake::DeSpawn(&root);
     if (isCharacter && game) {
         game->CheckRevive();

@@ -26,8 +26,14 @@ void SnakeShield::NodeSync() {
     const glm::vec3 s = f->LocalScale();
     engine::Node& n = GetNode();
     n.SetLocalScale({s.x, -s.y, 1.0f});
-    n.SetLocalEulerAngles(f->LocalEulerAngles());
-    n.SetPosition(f->Position());
+    // A segment's own placement may be held by its snake rather than by its node.
+    if (const auto* segment = f->GetComponent<SnakeNode>()) {
+        n.SetLocalEulerAngles({0.0f, 0.0f, segment->TurnAngle()});
+        n.SetPosition(segment->GetPosition());
+    } else {
+        n.SetLocalEulerAngles(f->LocalEulerAngles());
+        n.SetPosition(f->Position());
+    }
 }
 
 void SnakeShield::FixedUpdate() {

@@ -3,6 +3,7 @@
 #include "match/SnakeShield.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace Arvella;
 using testutil::MatchFixture;
@@ -101,6 +102,47 @@ TEST_F(SnakeMoveTest, BodyFollowsByTheFractionOfItsSpeed) {
         EXPECT_NEAR(s->Segment(1)->Angles().z, Heading::FromVector(glm::normalize(glm::vec2(p1 - q1))), 1e-3f);
         Discard(*s);
     }
+}
+
+TEST_F(SnakeMoveTest, ASnakeInTheGridKeepsItsBodyAndHandsItToTheNodesWhenDrawn) {
+    SnakeObj* s = MakeSnake({0, 0});
+    SetHeading(*s, 90.0f);
+    s->TurnDir(120.0f);
+    Step(*s, 4);
+    std::vector<glm::vec3> before;
+    for (int i = 0; i < s->SegmentCount(); ++i) before.push_back(s->Segment(i)->GetPosition());
+    Step(*s);
+
+    // Drawing hands every segment its placement, and the one of the step before to blend from.
+    scene.PrepareDraw();
+    for (int i = 1; i < s->SegmentCount(); ++i) {
+        const SnakeNode& seg = *s->Segment(i);
+        EXPECT_EQ(seg.GetNode().Position(), seg.GetPosition()) << i;
+        EXPECT_NEAR(seg.GetNode().LocalEulerAngles().z, seg.TurnAngle(), 1e-4f) << i;
+        EXPECT_NEAR(glm::length(seg.GetNode().InterpolatedPosition(0.0f) - before[static_cast<size_t>(i)]), 0.0f, 1e-6f) << i;
+        EXPECT_FLOAT_EQ(seg.GetRadius(), region->PlacementOf(seg)->radius) << i;
+    }
+
+    // A segment placed by hand through its node is taken as it stands, and follows from there.
+    Step(*s, 3); // the nodes are behind again
+    Put(*s, 4, {2.0f, 3.0f});
+    EXPECT_EQ(s->Segment(4)->GetPosition(), glm::vec3(2.0f, 3.0f, 0.0f));
+    const glm::vec3 ahead = s->Segment(3)->GetPosition();
+    Step(*s);
+    const glm::vec3 ahead1 = s->Segment(3)->GetPosition();
+    const glm::vec3 moved = s->Segment(4)->GetPosition();
+    EXPECT_NEAR(glm::length(glm::vec2(moved) - glm::vec2(2.0f, 3.0f)), glm::length(glm::vec2(ahead1) - glm::vec2(2.0f, 3.0f)) * 0.357975f, 1e-4f);
+    EXPECT_NE(ahead, ahead1);
+
+    // A change of thickness through the nodes keeps the held places (the nodes' own are stale).
+    Step(*s, 2);
+    std::vector<glm::vec3> held;
+    for (int i = 0; i < s->SegmentCount(); ++i) held.push_back(s->Segment(i)->GetPosition());
+    const float r = s->Segment(6)->GetRadius();
+    s->ScaleUpdate({0.42f, 0.42f, 1.0f});
+    for (int i = 0; i < s->SegmentCount(); ++i) EXPECT_EQ(s->Segment(i)->GetPosition(), held[static_cast<size_t>(i)]) << i;
+    EXPECT_NEAR(s->Segment(6)->GetRadius(), 2.0f * r, 1e-5f);
+    Discard(*s);
 }
 
 TEST_F(SnakeMoveTest, SpeedingCostsTwoPointsEveryThirdStep) {

@@ -202,8 +202,10 @@ void Node::SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ)
     OnLocalChanged();
 }
 
+float Node::AngleOfTurn(float cosZ, float sinZ) { return glm::degrees(std::atan2(sinZ, cosZ)); }
+
 void Node::ResolveEulerZ() const {
-    _localEuler.z = glm::degrees(std::atan2(_sinZ, _cosZ));
+    _localEuler.z = AngleOfTurn(_cosZ, _sinZ);
     _trigAngle = _localEuler.z; // the cached cosine and sine stay the ones that were given
     _eulerZPending = false;
 }

@@ -119,6 +119,20 @@ public:
     // told: this is for an owner that renews what its watcher keeps itself, and the next
     // change is heard again.
     void StepTo(const glm::vec3& p, float cosZ, float sinZ);
+    // For an owner that keeps a stepped node's placement itself and hands it over only when it
+    // is needed (to be drawn, say): what StepTo would have left, the snapshot `prev` and
+    // `prevTurn` (cos, sin) stamped with fixed step `stamp` (see StepStamp), then the local
+    // position `p` turned to (cosZ, sinZ). The watcher is not told, as with StepTo.
+    void PlaceStepped(const glm::vec3& prev, glm::vec2 prevTurn, int64_t stamp, const glm::vec3& p, float cosZ, float sinZ);
+    // The fixed step count that StepTo stamps its snapshot with now.
+    int64_t StepStamp() const;
+    // (cos, sin) of the local turn about z.
+    glm::vec2 TurnZ() const {
+        UpdateTurn();
+        return {_cosZ, _sinZ};
+    }
+    // The z angle in degrees, in (-180, 180], that LocalEulerAngles gives for a turn (cos, sin).
+    static float AngleOfTurn(float cosZ, float sinZ);
     // The world position blended between the last two fixed steps (alpha 0 = previous, 1 = now).
     glm::vec3 InterpolatedPosition(float alpha) const;
     float InterpolatedAngleZ(float alpha) const;
@@ -234,6 +248,31 @@ inline void Node::SnapshotInParent() {
     _prevPosition = _localPosition;
     _prevAxis = {_cosZ, _sinZ};
     _snapshotStep = _stepTime->fixedStepCount;
+}
+
+inline int64_t Node::StepStamp() const { return _stepTime->fixedStepCount; }
+
+inline void Node::PlaceStepped(const glm::vec3& prev, glm::vec2 prevTurn, int64_t stamp, const glm::vec3& p, float cosZ, float sinZ) {
+    if (_parent) _parent->LocalToWorld();
+    if (_interpolated) {
+        if (_snapshotsByOwner) {
+            _prevPosition = prev;
+            _prevAxis = prevTurn;
+            _snapshotStep = stamp;
+        } else {
+            SnapshotForInterpolation();
+        }
+    }
+    _localPosition = p;
+    _localEuler.x = _localEuler.y = 0.0f;
+    _cosZ = cosZ;
+    _sinZ = sinZ;
+    _eulerZPending = true;
+    if (!_worldDirty) {
+        _worldDirty = true;
+        for (auto& c : _children) c->MarkWorldDirty();
+    }
+    _watcherArmed = true;
 }
 
 inline void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {

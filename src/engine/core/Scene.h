@@ -21,7 +21,9 @@ namespace engine {
 class Component;
 class TweenManager;
 
-enum class FrameHook { Input, FixedStep, Render };
+// Input, FixedStep and Render hooks run in every frame at their places; PrepareDraw hooks run
+// when a renderer is about to read the scene (see Scene::PrepareDraw), so only in drawn frames.
+enum class FrameHook { Input, FixedStep, Render, PrepareDraw };
 
 class Scene {
 public:
@@ -53,6 +55,9 @@ public:
 
     int AddHook(FrameHook hook, std::function<void()> fn);
     void RemoveHook(int id);
+    // Runs the PrepareDraw hooks: owners that keep what their nodes show elsewhere hand it to
+    // the nodes. A renderer calls this before it reads the scene.
+    void PrepareDraw() { RunHooks(FrameHook::PrepareDraw); }
 
     // --- lookup and messages
     size_t RootCount() const { return _roots.size(); }

@@ -73,7 +73,9 @@ int SdlRenderer::Prewarm(const SpriteLibrary& library) {
 }
 
 void SdlRenderer::Render(const Scene& constScene) {
-    Scene& scene = const_cast<Scene&>(constScene); // timing is read, nothing is changed
+    // Timing is read and what is drawn is brought up to date; nothing else is changed.
+    Scene& scene = const_cast<Scene&>(constScene);
+    scene.PrepareDraw();
     _stats.BeginFrame();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);

@@ -182,6 +182,48 @@ TEST(Transform, AnOwnerSteppedNodeBlendsOnlyAfterItsStep) {
     EXPECT_NEAR(n->InterpolatedAngleZ(0.5f), n->WorldAngleZ(), 1e-4);
 }
 
+// An owner that keeps a stepped node's placement itself hands it over when the scene is about
+// to be drawn: the node then blends exactly as one stepped with StepTo. PrepareDraw hooks run
+// only when a renderer asks, never in the frame loop.
+TEST(Transform, APlacementHandedOverBeforeDrawingBlendsAsAStep) {
+    Scene scene;
+    Node* root = scene.CreateNode("root");
+    root->SetLocalPosition({1, 2, 0});
+    root->SetLocalScale(2.0f);
+    Node* stepped = scene.CreateNode("stepped", root);
+    Node* handed = scene.CreateNode("handed", root);
+    for (Node* n : {stepped, handed}) {
+        n->SetInterpolated(true, Node::Snapshots::ByOwner);
+        n->SetLocalPosition({1, 0, 0});
+    }
+    struct Owner : Component {
+        Node* stepped = nullptr;
+        glm::vec3 at{1, 0, 0};
+        int64_t stamp = -1;
+        void FixedUpdate() override {
+            stepped->StepTo(at + glm::vec3(0, 3, 0), 0.6f, 0.8f);
+            stamp = stepped->StepStamp();
+        }
+    };
+    auto* owner = root->AddComponent<Owner>();
+    owner->stepped = stepped;
+    int prepared = 0;
+    scene.AddHook(FrameHook::PrepareDraw, [&] {
+        ++prepared;
+        handed->PlaceStepped({1, 0, 0}, {1, 0}, owner->stamp, {1, 3, 0}, 0.6f, 0.8f);
+    });
+    scene.Frame(0.03f);
+    EXPECT_EQ(prepared, 0);
+    scene.PrepareDraw();
+    EXPECT_EQ(prepared, 1);
+    for (float alpha : {0.0f, 0.25f, 1.0f}) {
+        ExpectVec(handed->InterpolatedPosition(alpha), stepped->InterpolatedPosition(alpha));
+        EXPECT_FLOAT_EQ(handed->InterpolatedAngleZ(alpha), stepped->InterpolatedAngleZ(alpha)) << alpha;
+    }
+    EXPECT_NEAR(handed->LocalEulerAngles().z, Node::AngleOfTurn(0.6f, 0.8f), 1e-5);
+    ExpectVec(handed->Position(), {3, 8, 0});
+}
+
 // A rotation given as a direction turns the node exactly as the same angle in degrees does,
 // reports that angle when asked, and gives way to a later SetLocalEulerAngles.
 TEST(Transform, RotationFromADirectionMatchesTheAngle) {
