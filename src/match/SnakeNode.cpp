@@ -185,12 +185,12 @@ void SnakeNode::MoveHeld(MapRegion& region, const glm::mat4& m, float t, std::ve
         b.at = moved;
         b.turn = {-dir.y, dir.x};
         aheadAt = moved;
-        const glm::vec2 from{m[3][0] + q.x * scale, m[3][1] + q.y * scale};
         const glm::vec2 to{m[3][0] + moved.x * scale, m[3][1] + moved.y * scale};
         const float m00 = scale * (-dir.y * b.scale.x), m10 = scale * (dir.x * b.scale.y);
         const float r = (std::fabs(m00) * b.size.x + std::fabs(m10) * b.size.y) * 0.5f * b.boundsScale;
         SnakeNode& segment = *links[i].segment;
         if (region.NotePlacement(segment, b.slot, to, r)) continue;
+        const glm::vec2 from{m[3][0] + q.x * scale, m[3][1] + q.y * scale};
         if (!RemaindersStay(CellRemainders(from), CellRemainders(to), r)) refresh.push_back({&segment, to, r});
     }
     obj->_bodyStamp = GetNode().StepStamp();
