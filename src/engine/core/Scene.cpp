@@ -291,24 +291,26 @@ void Scene::Frame(float unscaledDeltaSeconds) {
 }
 
 int Scene::AddHook(FrameHook hook, std::function<void()> fn) {
-    _hooks.push_back({_nextHookId, hook, std::move(fn)});
+    _hooks[static_cast<size_t>(hook)].push_back({_nextHookId, std::move(fn)});
     return _nextHookId++;
 }
 
 void Scene::RemoveHook(int id) {
-    for (auto& h : _hooks)
-        if (h.id == id) h.fn = nullptr;
+    for (auto& list : _hooks)
+        for (auto& h : list)
+            if (h.id == id) h.fn = nullptr;
 }
 
 void Scene::RunHooks(FrameHook hook) {
-    const size_t count = _hooks.size();
+    std::vector<HookEntry>& list = _hooks[static_cast<size_t>(hook)];
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i)
-        if (_hooks[i].hook == hook && _hooks[i].fn) {
-            auto fn = _hooks[i].fn; // a hook may add hooks, which can move the list
+        if (list[i].fn) {
+            auto fn = list[i].fn; // a hook may add hooks, which can move the list
             fn();
         }
-    if (count == _hooks.size())
-        _hooks.erase(std::remove_if(_hooks.begin(), _hooks.end(), [](const HookEntry& h) { return !h.fn; }), _hooks.end());
+    if (count == list.size())
+        list.erase(std::remove_if(list.begin(), list.end(), [](const HookEntry& h) { return !h.fn; }), list.end());
 }
 
 // ---------------------------------------------------------------- routines

@@ -24,6 +24,7 @@ class TweenManager;
 // Input, FixedStep and Render hooks run in every frame at their places; PrepareDraw hooks run
 // when a renderer is about to read the scene (see Scene::PrepareDraw), so only in drawn frames.
 enum class FrameHook { Input, FixedStep, Render, PrepareDraw };
+inline constexpr size_t FrameHookKinds = 4;
 
 class Scene {
 public:
@@ -89,7 +90,6 @@ private:
     };
     struct HookEntry {
         int id;
-        FrameHook hook;
         std::function<void()> fn;
     };
 
@@ -131,7 +131,7 @@ private:
     bool _inRoutinePass = false;
     RoutineId _nextRoutineId = 1;
     std::map<std::string, TemplateBuilder> _templates;
-    std::vector<HookEntry> _hooks;
+    std::vector<HookEntry> _hooks[FrameHookKinds]; // by kind: a frame passes over the others
     int _nextHookId = 1;
     size_t _liveNodes = 0;
     bool _tearingDown = false;
