@@ -10,7 +10,7 @@ namespace Arvella {
 
 class SnakeHead;
 
-class Food : public RegionEntity {
+class Food final : public RegionEntity {
 public:
     static constexpr float scaleMin = 0.9f;
     static constexpr float scaleTime = 0.72f;

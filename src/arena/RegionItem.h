@@ -8,7 +8,7 @@
 
 namespace Arvella {
 
-class RegionItem : public engine::Component {
+class RegionItem final : public engine::Component {
 public:
     // Quadrant offsets from the cell centre.
     static constexpr std::array<glm::vec3, 4> area{

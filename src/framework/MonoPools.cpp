@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+#include <typeinfo>
+
 namespace Arvella {
 
 // ---------------------------------------------------------------- idle queue
@@ -39,7 +41,7 @@ engine::Handle<engine::Node> MonoPools::IdleQueue::PopFront() {
 
 MonoPools::Member* MonoPools::MemberOf(const engine::Node& node) {
     for (size_t i = node.ComponentCount(); i-- > 0;)
-        if (auto* member = dynamic_cast<Member*>(node.ComponentAt(i))) return member;
+        if (typeid(*node.ComponentAt(i)) == typeid(Member)) return static_cast<Member*>(node.ComponentAt(i)); // Member is final
     return nullptr;
 }
 

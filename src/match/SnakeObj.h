@@ -30,7 +30,7 @@ class SnakeNode;
 class SnakeShield;
 struct SnakeSkin;
 
-class SnakeObj : public engine::Component {
+class SnakeObj final : public engine::Component {
 public:
     // Segments a snake has room for before its lists grow (a long snake of the standard arena).
     static constexpr size_t ChainRoom = 256;

@@ -6,7 +6,7 @@
 
 namespace Arvella {
 
-class SnakeShield : public engine::Component {
+class SnakeShield final : public engine::Component {
 public:
     engine::SpriteRenderer* render = nullptr;
 

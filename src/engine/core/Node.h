@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -321,8 +322,14 @@ T* Node::AddComponent(Args&&... args) {
 
 template <typename T>
 T* Node::GetComponent() const {
-    for (const auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const auto& c : _components) {
+        if constexpr (std::is_final_v<T>) {
+            // Nothing derives from T: its exact type answers, without a walk of the hierarchy.
+            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            return t;
+        }
+    }
     return nullptr;
 }
 

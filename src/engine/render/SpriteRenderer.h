@@ -17,7 +17,7 @@ struct Bounds2D {
     bool Contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-class SpriteRenderer : public Component {
+class SpriteRenderer final : public Component {
 public:
     const Sprite* sprite = nullptr;
     SpriteDrawMode drawMode = SpriteDrawMode::Simple; // beside the sprite: LocalSize reads both
