@@ -40,8 +40,10 @@ engine::Handle<engine::Node> MonoPools::IdleQueue::PopFront() {
 }
 
 MonoPools::Member* MonoPools::MemberOf(const engine::Node& node) {
-    for (size_t i = node.ComponentCount(); i-- > 0;)
-        if (typeid(*node.ComponentAt(i)) == typeid(Member)) return static_cast<Member*>(node.ComponentAt(i)); // Member is final
+    for (size_t i = node.ComponentCount(); i-- > 0;) {
+        engine::Component* c = node.ComponentAt(i);
+        if (typeid(*c) == typeid(Member)) return static_cast<Member*>(c); // Member is final
+    }
     return nullptr;
 }
 

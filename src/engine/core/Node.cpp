@@ -202,6 +202,8 @@ void Node::SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ)
     OnLocalChanged();
 }
 
+const std::type_info& ExactTypeOf(const Component& c) { return typeid(c); }
+
 float Node::AngleOfTurn(float cosZ, float sinZ) { return glm::degrees(std::atan2(sinZ, cosZ)); }
 
 void Node::ResolveEulerZ() const {

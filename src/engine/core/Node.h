@@ -23,6 +23,9 @@ namespace engine {
 class Component;
 class Scene;
 
+// The dynamic type of a component (typeid of it, where Component is complete).
+const std::type_info& ExactTypeOf(const Component& c);
+
 class Node : public Object {
 public:
     ~Node() override;
@@ -325,7 +328,7 @@ T* Node::GetComponent() const {
     for (const auto& c : _components) {
         if constexpr (std::is_final_v<T>) {
             // Nothing derives from T: its exact type answers, without a walk of the hierarchy.
-            if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+            if (ExactTypeOf(*c) == typeid(T)) return static_cast<T*>(c.get());
         } else if (auto* t = dynamic_cast<T*>(c.get())) {
             return t;
         }
