@@ -187,6 +187,8 @@ private:
     void SnapshotForInterpolation();
     // A stepped node's snapshot (see Snapshots::ByOwner).
     void SnapshotInParent();
+    // The placement of StepTo and PlaceStepped after their snapshot.
+    void PlaceUnheard(const glm::vec3& p, float cosZ, float sinZ);
     // The snapshot's world position and x axis.
     void PreviousWorld(glm::vec3& position, glm::vec2& axis) const;
     // Brings the cached cosine and sine of the z angle up to date.
@@ -257,7 +259,7 @@ inline void Node::SnapshotInParent() {
 inline int64_t Node::StepStamp() const { return _stepTime->fixedStepCount; }
 
 inline void Node::PlaceStepped(const glm::vec3& prev, glm::vec2 prevTurn, int64_t stamp, const glm::vec3& p, float cosZ, float sinZ) {
-    if (_parent) _parent->LocalToWorld();
+    if (_parent) _parent->LocalToWorld(); // as in StepTo
     if (_interpolated) {
         if (_snapshotsByOwner) {
             _prevPosition = prev;
@@ -267,16 +269,7 @@ inline void Node::PlaceStepped(const glm::vec3& prev, glm::vec2 prevTurn, int64_
             SnapshotForInterpolation();
         }
     }
-    _localPosition = p;
-    _localEuler.x = _localEuler.y = 0.0f;
-    _cosZ = cosZ;
-    _sinZ = sinZ;
-    _eulerZPending = true;
-    if (!_worldDirty) {
-        _worldDirty = true;
-        for (auto& c : _children) c->MarkWorldDirty();
-    }
-    _watcherArmed = true;
+    PlaceUnheard(p, cosZ, sinZ);
 }
 
 inline void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
@@ -287,6 +280,10 @@ inline void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
         if (_snapshotsByOwner) SnapshotInParent();
         else SnapshotForInterpolation();
     }
+    PlaceUnheard(p, cosZ, sinZ);
+}
+
+inline void Node::PlaceUnheard(const glm::vec3& p, float cosZ, float sinZ) {
     _localPosition = p;
     _localEuler.x = _localEuler.y = 0.0f;
     _cosZ = cosZ;
