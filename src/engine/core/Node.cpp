@@ -259,6 +259,7 @@ void Node::RecomputeWorld() const {
         _world = _parent ? _parent->LocalToWorld() * local : local;
     }
     _worldDirty = false;
+    _inverseValid = false;
     _watcherArmed = true;
 }
 
@@ -297,8 +298,11 @@ glm::vec3 Node::TransformPoint(const glm::vec3& local) const { return glm::vec3(
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
     // World matrices are affine: invert the 3x3 part and undo the translation.
     const glm::mat4& m = LocalToWorld();
-    const glm::mat3 linear(m);
-    return glm::inverse(linear) * (world - glm::vec3(m[3]));
+    if (!_inverseValid) {
+        _inverseLinear = glm::inverse(glm::mat3(m));
+        _inverseValid = true;
+    }
+    return _inverseLinear * (world - glm::vec3(m[3]));
 }
 
 // ---------------------------------------------------------------- interpolation

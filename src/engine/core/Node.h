@@ -236,6 +236,10 @@ private:
     glm::vec3 _prevPosition{0.0f};
     glm::vec2 _prevAxis{1.0f, 0.0f};
     mutable glm::mat4 _world{1.0f};
+    // The inverse of the world matrix's linear part, worked out when a point is first taken
+    // into this node's space after the matrix was computed (a snake's head moves in its root's).
+    mutable glm::mat3 _inverseLinear{1.0f};
+    mutable bool _inverseValid = false;
 };
 
 // --- inline definitions
