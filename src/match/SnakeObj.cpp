@@ -103,6 +103,22 @@ void SnakeObj::SnakeObjUpdate(int64_t /*now*/) {
     }
 }
 
+void SnakeObj::PrefetchSelf() const {
+    const char* self = reinterpret_cast<const char*>(this);
+    for (size_t at = 0; at < sizeof(SnakeObj); at += 64) __builtin_prefetch(self + at);
+}
+
+void SnakeObj::PrefetchParts() const {
+    GetNode().PrefetchPlacement();
+    if (_head) {
+        __builtin_prefetch(_head);
+        __builtin_prefetch(&_head->boundsScale);
+        _head->GetNode().PrefetchPlacement();
+    }
+    if (!_chain.empty()) __builtin_prefetch(_chain.data());
+    if (_body.size() > 1) __builtin_prefetch(&_body[1]);
+}
+
 void SnakeObj::BodyUpdate() {
     isDie = CheckDie();
     if (isDie) return;

@@ -122,6 +122,11 @@ public:
 
     // --- movement (one fixed step; `now` is the caller's clock and is not needed)
     void SnakeObjUpdate(int64_t now);
+    // Ask for what a step reads first from memory, for a walk over many snakes that calls
+    // these a snake or two ahead: the snake object itself, then (once it is at hand) the
+    // root, the head and the arrays it points to.
+    void PrefetchSelf() const;
+    void PrefetchParts() const;
     void ChangeSpeed(float targetSpeed);
     void TurnDir(float dir);
     void SetGlow(bool glow);
