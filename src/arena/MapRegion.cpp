@@ -296,6 +296,41 @@ void MapRegion::RemoveNodeInRegion(MapRegionType type, int id, int row, int col)
     cell.erase(it);
 }
 
+void MapRegion::CompactSlots() {
+    const size_t count = _slotRecords.size();
+    // The spare tables keep the room of the ones in use, so that renumbering allocates only
+    // after the tables grew.
+    if (_slotRecordsSpare.capacity() < _slotRecords.capacity()) _slotRecordsSpare.reserve(_slotRecords.capacity());
+    if (_blocksSpare.capacity() < _blocks.capacity()) _blocksSpare.reserve(_blocks.capacity());
+    if (_slotRemap.capacity() < _slotRecords.capacity()) _slotRemap.reserve(_slotRecords.capacity());
+    _slotRemap.assign(count, -1);
+    _slotRecordsSpare.clear();
+    _blocksSpare.clear();
+    auto place = [&](int slot) {
+        if (slot < 0 || static_cast<size_t>(slot) >= count) return;
+        const auto s = static_cast<size_t>(slot);
+        if (_slotRemap[s] >= 0 || !_slotRecords[s].entity) return;
+        _slotRemap[s] = static_cast<int>(_slotRecordsSpare.size());
+        _slotRecordsSpare.push_back(_slotRecords[s]);
+        _blocksSpare.push_back(_blocks[s]);
+    };
+    for (size_t row = 0; row < _regionSnakeSlots.size(); ++row) {
+        for (size_t col = 0; col < _regionSnakeSlots[row].size(); ++col) {
+            for (const int slot : _regionSnakeSlots[row][col]) place(slot);
+            for (const int slot : _regionFoodSlots[row][col]) place(slot);
+        }
+    }
+    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s));
+    _slotRecords.swap(_slotRecordsSpare);
+    _blocks.swap(_blocksSpare);
+    for (size_t s = 0; s < _slotRecords.size(); ++s) _slotRecords[s].entity->_slot = static_cast<int>(s);
+    for (CellLists* lists : {&_regionFoodSlots, &_regionSnakeSlots})
+        for (auto& row : *lists)
+            for (auto& cell : row)
+                for (int& slot : cell) slot = slot >= 0 && static_cast<size_t>(slot) < count ? _slotRemap[static_cast<size_t>(slot)] : -1;
+    _freeSlots.clear();
+}
+
 void MapRegion::EntityReset() {
     _entities.Clear();
     for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots})
@@ -328,6 +363,10 @@ void MapRegion::FixedUpdate() {
             for (RegionItem* item : column) item->BuildCheck();
     }
     RunPending(engine::Time::FixedDeltaTime());
+    if (now - lastSlotCompaction >= SlotCompactionInterval) {
+        lastSlotCompaction = now;
+        CompactSlots();
+    }
 }
 
 void MapRegion::BuildOriginal() {

@@ -39,6 +39,9 @@ public:
     std::vector<std::vector<RegionItem*>> items; // [column][row]
     int64_t lastActiveCheck = 0;
     int64_t lastBuildCheck = 0;
+    int64_t lastSlotCompaction = 0;
+    // Milliseconds of match time between two renumberings of the placement slots.
+    static constexpr int64_t SlotCompactionInterval = 5000;
 
     void Awake() override;
     void OnDestroy() override;
@@ -116,6 +119,8 @@ public:
     // The entity's placement record and registered block, nullptr when it is not registered;
     // for checks.
     const Placement* PlacementOf(const RegionEntity& entity) const;
+    // The entity's placement slot when it holds one, else -1 (a cell's slot list names it).
+    int SlotOf(const RegionEntity& entity) const;
     const CoverBlock* RegisteredBlock(const RegionEntity& entity) const;
 
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);
@@ -132,6 +137,13 @@ public:
     // Empties the index (entities, cell lists, both maps) at the end of a match; the cells,
     // the generators and the id counter stay.
     void EntityReset();
+    // Renumbers the placement slots densely in the order the cells list them (each cell's
+    // segments, then its food items, cell by cell; then anything registered in no cell), so
+    // that a cell's records, and a snake's run of segments through it, lie side by side in
+    // memory. Slots left unused or free are dropped. Only where the records lie changes: every
+    // entity, cell list and owner hint keeps its meaning (an owner's remembered slot is renewed
+    // on its next note). Runs every few seconds of match time.
+    void CompactSlots();
 
     // --- food upkeep
     // Fills every cell at match start: five top-ups each, column by column.
@@ -165,8 +177,6 @@ private:
     CellLists* ListsOf(MapRegionType type);
     CellLists* SlotListsOf(MapRegionType type);
     void AddToCell(MapRegionType type, int id, int slot, int row, int col);
-    // The entity's slot when it holds one, else -1.
-    int SlotOf(const RegionEntity& entity) const;
     int TakeSlot(RegionEntity& entity);
     void FreeSlot(RegionEntity& entity);
     friend class RegionEntity; // its watcher and its destructor reach its slot
@@ -201,6 +211,10 @@ private:
     Table<SlotRecord> _slotRecords = Reserved<SlotRecord, Table<SlotRecord>>(4096);
     Table<CoverBlock> _blocks = Reserved<CoverBlock, Table<CoverBlock>>(4096); // the registered cells
     std::vector<int> _freeSlots = Reserved<int>(4096);
+    // CompactSlots' second set of tables and its old-to-new slot map, kept between runs.
+    Table<SlotRecord> _slotRecordsSpare = Reserved<SlotRecord, Table<SlotRecord>>(4096);
+    Table<CoverBlock> _blocksSpare = Reserved<CoverBlock, Table<CoverBlock>>(4096);
+    std::vector<int> _slotRemap = Reserved<int>(4096);
     EntityIdMap<RegionEntity> _entities{8192};
     std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
     std::vector<RegionItem*> _duePending = Reserved<RegionItem*>(512);

@@ -53,9 +53,12 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
             std::sort(cellIds.begin(), cellIds.end());
             if (auto twice = std::adjacent_find(cellIds.begin(), cellIds.end()); twice != cellIds.end())
                 return fmt::format("{} id {} twice in cell ({}, {})", kind, *twice, col, row);
-            for (const int id : ids) {
-                const bool inMap = food ? region.foodMap.Find(id) != nullptr : region.snakeMap.Find(id) != nullptr;
-                if (!inMap) return fmt::format("{} id {} in cell ({}, {}) but not in its map", kind, id, col, row);
+            for (size_t k = 0; k < ids.size(); ++k) {
+                const int id = ids[k];
+                const RegionEntity* entity = food ? static_cast<const RegionEntity*>(region.foodMap.Find(id)) : region.snakeMap.Find(id);
+                if (!entity) return fmt::format("{} id {} in cell ({}, {}) but not in its map", kind, id, col, row);
+                if (slots[k] != region.SlotOf(*entity))
+                    return fmt::format("{} id {} in cell ({}, {}) listed with slot {}, its slot is {}", kind, id, col, row, slots[k], region.SlotOf(*entity));
                 if (!HasCell(region.GetEntityRegion(id), col, row))
                     return fmt::format("{} id {} in cell ({}, {}) that its entity list lacks", kind, id, col, row);
             }

@@ -175,6 +175,92 @@ TEST_F(MapRegionTest, IndexStaysConsistentThroughMovesRefreshesAndRemovals) {
 
 // A refresh leaves the lists alone while the entity stays well inside its block; wherever it
 // goes, it ends up registered in exactly the cells the cover rule gives.
+// Renumbering the slots moves the records, not what they say: the same cells, ids and
+// placements, each cell's slot list naming the new slots, no slot left unused; a snake that
+// remembered its segments' old slots steps on with the new ones.
+TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
+    engine::Random rnd(5);
+    std::vector<Food*> foods;
+    for (int i = 0; i < 60; ++i)
+        foods.push_back(PlaceFood(FoodId::Cake, {rnd.Range(-54.0f, 54.0f), rnd.Range(-54.0f, 54.0f)}));
+    std::vector<SnakeObj*> snakes;
+    std::vector<SnakeNode*> segs;
+    for (int i = 0; i < 3; ++i) {
+        SnakeObj* s = MakeSnake({rnd.Range(-40.0f, 40.0f), rnd.Range(-40.0f, 40.0f)});
+        s->TurnDir(90.0f);
+        s->SnakeObjUpdate(0); // holds its body, with the slots it has now
+        snakes.push_back(s);
+        for (int k = 0; k < s->SegmentCount(); ++k) segs.push_back(s->Segment(k));
+    }
+    for (int i = 0; i < 30; ++i) { // every other item goes: holes all through the slots
+        Food* f = foods[static_cast<size_t>(i)];
+        region->RemoveNodeFromRegion(MapRegionType::REGION_TYPE_FOOD, *f);
+        region->foodMap.Erase(f->EntityId());
+        foods.erase(foods.begin() + i);
+    }
+    std::vector<RegionEntity*> live(foods.begin(), foods.end());
+    live.insert(live.end(), segs.begin(), segs.end());
+    struct Seen {
+        glm::vec2 pos;
+        float radius;
+        const void* owner;
+    };
+    std::vector<Seen> before;
+    for (RegionEntity* e : live) {
+        const MapRegion::Placement* p = region->PlacementOf(*e);
+        ASSERT_NE(p, nullptr);
+        before.push_back({p->pos, p->radius, p->owner});
+    }
+    auto cellIds = [&] {
+        std::vector<std::vector<int>> all;
+        for (int row = 0; row < region->Rows(); ++row)
+            for (int col = 0; col < region->Cols(); ++col) {
+                const auto& f = region->GetFoodsInRegion(row, col);
+                const auto& n = region->GetSnakeNodesInRegion(row, col);
+                all.emplace_back(f.begin(), f.end());
+                all.emplace_back(n.begin(), n.end());
+            }
+        return all;
+    };
+    const auto idsBefore = cellIds();
+
+    region->CompactSlots();
+
+    EXPECT_EQ(cellIds(), idsBefore);
+    std::vector<int> slots;
+    for (size_t i = 0; i < live.size(); ++i) {
+        const MapRegion::Placement* p = region->PlacementOf(*live[i]);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->pos, before[i].pos);
+        EXPECT_EQ(p->radius, before[i].radius);
+        EXPECT_EQ(p->owner, before[i].owner);
+        slots.push_back(region->SlotOf(*live[i]));
+    }
+    std::sort(slots.begin(), slots.end());
+    for (size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(slots[i], static_cast<int>(i)) << "dense from 0";
+    for (int row = 0; row < region->Rows(); ++row)
+        for (int col = 0; col < region->Cols(); ++col) {
+            const auto& ids = region->GetSnakeNodesInRegion(row, col);
+            const auto& cellSlots = region->GetSnakeSlotsInRegion(row, col);
+            for (size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(cellSlots[k], region->SlotOf(*region->snakeMap.Find(ids[k])));
+            const auto& foodIds = region->GetFoodsInRegion(row, col);
+            const auto& foodSlots = region->GetFoodSlotsInRegion(row, col);
+            for (size_t k = 0; k < foodIds.size(); ++k) EXPECT_EQ(foodSlots[k], region->SlotOf(*region->foodMap.Find(foodIds[k])));
+        }
+
+    for (SnakeObj* s : snakes)
+        for (int k = 0; k < 20; ++k) s->SnakeObjUpdate(0);
+    for (SnakeNode* seg : segs) {
+        const MapRegion::Placement* p = region->PlacementOf(*seg);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->pos, glm::vec2(seg->GetPosition())) << "the records the walk writes are the segments' own";
+    }
+    ExpectConsistent(foods, segs);
+    const int next = static_cast<int>(live.size());
+    Food* added = PlaceFood(FoodId::Cake, {1.0f, 1.0f});
+    EXPECT_EQ(region->SlotOf(*added), next) << "no free slot is left to reuse";
+}
+
 TEST_F(MapRegionTest, RefreshAlwaysEndsInTheCoverBlock) {
     Food* food = PlaceFood(FoodId::Cake, {0.0f, 0.0f});
     const int id = food->EntityId();
