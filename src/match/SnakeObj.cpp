@@ -113,10 +113,16 @@ void SnakeObj::PrefetchParts() const {
     if (_head) {
         __builtin_prefetch(_head);
         __builtin_prefetch(&_head->boundsScale);
-        _head->GetNode().PrefetchPlacement();
     }
     if (!_chain.empty()) __builtin_prefetch(_chain.data());
     if (_body.size() > 1) __builtin_prefetch(&_body[1]);
+}
+
+void SnakeObj::PrefetchHead() const {
+    if (!_head) return;
+    const engine::Node& head = _head->GetNode();
+    head.PrefetchPlacement();
+    for (size_t i = 0; i < head.ChildCount(); ++i) head.Child(i)->PrefetchPlacement(); // the face
 }
 
 void SnakeObj::BodyUpdate() {

@@ -123,10 +123,11 @@ public:
     // --- movement (one fixed step; `now` is the caller's clock and is not needed)
     void SnakeObjUpdate(int64_t now);
     // Ask for what a step reads first from memory, for a walk over many snakes that calls
-    // these a snake or two ahead: the snake object itself, then (once it is at hand) the
-    // root, the head and the arrays it points to.
+    // these a few snakes ahead, each on what the one before brought: the snake object itself,
+    // then the root, the head and the arrays it points to, then the head's node and face.
     void PrefetchSelf() const;
     void PrefetchParts() const;
+    void PrefetchHead() const;
     void ChangeSpeed(float targetSpeed);
     void TurnDir(float dir);
     void SetGlow(bool glow);
