@@ -164,14 +164,14 @@ void Node::MarkWorldDirty() {
     TellWatcher();
     if (_worldDirty) return;
     _worldDirty = true;
-    for (auto& c : _children) c->MarkWorldDirty();
+    MarkChildrenDirty();
 }
 
 void Node::OnLocalChanged() {
     TellWatcher();
     if (_worldDirty) return;
     _worldDirty = true;
-    for (auto& c : _children) c->MarkWorldDirty();
+    MarkChildrenDirty();
 }
 
 void Node::SetLocalPosition(const glm::vec3& p) {
@@ -261,6 +261,7 @@ void Node::RecomputeWorld() const {
     _worldDirty = false;
     _inverseValid = false;
     _watcherArmed = true;
+    if (_parent) _parent->_childrenStale = false;
 }
 
 

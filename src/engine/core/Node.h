@@ -173,6 +173,8 @@ private:
     Component* AttachComponent(std::unique_ptr<Component> component, uint8_t phases);
     void UpdateActiveInHierarchy(bool parentActive);
     void MarkWorldDirty();
+    // Marks every child's subtree world-dirty, unless they are all so already.
+    void MarkChildrenDirty();
     void OnLocalChanged();
     template <typename From, typename To>
     static void PrefetchRange(const From* from, const To* to) {
@@ -228,6 +230,9 @@ private:
     mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
     mutable bool _worldDirty = true;
     mutable bool _watcherArmed = false; // the watcher is to hear of the next change
+    // Every child is world-dirty with its watcher unarmed, so marking them again would change
+    // nothing: a change here need not visit them. A child computed or stepped clears it.
+    mutable bool _childrenStale = false;
     bool _interpolated = false;
     bool _snapshotsByOwner = false;
     int64_t _snapshotStep = -1;  // the fixed step whose snapshot is kept (as Time's fixedStepCount)
@@ -296,9 +301,16 @@ inline void Node::PlaceUnheard(const glm::vec3& p, float cosZ, float sinZ) {
     // What OnLocalChanged does, less the watcher, which is armed again.
     if (!_worldDirty) {
         _worldDirty = true;
-        for (auto& c : _children) c->MarkWorldDirty();
+        MarkChildrenDirty();
     }
     _watcherArmed = true;
+    if (_parent) _parent->_childrenStale = false;
+}
+
+inline void Node::MarkChildrenDirty() {
+    if (_childrenStale) return;
+    _childrenStale = true; // first: a watcher that computes a child while told clears it again
+    for (auto& c : _children) c->MarkWorldDirty();
 }
 
 // --- template definitions

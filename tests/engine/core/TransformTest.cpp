@@ -139,6 +139,34 @@ TEST(Transform, AWorldWatcherHearsTheFirstChangeAfterEachComputation) {
     EXPECT_EQ(w->moves, 2);
 }
 
+// A parent changed again and again while its children stay uncomputed passes them over; a
+// child or grandchild computed in between is reached by the next change, its watcher too.
+TEST(Transform, ChangesReachDescendantsComputedSinceTheLast) {
+    Scene scene;
+    Node* root = scene.CreateNode("root");
+    Node* child = scene.CreateNode("child", root);
+    Node* grandchild = scene.CreateNode("grandchild", child);
+    child->SetLocalPosition({1, 0, 0});
+    grandchild->SetLocalPosition({0, 1, 0});
+    struct Watcher : Component {
+        int moves = 0;
+        void OnWorldMoved() override { ++moves; }
+    };
+    auto* w = child->AddComponent<Watcher>();
+    child->SetWorldWatcher(w);
+    for (int k = 1; k <= 3; ++k) root->SetLocalPosition({static_cast<float>(k), 0, 0}); // nothing computed
+    ExpectVec(grandchild->Position(), {4, 1, 0});
+    root->SetLocalPosition({10, 0, 0});
+    EXPECT_EQ(w->moves, 1) << "computed through its grandchild, the child hears the next change";
+    ExpectVec(grandchild->Position(), {11, 1, 0});
+    root->SetLocalScale(2.0f);
+    root->SetLocalScale(3.0f);
+    child->StepTo({1, 0, 0}, 1.0f, 0.0f); // stepped, not computed
+    root->SetLocalPosition({0, 0, 0});
+    EXPECT_EQ(w->moves, 3) << "the scale change after the computation, then the move after the step";
+    ExpectVec(grandchild->Position(), {3, 3, 0});
+}
+
 // A node its owner steps: StepTo takes the snapshot from where it stood and moves it without
 // telling the watcher, which hears of the next change again, an ancestor's included, though
 // the placement was not computed; one left unstepped in the last fixed step is drawn where it
