@@ -14,6 +14,12 @@ void ExpectVec(const glm::vec3& a, const glm::vec3& b) {
     EXPECT_NEAR(a.z, b.z, 1e-4);
 }
 
+// Counts what a node's world watcher hears.
+struct Watcher : Component {
+    int moves = 0;
+    void OnWorldMoved() override { ++moves; }
+};
+
 TEST(Transform, WorldFollowsTheParentChain) {
     Scene scene;
     Node* a = scene.CreateNode("a");
@@ -120,10 +126,6 @@ TEST(Transform, AWorldWatcherHearsTheFirstChangeAfterEachComputation) {
     Scene scene;
     Node* parent = scene.CreateNode("parent");
     Node* n = scene.CreateNode("n", parent);
-    struct Watcher : Component {
-        int moves = 0;
-        void OnWorldMoved() override { ++moves; }
-    };
     auto* w = n->AddComponent<Watcher>();
     n->SetWorldWatcher(w);
     n->Position();
@@ -148,10 +150,6 @@ TEST(Transform, ChangesReachDescendantsComputedSinceTheLast) {
     Node* grandchild = scene.CreateNode("grandchild", child);
     child->SetLocalPosition({1, 0, 0});
     grandchild->SetLocalPosition({0, 1, 0});
-    struct Watcher : Component {
-        int moves = 0;
-        void OnWorldMoved() override { ++moves; }
-    };
     auto* w = child->AddComponent<Watcher>();
     child->SetWorldWatcher(w);
     for (int k = 1; k <= 3; ++k) root->SetLocalPosition({static_cast<float>(k), 0, 0}); // nothing computed
@@ -179,10 +177,6 @@ TEST(Transform, AnOwnerSteppedNodeBlendsOnlyAfterItsStep) {
     Node* child = scene.CreateNode("child", n);
     child->SetLocalPosition({0, 1, 0});
     n->SetInterpolated(true, Node::Snapshots::ByOwner);
-    struct Watcher : Component {
-        int moves = 0;
-        void OnWorldMoved() override { ++moves; }
-    };
     auto* w = n->AddComponent<Watcher>();
     n->SetWorldWatcher(w);
     struct Stepper : Component {
