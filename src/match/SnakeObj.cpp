@@ -250,14 +250,20 @@ void SnakeObj::LoadHeld(size_t i) const {
     b.turn = n.TurnZ();
     b.prevAt = {b.at.x, b.at.y};
     b.prevTurn = b.turn;
-    b.scale = glm::vec2(n.LocalScale());
-    const engine::SpriteRenderer* sprite = link.segment->Sprite();
-    b.size = sprite ? sprite->LocalSize() : glm::vec2(0.0f);
-    b.boundsScale = link.segment->boundsScale;
+    LoadShape(i);
     b.slot = -1; // found by the first grid note
     link.synced = b.at;
     link.reload = false;
     n.LocalToWorld(); // arms the watcher for the next change
+}
+
+void SnakeObj::LoadShape(size_t i) const {
+    const ChainLink& link = _chain[i];
+    BodyState& b = _body[i];
+    b.scale = glm::vec2(link.node->LocalScale());
+    const engine::SpriteRenderer* sprite = link.segment->Sprite();
+    b.size = sprite ? sprite->LocalSize() : glm::vec2(0.0f);
+    b.boundsScale = link.segment->boundsScale;
 }
 
 void SnakeObj::TakeReloads() const {
@@ -267,18 +273,14 @@ void SnakeObj::TakeReloads() const {
         if (!link.reload) continue;
         link.reload = false;
         engine::Node& n = *link.node;
-        BodyState& b = _body[i];
         // A node placed by someone else is taken as it stands, without a blend from before;
         // one whose scale or picture changed keeps its held placement.
         if (n.LocalPosition() != link.synced) {
             LoadHeld(i);
             continue;
         }
-        b.scale = glm::vec2(n.LocalScale());
-        const engine::SpriteRenderer* sprite = link.segment->Sprite();
-        b.size = sprite ? sprite->LocalSize() : glm::vec2(0.0f);
-        b.boundsScale = link.segment->boundsScale;
-        n.LocalToWorld();
+        LoadShape(i);
+        n.LocalToWorld(); // arms the watcher for the next change
     }
 }
 

@@ -212,6 +212,8 @@ private:
     bool HoldBody();
     void ReleaseBody();
     void LoadHeld(size_t index) const;
+    // The part of a held state that changes without a move: scale, picture size, bounds scale.
+    void LoadShape(size_t index) const;
     void TakeReloads() const;
     void Awake() override;
     void OnDestroy() override;
