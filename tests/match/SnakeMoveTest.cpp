@@ -124,7 +124,9 @@ TEST_F(SnakeMoveTest, TheBodyIsTheSnakesOwnAndItsNodesShowItWhenDrawn) {
             const SnakeNode& seg = *s->Segment(i);
             const glm::vec3 blended = before[static_cast<size_t>(i)] + (seg.GetPosition() - before[static_cast<size_t>(i)]) * alpha;
             EXPECT_NEAR(glm::length(seg.GetNode().Position() - blended), 0.0f, 1e-5f) << i << " at " << alpha;
-            if (alpha == 1.0f) EXPECT_NEAR(seg.GetNode().LocalEulerAngles().z, seg.TurnAngle(), 1e-3f) << i;
+            if (alpha == 1.0f) {
+                EXPECT_NEAR(seg.GetNode().LocalEulerAngles().z, seg.TurnAngle(), 1e-3f) << i;
+            }
             EXPECT_EQ(glm::vec2(seg.GetNode().LocalScale()), s->Body().Scale(static_cast<size_t>(i))) << i;
             EXPECT_FLOAT_EQ(seg.GetRadius(), region->PlacementOf(seg)->radius) << i;
         }
