@@ -66,6 +66,10 @@ public:
     void OnBtnBack();
     void GameExit();
 
+    // True from the end of the match (a result is due) until the next start: the match is
+    // counted and its result shown once, whichever of the clock, a defeat or the revive offer
+    // ends it first.
+    bool IsOver() const { return _over; }
     bool IsTiming() const { return isTiming; }
     double TimeLast() const { return timeLast; }
     int TimeLastSec() const { return timeLastSec; }
@@ -98,6 +102,7 @@ private:
     static inline SnakeGame* _ins = nullptr;
     IMatchEndFlow* _flow = nullptr;
     bool _isPlaying = false;
+    bool _over = false;
     float widthHalf = 3.6f;
     float heightHalf = 6.4f;
     bool isTiming = false;
