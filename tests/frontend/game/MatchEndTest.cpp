@@ -13,8 +13,6 @@
 #include "match/SnakeGame.h"
 #include "match/SnakeObj.h"
 
-#include <cmath>
-
 using Arvella::GameOverDlg;
 using Arvella::GameReviveDlg;
 using Arvella::StorageSnake;
@@ -258,8 +256,7 @@ TEST_F(MatchEndTest, ADefeatInTheLastSecondOfATimingMatchCountsOnce) {
     // Round and round near the middle, safe from other snakes, until 1.48 s are left.
     for (int i = 0; i < 25000 && Game()->TimeLast() > 1.48 && Game()->character; ++i) {
         Game()->character->IsShield = true;
-        const float a = static_cast<float>(i) * 0.03f;
-        Game()->JoystickExecuted({std::cos(a), std::sin(a)});
+        Game()->Live().Steer(Arvella::LiveSteering::Device::Joystick, static_cast<float>(i % 360));
         Frames(1);
     }
     ASSERT_NE(Game()->character, nullptr);
