@@ -17,6 +17,7 @@
 #include "match/ISnakeCatalog.h"
 #include "match/ISnakeGame.h"
 #include "match/ISnakePopulation.h"
+#include "match/MinMap.h"
 #include "match/SnakeConfig.h"
 #include "match/SnakeData.h"
 #include "match/SnakeFood.h"
@@ -92,7 +93,7 @@ void SnakeObj::SnakeObjUpdate(int64_t /*now*/) {
         engine::Node* dot = minPoint.Get();
         if (dot && _head) {
             const glm::vec3 h = _head->GetNode().Position();
-            dot->SetLocalPosition(glm::vec3(h.x, h.y, 0.0f) * 1.2f);
+            dot->SetLocalPosition(glm::vec3(MinMap::ToMap(glm::vec2(h)), 0.0f));
             posFollowDelta = 0.0f;
             if (subScore > 1000000) subScore = 0;
         }
