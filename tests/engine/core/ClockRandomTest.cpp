@@ -83,7 +83,7 @@ TEST(RandomTest, StateSavedMidSequenceContinuesTheSameSequence) {
 
     // A state that does not read back changes nothing.
     const std::string before = b.SaveState();
-    for (const std::string bad : {std::string(), std::string("12 34"), state.substr(0, state.size() / 2), state + " 5"})
+    for (const std::string& bad : {std::string(), std::string("12 34"), state.substr(0, state.size() / 2), state + " 5"})
         EXPECT_FALSE(b.LoadState(bad));
     EXPECT_EQ(b.SaveState(), before);
 }
