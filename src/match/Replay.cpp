@@ -170,6 +170,9 @@ std::string Payload(const Replay& rp) {
         w.Text(name);
         w.Signed(value - rp.clockStartMillis);
     }
+    w.Float(rp.cameraX);
+    w.Float(rp.cameraY);
+    w.Text(rp.shownCells);
     WriteInputs(w, rp.inputs);
     w.out.append(reinterpret_cast<const char*>(rp.trace.data()), rp.trace.size());
     w.Var(rp.events.size());
@@ -204,6 +207,9 @@ void ReadPayload(Reader& r, Replay& rp) {
         const int64_t value = r.Signed("a timer") + rp.clockStartMillis;
         rp.timers.emplace_back(std::move(name), value);
     }
+    rp.cameraX = r.Float("the view's position");
+    rp.cameraY = r.Float("the view's position");
+    rp.shownCells = r.Text("the shown cells", 4096);
     ReadInputs(r, rp.inputs);
     const std::string_view trace = r.Bytes("the trace", rp.inputs.size());
     rp.trace.assign(trace.begin(), trace.end());
@@ -213,7 +219,7 @@ void ReadPayload(Reader& r, Replay& rp) {
     for (size_t i = 0; i < events && !r.Failed(); ++i) {
         step += r.Signed("an event's step");
         const uint8_t kind = r.Byte("an event");
-        if (kind < 1 || kind > 3 || step < 1 || step > rp.Steps() + 1) return r.Fail("an event is malformed");
+        if (kind < 1 || kind > ReplayEvent::LastKind || step < 1 || step > rp.Steps() + 1) return r.Fail("an event is malformed");
         rp.events.push_back({step, static_cast<ReplayEvent::Kind>(kind)});
     }
     rp.result.score = static_cast<int>(r.Signed("the score"));

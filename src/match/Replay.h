@@ -29,7 +29,10 @@ struct ReplayEvent {
         Revive = 1,      // the player took the revive before this step
         ClockPause = 2,  // the Timing clock was paused before this step (a match-end dialog)
         ClockResume = 3, // ... and runs again from this step
+        Decline = 4,     // the player declined the revive before this step: the game is over
+        Leave = 5,       // the player left the match before this step, without a result
     };
+    static constexpr uint8_t LastKind = 5;
     int64_t step = 0; // 1 = the first fixed step of the match
     Kind kind = Kind::Revive;
     bool operator==(const ReplayEvent&) const = default;
@@ -56,6 +59,8 @@ struct Replay {
     std::array<int, 6> botLevels{}; // power-up levels, BotMagnetic .. BotEnlarge
     // Timers of the arena carried into the match (name, clock reading).
     std::vector<std::pair<std::string, int64_t>> timers;
+    float cameraX = 0.0f, cameraY = 0.0f; // where the view stood
+    std::string shownCells;               // '1' for each grid cell shown at the start, column by column
     std::vector<SteeringInput> inputs; // one per fixed step
     std::vector<uint8_t> trace;        // one per fixed step: ReplayTrace of the player's snake
     std::vector<ReplayEvent> events;   // in step order

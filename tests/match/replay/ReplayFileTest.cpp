@@ -29,6 +29,9 @@ Replay SampleReplay(int64_t steps, uint64_t seed = 5) {
     r.nick = "Tester";
     r.botLevels = {0, 1, 2, 3, 4, 5};
     r.timers = {{"BuilderAI.lastTopUpdate", r.clockStartMillis - 700}, {"MapRegion.lastBuildCheck", 0}};
+    r.cameraX = -3.25f;
+    r.cameraY = 17.5f;
+    r.shownCells = "0110";
     float heading = 0.0f;
     for (int64_t i = 0; i < steps; ++i) {
         SteeringInput in;
@@ -59,6 +62,9 @@ void ExpectSame(const Replay& a, const Replay& b) {
     EXPECT_EQ(a.nick, b.nick);
     EXPECT_EQ(a.botLevels, b.botLevels);
     EXPECT_EQ(a.timers, b.timers);
+    EXPECT_EQ(a.cameraX, b.cameraX);
+    EXPECT_EQ(a.cameraY, b.cameraY);
+    EXPECT_EQ(a.shownCells, b.shownCells);
     EXPECT_TRUE(a.inputs == b.inputs);
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(a.events, b.events);
