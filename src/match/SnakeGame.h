@@ -99,6 +99,10 @@ public:
         heightHalf = half.y;
     }
 
+    // True from the end of the match (a result is due) until the next start: the match is
+    // counted and its result shown once, whichever of the clock, a defeat or the revive offer
+    // ends it first.
+    bool IsOver() const { return _over; }
     bool IsTiming() const { return isTiming; }
     double TimeLast() const { return timeLast; }
     int TimeLastSec() const { return timeLastSec; }
@@ -146,6 +150,7 @@ private:
     int64_t _clockStart = 0;
     int64_t _stepAtStart = 0;
     int _afterStepHook = -1;
+    bool _over = false;
     LiveSteering _live;
     ISteeringSource* _steering = &_live;
     // The speeding asked for by the last step read; false at every match start.

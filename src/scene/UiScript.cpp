@@ -5,17 +5,26 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawnPlacement.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frontend/UIHome.h"
 #include "host/DesktopHost.h"
 #include "match/SnakeGame.h"
+#include "match/SnakeHead.h"
 #include "match/SnakeObj.h"
 #include "match/UIJoystick.h"
 #include "scene/GameScene.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <fstream>
@@ -43,7 +52,10 @@ constexpr Verb Verbs[] = {
     {"click", true, false}, {"back", false, false},   {"wait", true, false},    {"steer", true, false},
     {"speed", true, false}, {"expect", true, false},  {"visible", true, true},  {"shot", true, false},
     {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false}, {"repeat", true, false},
-    {"end", false, false},   {"clock", true, false},  {"timezone", true, false},
+    {"end", false, false},   {"clock", true, false},  {"timezone", true, false}, {"rate", true, false},
+    {"where", true, false},
+    {"mouse", true, true},   {"button", true, true},  {"key", true, true},      {"type", true, false},
+    {"pad", true, false},    {"focus", true, false},  {"minimise", false, false}, {"restore", false, false},
 };
 
 std::string Trim(const std::string& s) {
@@ -158,6 +170,11 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
             error = "line " + std::to_string(line) + ": timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00";
             return false;
         }
+        double hz = 0.0;
+        if (c.verb == "rate" && (!ParseNumber(c.path, hz) || hz < 10.0 || hz > 1000.0 || !c.rest.empty())) {
+            error = "line " + std::to_string(line) + ": rate wants frames per second from 10 to 1000";
+            return false;
+        }
         if (c.verb == "repeat") {
             double n = 0.0;
             if (!ParseNumber(c.path, n) || n < 1.0 || n > 100000.0 || n != std::floor(n)) {
@@ -187,12 +204,14 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
     return true;
 }
 
-UiScript::UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot)
-    : _scene(scene), _out(out), _shot(std::move(shot)) {}
+UiScript::UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot, engine::InputInjector* input)
+    : _scene(scene), _out(out), _shot(std::move(shot)), _input(input) {}
+
+void UiScript::Step() { _scene.Frame(_frameSeconds); }
 
 void UiScript::Wait(double seconds) {
-    const long frames = std::lround(seconds / FrameSeconds);
-    for (long i = 0; i < frames; ++i) _scene.Frame(FrameSeconds);
+    const long frames = std::lround(seconds / _frameSeconds);
+    for (long i = 0; i < frames; ++i) Step();
 }
 
 bool UiScript::Run(const std::vector<Command>& commands, std::string& error) {
@@ -212,7 +231,7 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
         engine::EventSystem* es = Events(error);
         if (!es) return false;
         if (!es->BackKey()) _out << "back: no screen took the back key\n";
-        _scene.Frame(FrameSeconds);
+        Step();
         return true;
     }
     if (c.verb == "wait") {
@@ -247,16 +266,21 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
             error = "wants a number of seconds, not \"" + c.rest + "\"";
             return false;
         }
-        const long frames = std::lround(s / FrameSeconds);
+        const long frames = std::lround(s / _frameSeconds);
         for (long i = 0; i <= frames; ++i) {
             engine::Node* node = _scene.FindPath(c.path);
             if (node && node->ActiveInHierarchy()) return true;
-            _scene.Frame(FrameSeconds);
+            Step();
         }
         error = "not shown within " + c.rest + " s";
         return false;
     }
     if (c.verb == "clock" || c.verb == "timezone") return SetClock(c, error);
+    if (c.verb == "rate") return Rate(c, error);
+    if (c.verb == "where") return Where(c, error);
+    if (c.verb == "mouse" || c.verb == "button" || c.verb == "key" || c.verb == "type" || c.verb == "pad" ||
+        c.verb == "focus" || c.verb == "minimise" || c.verb == "restore")
+        return Device(c, error);
     if (c.verb == "protect") {
         SnakeGame* game = SnakeGame::Ins();
         if (!game || !game->character) {
@@ -264,7 +288,7 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
             return false;
         }
         game->character->IsShield = true;
-        _scene.Frame(FrameSeconds);
+        Step();
         return true;
     }
     error = "unknown command";
@@ -303,9 +327,9 @@ bool UiScript::Click(const Command& c, std::string& error) {
         return false;
     }
     es->PointerDown(TapPointer, {x, y});
-    _scene.Frame(FrameSeconds);
+    Step();
     es->PointerUp(TapPointer, {x, y});
-    _scene.Frame(FrameSeconds);
+    Step();
     return true;
 }
 
@@ -341,7 +365,7 @@ bool UiScript::Steer(const Command& c, std::string& error) {
     const glm::vec2 to{_steerX + SteerReach * static_cast<float>(std::cos(r)),
                        _steerY - SteerReach * static_cast<float>(std::sin(r))};
     es->PointerMove(SteerPointer, to);
-    _scene.Frame(FrameSeconds);
+    Step();
     return true;
 }
 
@@ -362,8 +386,94 @@ bool UiScript::Speed(const Command& c, std::string& error) {
         es->PointerUp(SpeedPointer, d ? d->position : glm::vec2(0.0f));
         _speeding = false;
     }
-    _scene.Frame(FrameSeconds);
+    Step();
     return true;
+}
+
+bool UiScript::Device(const Command& c, std::string& error) {
+    if (!_input) {
+        error = "no device input in this run";
+        return false;
+    }
+    engine::InputInjector& in = *_input;
+    using W = engine::InputInjector::WindowChange;
+    // "down", "up" or "tap" (down, a frame, up): runs `press` and the frames.
+    auto pressed = [this, &error](const std::string& how, const std::function<bool(bool)>& press) {
+        if (how == "down" || how == "up") {
+            if (!press(how == "down")) return false;
+            Step();
+            return true;
+        }
+        if (how == "tap") {
+            if (!press(true)) return false;
+            Step();
+            if (!press(false)) return false;
+            Step();
+            return true;
+        }
+        error = "wants down, up or tap, not \"" + how + "\"";
+        return false;
+    };
+    auto framed = [this](bool ok) {
+        if (ok) Step();
+        return ok;
+    };
+    if (c.verb == "mouse") {
+        double x = 0.0, y = 0.0;
+        if (!ParseNumber(c.path, x) || !ParseNumber(c.rest, y)) {
+            error = "wants X Y in pixels";
+            return false;
+        }
+        return framed(in.MouseMove({static_cast<float>(x), static_cast<float>(y)}, error));
+    }
+    if (c.verb == "button") {
+        if (c.path != "left" && c.path != "right") {
+            error = "wants left or right";
+            return false;
+        }
+        const bool left = c.path == "left";
+        return pressed(c.rest, [&](bool down) { return in.MouseButton(left, down, error); });
+    }
+    if (c.verb == "key") {
+        const std::string name = c.path;
+        return pressed(c.rest, [&](bool down) { return in.Key(name, down, error); });
+    }
+    if (c.verb == "type") {
+        const std::string text = c.rest.empty() ? c.path : c.path + " " + c.rest;
+        return framed(in.Text(text, error));
+    }
+    if (c.verb == "focus") {
+        if (c.path != "lost" && c.path != "gained") {
+            error = "wants lost or gained";
+            return false;
+        }
+        return framed(in.Window(c.path == "lost" ? W::FocusLost : W::FocusGained, error));
+    }
+    if (c.verb == "minimise") return framed(in.Window(W::Minimised, error));
+    if (c.verb == "restore") return framed(in.Window(W::Restored, error));
+    // pad ...
+    std::istringstream words(c.rest);
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    if (c.path == "connect" && args.empty()) return framed(in.PadConnect(error));
+    if (c.path == "disconnect" && args.empty()) return framed(in.PadDisconnect(error));
+    if (c.path == "stick" && (args.size() == 1 || args.size() == 2)) {
+        double deg = 0.0, mag = 1.0;
+        if (!ParseNumber(args[0], deg) || (args.size() == 2 && (!ParseNumber(args[1], mag) || mag < 0.0 || mag > 1.0))) {
+            error = "wants DEGREES [MAGNITUDE 0..1]";
+            return false;
+        }
+        // Heading h moves along (sin h, cos h) on the screen (y down): 0 down, 90 right.
+        const double r = deg * 3.14159265358979323846 / 180.0;
+        const glm::vec2 stick{static_cast<float>(mag * std::sin(r)), static_cast<float>(mag * std::cos(r))};
+        return framed(in.PadStick(stick, error));
+    }
+    if (c.path == "button" && args.size() == 2) {
+        const std::string name = args[0];
+        return pressed(args[1], [&](bool down) { return in.PadButton(name, down, error); });
+    }
+    error = "wants connect, disconnect, stick DEGREES [MAGNITUDE] or button NAME down|up|tap";
+    return false;
 }
 
 bool UiScript::Expect(const Command& c, std::string& error) {
@@ -417,7 +527,7 @@ bool UiScript::SetClock(const Command& c, std::string& error) {
         }
         clock->SetUtcOffsetMinutes(minutes);
     }
-    _scene.Frame(FrameSeconds); // the screens see the new time
+    Step(); // the screens see the new time
     return true;
 }
 
@@ -442,6 +552,79 @@ bool UiScript::Pref(const Command& c, std::string& error) {
         error = "holds \"" + value + "\", not \"" + c.rest + "\"";
         return false;
     }
+    return true;
+}
+
+bool UiScript::Rate(const Command& c, std::string& error) {
+    double hz = 0.0;
+    if (!ParseNumber(c.path, hz) || hz < 10.0 || hz > 1000.0) {
+        error = "wants frames per second from 10 to 1000";
+        return false;
+    }
+    _frameSeconds = static_cast<float>(1.0 / hz);
+    return true;
+}
+
+bool UiScript::DrawnRect(engine::Scene& scene, const engine::Node& node, ScreenRect& out, std::string& error) {
+    if (!node.ActiveInHierarchy()) {
+        error = "the node is not shown";
+        return false;
+    }
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    auto take = [&lo, &hi](glm::vec2 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    };
+    if (const auto* rt = node.GetComponent<engine::RectTransform>(); rt && rt->RootCanvas()) {
+        const engine::UIRect r = rt->GetRect();
+        for (const glm::vec2 corner : {r.min, r.max, glm::vec2(r.min.x, r.max.y), glm::vec2(r.max.x, r.min.y)})
+            take(rt->LocalPointToScreen(corner));
+    } else {
+        const auto* sprite = node.GetComponent<engine::SpriteRenderer>();
+        if (!sprite) sprite = node.GetComponentInChildren<engine::SpriteRenderer>();
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!sprite || !sprite->sprite) {
+            error = "the node has neither a rectangle nor a sprite";
+            return false;
+        }
+        if (!camera || &camera->GetNode().GetScene() != &scene) {
+            error = "no camera draws the world";
+            return false;
+        }
+        // As the renderer draws it: owners hand over what their nodes show, then the placement
+        // between the last two steps.
+        scene.PrepareDraw();
+        const glm::mat4 m = engine::DrawnLocalToWorld(sprite->GetNode());
+        const glm::vec2 size = sprite->LocalSize();
+        const glm::vec2 a = -sprite->sprite->pivot * size, b = (glm::vec2(1.0f) - sprite->sprite->pivot) * size;
+        for (const glm::vec2 corner : {a, b, glm::vec2(a.x, b.y), glm::vec2(b.x, a.y)})
+            take(camera->WorldToScreen(glm::vec2(m * glm::vec4(corner, 0.0f, 1.0f))));
+    }
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+}
+
+bool UiScript::Where(const Command& c, std::string& error) {
+    const engine::Node* node = nullptr;
+    if (c.path == "@player" || c.path == "@player-tail") {
+        SnakeGame* game = SnakeGame::Ins();
+        const SnakeObj* snake = game ? game->character : nullptr;
+        if (!snake || snake->SegmentCount() == 0) {
+            error = "the player has no snake";
+            return false;
+        }
+        const SnakeNode* segment = c.path == "@player" ? snake->head() : snake->Segment(snake->SegmentCount() - 1);
+        if (segment) node = &segment->GetNode();
+    } else {
+        node = _scene.FindPath(c.path);
+    }
+    if (!node) {
+        error = "no such node";
+        return false;
+    }
+    ScreenRect r;
+    if (!DrawnRect(_scene, *node, r, error)) return false;
+    _out << fmt::format("where {} = {:.2f} {:.2f} {:.2f} {:.2f}\n", c.path, r.x, r.y, r.w, r.h);
     return true;
 }
 
@@ -475,6 +658,9 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
     const std::filesystem::path assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     if (!lib.Has("ui/panel")) lib.Load(assets);
 
+    // A scripted run stands in for a phone: its taps and the joystick are fingers.
+    const bool touchBefore = engine::Device::HasTouchScreen();
+    engine::Device::SetTouchScreen(true);
     int result = 0;
     {
         engine::Scene scene;
@@ -491,7 +677,8 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         // The first command starts on a clear screen, the splash faded out and gone.
         auto splashUp = [&scene] { return scene.FindPath("HostOverlay/HostSplash") != nullptr; };
         for (int i = 0; i < 250 && splashUp(); ++i) scene.Frame(FrameSeconds);
-        UiScript runner(scene, out, options.shot);
+        std::unique_ptr<engine::InputInjector> input = options.input ? options.input(scene) : nullptr;
+        UiScript runner(scene, out, options.shot, input.get());
         if (!runner.Run(commands, error)) {
             err << options.script.string() << ":" << error << "\n";
             result = 1;
@@ -499,6 +686,7 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
             out << "the game asked to exit\n";
         }
     }
+    engine::Device::SetTouchScreen(touchBefore);
     engine::PreferenceStore::SetCurrent(std::move(previousStore));
     engine::Clock::SetCurrent(std::move(previousClock));
     return result;
