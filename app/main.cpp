@@ -1,11 +1,10 @@
 // arvella: the desktop program. Plays the game with the desktop host standing in for the
-// phone's host; --gallery shows the asset gallery instead.
+// phone's host (the asset gallery is its own program, arvella-gallery).
 #include "BuildInfo.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
-#include "engine/platform/Gallery.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/SpriteLibrary.h"
@@ -39,14 +38,6 @@ bool AssetsUsable(const std::filesystem::path& assets) {
     return false;
 }
 
-int RunGallery(engine::SdlApp& app, engine::SpriteLibrary& library, const std::filesystem::path& assets) {
-    engine::Scene scene;
-    engine::GalleryView* view = engine::BuildGallery(scene, library, assets);
-    app.onWheel = [view](float notches) { view->ScrollBy(-notches * 80.0f); };
-    app.onBackUnhandled = [&app] { app.RequestQuit(0); };
-    return app.Run(scene);
-}
-
 int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets) {
     engine::PreferenceStore::Open(app.DataDir());
     engine::Scene scene;
@@ -64,18 +55,15 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
 int main(int argc, char** argv) {
     // The program's own switches; the rest is the window's and the host's command line.
     std::vector<std::string> args;
-    bool gallery = false;
     bool version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--gallery") gallery = true;
-        else if (a == "--version") version = true;
+        if (a == "--version") version = true;
         else if (a != "--ad-no-fill") args.push_back(a);
     }
     engine::AppOptions options;
     std::string error;
     const std::string usage = engine::AppOptions::Usage("arvella") +
-                              "  --gallery             show the asset gallery instead of the game\n"
                               "  --version             print the version and the source revision, then quit\n"
                               "  --ad-no-fill          the desktop host has no rewarded videos to show\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
@@ -96,10 +84,14 @@ int main(int argc, char** argv) {
     const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
-    if (!gallery) Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
+    Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();
     library.Load(assets);
-    if (!app.Init(options, library, "Arvella")) return 1;
-    return gallery ? RunGallery(app, library, assets) : RunGame(app, hostOptions, assets);
+    if (!app.Init(options, library, "Arvella")) {
+        std::fprintf(stderr, "arvella: cannot open a window: %s (for a headless run set SDL_VIDEODRIVER=offscreen)\n",
+                     app.Window().LastError().empty() ? "unknown reason" : app.Window().LastError().c_str());
+        return 1;
+    }
+    return RunGame(app, hostOptions, assets);
 }

@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "framework/StorageSnake.h"
-#include "frontend/ResSnake.h"
+#include "match/ISnakeCatalog.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"
@@ -111,10 +111,10 @@ void BuilderAI::BuildCharacter() {
 SnakeObj* BuilderAI::BuildOneRandom(glm::vec2 pos) {
     engine::Random& rnd = engine::Random::Shared();
     auto skin = std::make_shared<SnakeSkin>();
-    const ResSnake* res = ResSnake::Ins;
-    const int eyes = res ? static_cast<int>(res->eyes.size()) : eyeCount;
-    const int mouths = res ? static_cast<int>(res->mouths.size()) : mouthCount;
-    const int palette = res ? static_cast<int>(res->colors.size()) : paletteSize;
+    const auto choices = ISnakeCatalog::Current().GetSkinChoices();
+    const int eyes = choices ? choices->eyes : eyeCount;
+    const int mouths = choices ? choices->mouths : mouthCount;
+    const int palette = choices ? choices->colors : paletteSize;
     skin->eye = rnd.Range(0, eyes);
     skin->mouth = rnd.Range(0, mouths);
     skin->nodes = node1();

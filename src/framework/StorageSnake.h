@@ -3,7 +3,7 @@
 // power-up levels, the no-ads purchase and the daily sign-in. Each write is durable
 // when the call returns.
 #include "framework/PreferenceUtil.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <cstdint>
 #include <string>

@@ -74,6 +74,11 @@ public:
         if (!ResSnake::Ins) return;
         SoundMgr::SoundPlay(bottle ? ResSnake::Ins->sFoodBottle : ResSnake::Ins->sFoodCandy, 1.0f, 1.0f);
     }
+    std::optional<SkinChoices> GetSkinChoices() const override {
+        if (!ResSnake::Ins) return std::nullopt;
+        return SkinChoices{static_cast<int>(ResSnake::Ins->eyes.size()), static_cast<int>(ResSnake::Ins->mouths.size()),
+                           static_cast<int>(ResSnake::Ins->colors.size())};
+    }
 };
 
 } // namespace

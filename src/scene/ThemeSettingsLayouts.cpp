@@ -18,7 +18,7 @@
 #include "frontend/TaskDlg.h"
 #include "frontend/ThemeBotItem.h"
 #include "frontend/UITheme.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <fmt/format.h>
 

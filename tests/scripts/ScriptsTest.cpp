@@ -2,6 +2,8 @@
 // desktop host, as `arvella-sim --ui-script` does, and checks labels and stored values.
 #include "scene/UiScript.h"
 
+#include "TempDir.h"
+
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
 
@@ -22,25 +24,19 @@ std::filesystem::path Script(const std::string& name) {
 
 class ScriptsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("arvella-scripts-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // Runs the scripts one after the other on the same data folder, like launches.
     void Play(const std::vector<std::string>& names) {
         for (const std::string& name : names) {
             Arvella::UiScript::RunOptions o;
             o.script = Script(name);
-            o.dataDir = dataDir;
+            o.dataDir = dataDir.Path();
             std::ostringstream out, err;
             EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << name << "\n" << err.str() << out.str();
         }
     }
 
-    std::filesystem::path dataDir;
+    testutil::TempDir dataDir; // the launches' data folder, new for each test
 };
 
 } // namespace
@@ -64,14 +60,12 @@ std::vector<std::string> FlowScripts() {
 class FlowScriptTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlowScriptTest, Passes) {
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("arvella-flow-" + GetParam());
-    std::filesystem::remove_all(dataDir);
+    const testutil::TempDir dataDir;
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / (GetParam() + ".txt");
-    o.dataDir = dataDir;
+    o.dataDir = dataDir.Path();
     std::ostringstream out, err;
     EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
-    std::filesystem::remove_all(dataDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FlowScriptTest, ::testing::ValuesIn(FlowScripts()),
@@ -98,6 +92,10 @@ TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
         {"timezone +2:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
         {"timezone +02:60", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
         {"timezone -13:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
+        {"rate 5", "line 1: rate wants frames per second from 10 to 1000"},
+        {"rate fast", "line 1: rate wants frames per second from 10 to 1000"},
+        {"rate 60 Hz", "line 1: rate wants frames per second from 10 to 1000"},
+        {"where", "line 1: where needs more arguments"},
     };
     for (const Case& c : cases) {
         std::vector<Arvella::UiScript::Command> commands;
@@ -147,7 +145,8 @@ TEST(UiScriptRun, ClockAndTimezoneMoveTheSimulatedClock) {
 }
 
 TEST(UiScriptRun, FailureNamesTheNodeAndBothTexts) {
-    const auto file = std::filesystem::temp_directory_path() / "arvella-script-fail.ui";
+    const testutil::TempDir dir;
+    const auto file = dir / "fail.ui";
     {
         std::ofstream(file) << "expect Canvas/Home/Coins/TxtCoin 12\n";
     }
@@ -159,5 +158,4 @@ TEST(UiScriptRun, FailureNamesTheNodeAndBothTexts) {
                              "\"0\", not \"12\""),
               std::string::npos)
         << err.str();
-    std::filesystem::remove(file);
 }
