@@ -26,7 +26,7 @@ add_custom_target(arvella_build_info
           -DAPP_ID=${ARVELLA_APP_ID} -DHOMEPAGE=${ARVELLA_HOMEPAGE} -DSCREENSHOT_URL=${ARVELLA_SCREENSHOT_URL}
           -P ${CMAKE_SOURCE_DIR}/cmake/BuildInfo.cmake
   BYPRODUCTS ${ARVELLA_GENERATED}/BuildInfo.cpp ${ARVELLA_METAINFO}
-  COMMENT "" VERBATIM)
+  COMMENT "Version and asset list" VERBATIM)
 target_sources(arvella PRIVATE ${ARVELLA_GENERATED}/BuildInfo.cpp)
 target_include_directories(arvella PRIVATE ${CMAKE_SOURCE_DIR}/app)
 add_dependencies(arvella arvella_build_info)
@@ -50,7 +50,7 @@ foreach(size IN LISTS ARVELLA_ICON_SIZES)
   add_custom_command(OUTPUT ${png}
     COMMAND arvella-png ${CMAKE_SOURCE_DIR}/packaging/arvella.svg ${size} ${png}
     DEPENDS arvella-png ${CMAKE_SOURCE_DIR}/packaging/arvella.svg
-    COMMENT "" VERBATIM)
+    COMMENT "Icon ${size} px" VERBATIM)
   list(APPEND icon_pngs ${png})
 endforeach()
 add_custom_target(arvella_icons ALL DEPENDS ${icon_pngs})
