@@ -29,6 +29,7 @@
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
 #include "scene/MatchEndLayouts.h"
+#include "scene/ReplayLayout.h"
 #include "scene/SoundBank.h"
 
 #include <fmt/format.h>
@@ -247,6 +248,7 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
 #ifdef ARVELLA_HAVE_REWARD_SHOP
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
 #endif
+    ReplayLayout::Build(w.canvas); // over the match, under the dialogs
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
     engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
     toasts->AddComponent<ToastMgr>();
