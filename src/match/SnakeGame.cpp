@@ -235,6 +235,12 @@ void SnakeGame::OnBtnBack() {
     if (_flow) _flow->ShowExitConfirm(*this);
 }
 
+void SnakeGame::OnResumed(int64_t pausedMillis) {
+    if (pausedMillis <= 0) return;
+    beginTime += pausedMillis;
+    if (MapRegion* region = MapRegion::Ins()) region->DelayFoodExpiry(pausedMillis);
+}
+
 void SnakeGame::GameExit() {
     _isPlaying = false;
     if (ui) ui->SetActive(false);

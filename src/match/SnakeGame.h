@@ -77,6 +77,9 @@ public:
     void OnBotShowHide(FoodId bot, bool show);
     void OnBtnBack();
     void GameExit();
+    // The match was paused for `pausedMillis` of the wall clock: the match start and the
+    // body food's lifetimes move on by as much, so nothing is counted for the pause.
+    void OnResumed(int64_t pausedMillis);
 
     // True from the end of the match (a result is due) until the next start: the match is
     // counted and its result shown once, whichever of the clock, a defeat or the revive offer
