@@ -24,6 +24,7 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
+#include "scene/PauseLayout.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
@@ -250,6 +251,9 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
 #endif
     ReplayLayout::Build(w.canvas); // over the match, under the dialogs
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
+    BuildPause(w.canvas, w.match.game, [] {
+        if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
+    });
     engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
     toasts->AddComponent<ToastMgr>();
     w.transition = BuildTransition(w.canvas);
