@@ -77,7 +77,6 @@ void UIPause::Resume() {
     _paused = false;
     engine::Time::SetTimeScale(_timeScale);
     const int64_t paused = engine::Clock::Current().NowMillis() - _pausedAt;
-    if (game) game->OnResumed(paused);
     if (overlay) overlay->SetActive(false);
     if (SoundMgr::sMusic2D) SoundMgr::sMusic2D->SetVolume(SoundMgr::MusicVol());
     if (engine::EventSystem* es = engine::EventSystem::Current(); es && _back) es->RemoveBackKeyListener(_back);
