@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/SdlInputInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+// Scripted runs take device input through SDL's own event translation, as arvella-sim does.
+std::unique_ptr<engine::InputInjector> SdlDevices(engine::Scene& scene) {
+    return std::make_unique<engine::SdlInputInjector>(scene);
+}
 
 std::filesystem::path Script(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "ui" / (name + ".ui");
@@ -31,6 +37,7 @@ protected:
             Arvella::UiScript::RunOptions o;
             o.script = Script(name);
             o.dataDir = dataDir.Path();
+            o.input = SdlDevices;
             std::ostringstream out, err;
             EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << name << "\n" << err.str() << out.str();
         }
@@ -47,6 +54,9 @@ TEST_F(ScriptsTest, DecliningTheReviveCountsTheMatchOnce) { Play({"decline_reviv
 TEST_F(ScriptsTest, BuyingCoins) { Play({"purchase_coins"}); }
 TEST_F(ScriptsTest, RemovingAdsLastsAcrossLaunches) { Play({"remove_ads", "remove_ads_relaunch"}); }
 TEST_F(ScriptsTest, ConfirmedExitStoresNothing) { Play({"exit_match"}); }
+TEST_F(ScriptsTest, PausingDuringPlayTheReviveOfferAndTheResultDelayCountsOnce) { Play({"pause_revive_and_result"}); }
+TEST_F(ScriptsTest, PausingATimingMatchAtItsLastSecond) { Play({"pause_timing_last_second"}); }
+TEST_F(ScriptsTest, HomeFromThePauseLeavesLikeTheExitConfirmation) { Play({"pause_home"}); }
 
 // Every flow script beside this file (*.txt) plays on a fresh data folder, as a fresh install.
 std::vector<std::string> FlowScripts() {
@@ -64,6 +74,7 @@ TEST_P(FlowScriptTest, Passes) {
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / (GetParam() + ".txt");
     o.dataDir = dataDir.Path();
+    o.input = SdlDevices;
     std::ostringstream out, err;
     EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
 }
