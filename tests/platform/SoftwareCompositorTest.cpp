@@ -156,6 +156,35 @@ TEST(SoftwareCompositor, VariantsAreMadeOnceReusedAndDroppedWhenIdle) {
     EXPECT_EQ(comp.VariantBytes(), 0u);
 }
 
+TEST(SoftwareCompositor, APictureThatKeepsTurningIsResampledOnceAndTurnedAsItIsDrawn) {
+    // 4 x 2 picture: left half red, right half blue, drawn 40 x 20 around (50, 50).
+    std::vector<uint8_t> rgba(4 * 2 * 4, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>((y * 4 + x) * 4)];
+            p[x < 2 ? 0 : 2] = 255;
+            p[3] = 255;
+        }
+    const SoftImage img = SoftImage::FromRgba(4, 2, rgba.data());
+    const uint32_t black = Argb(255, 0, 0, 0), red = Argb(255, 255, 0, 0), blue = Argb(255, 0, 0, 255);
+    Canvas canvas(100, 100, black);
+    SoftwareCompositor comp(size_t{1} << 20, 1);
+    comp.SetTarget(canvas.Target());
+    for (int a = 0; a < 360; a += 4) {
+        comp.Draw(img, {0, 0, 4, 2}, {50, 50}, {40, 20}, static_cast<float>(a), 0, glm::u8vec4(255), false);
+        comp.EndFrame();
+    }
+    EXPECT_EQ(comp.VariantsMade(), 1);
+    // A quarter turn clockwise: the picture's left (red) ends up at the top, its right below.
+    std::fill(canvas.pixels.begin(), canvas.pixels.end(), black);
+    comp.Draw(img, {0, 0, 4, 2}, {50, 50}, {40, 20}, 90.0f, 0, glm::u8vec4(255), false);
+    comp.EndFrame();
+    EXPECT_EQ(canvas.At(50, 38), red);
+    EXPECT_EQ(canvas.At(50, 62), blue);
+    EXPECT_EQ(canvas.At(36, 50), black); // beside the turned rectangle
+    EXPECT_EQ(canvas.At(50, 20), black);
+}
+
 TEST(SoftwareCompositor, CacheStaysWithinItsBudget) {
     Canvas canvas(64, 64, 0);
     SoftwareCompositor comp(64 * 1024, 1); // room for a few 32 x 32 variants
@@ -176,7 +205,7 @@ TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {
         SoftwareCompositor comp(size_t{16} << 20, run == 0 ? 1 : 4);
         comp.SetTarget(canvas.Target());
         const SoftImage img = Solid(16, 16, 200, 100, 50, 160);
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 120; ++i) { // enough pixels for the batch to be split into bands
             const float x = static_cast<float>((i * 37) % 300), y = static_cast<float>((i * 53) % 300);
             comp.Draw(img, {0, 0, 16, 16}, {x, y}, {70.0f, 50.0f}, static_cast<float>(i * 7), i % 4,
                       {static_cast<uint8_t>(i * 4), 255, 128, 200}, i % 3 == 0);

@@ -18,7 +18,7 @@ constexpr size_t kMaxCachedPixels = size_t{1} << 20; // larger pictures are made
 constexpr int64_t kIdleFrames = 180;
 constexpr int kTrimEveryFrames = 30;
 constexpr uint32_t kRb = 0x00FF00FFu;
-constexpr size_t kParallelPixels = 32 * 1024; // smaller batches are not worth waking threads for
+constexpr size_t kParallelPixels = 256 * 1024; // smaller batches are not worth waking threads for
 
 // Four pixels as 16 bytes (b, g, r, a each); arithmetic on two pixels at a time in 16-bit
 // lanes (128-bit vectors, so plain SSE2 / NEON code and no ABI surprises).
@@ -183,7 +183,7 @@ private:
 };
 
 SoftwareCompositor::SoftwareCompositor(size_t budgetBytes, int threads) : _budget(budgetBytes) {
-    if (threads < 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads < 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     if (threads > 1) _workers = std::make_unique<BandWorkers>(threads);
 }
 
@@ -314,7 +314,18 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
     const int x1 = std::min(bx + box.x, _target.width), y1 = std::min(by + box.y, _target.height);
     if (x0 >= x1 || y0 >= y1) return; // off screen
     if (static_cast<size_t>(box.x) * static_cast<size_t>(box.y) <= kMaxCachedPixels) {
-        _queue.push_back({&VariantFor(image, src, w, h, step, flip), bx, by, tint, additive});
+        if (step != 0) {
+            Command c{&VariantFor(image, src, w, h, 0, flip), bx, by, tint, additive};
+            const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
+            c.turned = true;
+            c.boxW = box.x;
+            c.boxH = box.y;
+            c.cs = std::cos(rad);
+            c.sn = std::sin(rad);
+            _queue.push_back(c);
+        } else {
+            _queue.push_back({&VariantFor(image, src, w, h, step, flip), bx, by, tint, additive});
+        }
         _queuedPixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
         return;
     }
@@ -330,7 +341,81 @@ void SoftwareCompositor::Blit(const SoftImage& image, int x, int y, glm::u8vec4 
     BlitRows(_target, {&image, x, y, tint, additive}, 0, _target.height);
 }
 
+void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, int rowLo, int rowHi) {
+    const SoftImage& image = *c.image;
+    const glm::u8vec4 tint = c.tint;
+    if (image.Empty() || tint.a == 0) return;
+    const int x0 = std::max(c.x, 0), y0 = std::max({c.y, rowLo, 0});
+    const int x1 = std::min(c.x + c.boxW, target.width);
+    const int y1 = std::min({c.y + c.boxH, rowHi, target.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool tinted = tint != glm::u8vec4(255);
+    const auto k = [&](uint8_t v) { return static_cast<uint16_t>((v * tint.a + 127) / 255); };
+    const uint16_t mb = k(tint.b), mg = k(tint.g), mr = k(tint.r), ma = tint.a;
+    const uint16_t mul[8] = {mb, mg, mr, ma, mb, mg, mr, ma};
+    using Row = void (*)(uint32_t*, const uint32_t*, int, const uint16_t*);
+    const Row row = tinted ? (c.additive ? &BlendRow<true, true> : &BlendRow<true, false>)
+                           : (c.additive ? &BlendRow<false, true> : &BlendRow<false, false>);
+    thread_local std::vector<uint32_t> line;
+    const int w = image.width, h = image.height;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float cx = static_cast<float>(c.x) + static_cast<float>(c.boxW) * 0.5f;
+    const float cy = static_cast<float>(c.y) + static_cast<float>(c.boxH) * 0.5f;
+    const float cs = c.cs, sn = c.sn;
+    const uint32_t* pix = image.pixels.data();
+    // Texel (x, y) of the unturned picture; transparent outside it, so edges come out smooth.
+    const auto texel = [pix, w, h](int x, int y) -> uint32_t {
+        return (x < 0 || y < 0 || x >= w || y >= h) ? 0u : pix[static_cast<ptrdiff_t>(y) * w + x];
+    };
+    for (int yy = y0; yy < y1; ++yy) {
+        const float py = static_cast<float>(yy) + 0.5f - cy;
+        // Along the row the sample point moves by (cs, -sn) in the picture: keep to the span
+        // where it can touch the picture, [-1, w] x [-1, h] in texel centres.
+        const float px0 = static_cast<float>(x0) + 0.5f - cx;
+        const float u0 = px0 * cs + py * sn + fw * 0.5f - 0.5f;
+        const float v0 = -px0 * sn + py * cs + fh * 0.5f - 0.5f;
+        float tLo = 0.0f, tHi = static_cast<float>(x1 - x0);
+        const auto clip = [&tLo, &tHi](float start, float slope, float lo, float hi) {
+            if (std::abs(slope) < 1e-6f) {
+                if (start <= lo || start >= hi) tHi = -1.0f;
+                return;
+            }
+            float a = (lo - start) / slope, b = (hi - start) / slope;
+            if (a > b) std::swap(a, b);
+            tLo = std::max(tLo, a);
+            tHi = std::min(tHi, b);
+        };
+        clip(u0, cs, -1.0f, fw);
+        clip(v0, -sn, -1.0f, fh);
+        const int i0 = std::max(0, static_cast<int>(std::floor(tLo)));
+        const int i1 = std::min(x1 - x0, static_cast<int>(std::ceil(tHi)) + 1);
+        if (i0 >= i1) continue;
+        const int n = i1 - i0;
+        if (line.size() < static_cast<size_t>(n)) line.resize(static_cast<size_t>(n));
+        float u = u0 + static_cast<float>(i0) * cs, v = v0 - static_cast<float>(i0) * sn;
+        for (int i = 0; i < n; ++i, u += cs, v -= sn) {
+            const float fu = std::floor(u), fv = std::floor(v);
+            const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
+            const uint32_t wu = static_cast<uint32_t>((u - fu) * 256.0f);
+            const uint32_t wv = static_cast<uint32_t>((v - fv) * 256.0f);
+            uint32_t p;
+            if (iu >= 0 && iv >= 0 && iu + 1 < w && iv + 1 < h) {
+                const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iv) * w + iu;
+                p = Lerp(Lerp(r0[0], r0[1], wu), Lerp(r0[w], r0[w + 1], wu), wv);
+            } else {
+                p = Lerp(Lerp(texel(iu, iv), texel(iu + 1, iv), wu), Lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), wu), wv);
+            }
+            line[static_cast<size_t>(i)] = p;
+        }
+        row(target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0 + i0, line.data(), n, mul);
+    }
+}
+
 void SoftwareCompositor::BlitRows(const Target& target, const Command& c, int rowLo, int rowHi) {
+    if (c.turned) {
+        BlitTurnedRows(target, c, rowLo, rowHi);
+        return;
+    }
     const SoftImage& image = *c.image;
     const int x = c.x, y = c.y;
     const glm::u8vec4 tint = c.tint;

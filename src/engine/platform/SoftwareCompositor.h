@@ -4,7 +4,8 @@
 // at once. A picture drawn at a given size and angle is resampled once (bilinear, several taps
 // per pixel when shrinking) into a cached variant at exactly its screen size; every draw is then
 // a 1:1 premultiplied-alpha blend of that variant with the tint applied on the fly, four pixels
-// at a time. Draws are queued and carried out on Flush (or before anything that needs the
+// at a time. A turned picture keeps only its unturned variant and is turned as it is drawn (one
+// bilinear sample a pixel), so a picture that keeps turning is not resampled at every new angle. Draws are queued and carried out on Flush (or before anything that needs the
 // pixels), split into bands of rows drawn on several threads, each band in draw order. Angles are rounded to steps of `AngleStepDegrees`; variants unused for a while are
 // dropped, and the cache stays under a memory budget.
 #include "engine/platform/SoftImage.h"
@@ -33,7 +34,7 @@ public:
         int pitch = 0; // in pixels
     };
 
-    // `threads`: how many threads draw a batch (-1 = up to 8, by the machine; 1 = only the caller).
+    // `threads`: how many threads draw a batch (-1 = up to 4, by the machine; 1 = only the caller).
     explicit SoftwareCompositor(size_t budgetBytes = size_t{96} << 20, int threads = -1);
     ~SoftwareCompositor();
     SoftwareCompositor(const SoftwareCompositor&) = delete;
@@ -101,9 +102,15 @@ private:
         int x, y;
         glm::u8vec4 tint;
         bool additive;
+        // A turned picture: `image` is its unturned variant, turned while it is drawn over the
+        // box (x, y, boxW, boxH) about the box's centre by the angle of (cs, sn).
+        bool turned = false;
+        int boxW = 0, boxH = 0;
+        float cs = 1.0f, sn = 0.0f;
     };
     class BandWorkers;
     static void BlitRows(const Target& target, const Command& c, int rowLo, int rowHi);
+    static void BlitTurnedRows(const Target& target, const Command& c, int rowLo, int rowHi);
     const SoftImage& VariantFor(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip);
     void Trim();
 
