@@ -190,12 +190,35 @@ TEST(SoftwareCompositor, CacheStaysWithinItsBudget) {
     SoftwareCompositor comp(64 * 1024, 1); // room for a few 32 x 32 variants
     comp.SetTarget(canvas.Target());
     const SoftImage img = Solid(8, 8, 255, 255, 255, 255);
-    for (int size = 20; size < 60; ++size) {
-        comp.Draw(img, {0, 0, 8, 8}, {32, 32}, {static_cast<float>(size), 32.0f}, 0.0f, 0, glm::u8vec4(255), false);
-        comp.EndFrame();
-    }
+    for (int size = 20; size < 60; ++size)
+        for (int frame = 0; frame < 2; ++frame) { // two frames at a size: it is made exactly
+            comp.Draw(img, {0, 0, 8, 8}, {32, 32}, {static_cast<float>(size), 32.0f}, 0.0f, 0, glm::u8vec4(255), false);
+            comp.EndFrame();
+        }
     EXPECT_LE(comp.VariantBytes(), size_t{64 * 1024});
-    EXPECT_EQ(comp.VariantsMade(), 40);
+    EXPECT_GE(comp.VariantsMade(), 40);
+}
+
+TEST(SoftwareCompositor, APictureThatKeepsGrowingIsDrawnFromSizeSteps) {
+    Canvas canvas(200, 200, Argb(255, 0, 0, 0));
+    SoftwareCompositor comp(size_t{16} << 20, 1);
+    comp.SetTarget(canvas.Target());
+    const SoftImage img = Solid(8, 8, 0, 255, 0, 255);
+    for (int size = 40; size < 140; ++size) { // a new size in every frame, as in a zoom
+        std::fill(canvas.pixels.begin(), canvas.pixels.end(), Argb(255, 0, 0, 0));
+        comp.Draw(img, {0, 0, 8, 8}, {100, 100}, {static_cast<float>(size), static_cast<float>(size)}, 0.0f, 0,
+                  glm::u8vec4(255), false);
+        comp.EndFrame();
+        // Covered where it should be, whatever size it was drawn from.
+        const int lo = 100 - size / 2, hi = lo + size - 1;
+        ASSERT_EQ(canvas.At(lo + 1, 100), Argb(255, 0, 255, 0)) << size;
+        ASSERT_EQ(canvas.At(hi - 1, 100), Argb(255, 0, 255, 0)) << size;
+        ASSERT_EQ(canvas.At(lo - 2, 100), Argb(255, 0, 0, 0)) << size;
+        ASSERT_EQ(canvas.At(hi + 2, 100), Argb(255, 0, 0, 0)) << size;
+    }
+    // The first size is made at once (a picture new to the cache), the rest from steps about
+    // 9 % apart: far fewer than the 100 sizes drawn.
+    EXPECT_LE(comp.VariantsMade(), 20);
 }
 
 TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {

@@ -204,6 +204,16 @@ glm::ivec2 SoftwareCompositor::VariantSize(int w, int h, int step) {
             static_cast<int>(std::ceil(fw * sn + fh * cs - 1e-3f)) + 2};
 }
 
+glm::ivec2 SoftwareCompositor::TurnedVariantSize(int w, int h) {
+    constexpr int kExactBelow = 12;
+    const int m = std::max(w, h);
+    if (m <= kExactBelow) return {w, h};
+    const double k = std::ceil(std::log2(static_cast<double>(m) / kExactBelow) * 8.0 - 1e-9);
+    const int rung = std::max(m, static_cast<int>(std::lround(kExactBelow * std::exp2(k / 8.0))));
+    const double f = static_cast<double>(rung) / m;
+    return {std::max(1, static_cast<int>(std::lround(w * f))), std::max(1, static_cast<int>(std::lround(h * f)))};
+}
+
 void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip, int wx,
                                   int wy, SoftImage& out) {
     std::fill(out.pixels.begin(), out.pixels.end(), 0u);
@@ -288,6 +298,26 @@ const SoftImage& SoftwareCompositor::VariantFor(const SoftImage& image, glm::vec
     return it->second.image;
 }
 
+const SoftImage* SoftwareCompositor::ExactVariant(const SoftImage& image, glm::vec4 src, int w, int h, int flip) {
+    const auto q = [](float v) { return static_cast<int32_t>(std::lround(v * 64.0f)); };
+    const Key key{image.id, q(src.x), q(src.y), q(src.z), q(src.w), w, h, 0, static_cast<int16_t>(flip)};
+    if (auto it = _variants.find(key); it != _variants.end()) {
+        it->second.lastUsedFrame = _frame;
+        return &it->second.image;
+    }
+    // A picture new to the cache is made at once (a screen that just opened); one seen before
+    // at other sizes only when this size is asked for again in the next frame: until then it
+    // is taken to be growing or shrinking.
+    const Key picture{image.id, key.sx, key.sy, key.sw, key.sh, 0, 0, 0, key.flip};
+    const bool known = !_seen.insert(picture).second;
+    auto [asked, fresh] = _asked.try_emplace(key, _frame);
+    const bool again = !fresh && asked->second >= _frame - 1 && asked->second < _frame;
+    asked->second = _frame;
+    if (known && !again) return nullptr;
+    _asked.erase(asked);
+    return &VariantFor(image, src, w, h, 0, flip);
+}
+
 void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 center, glm::vec2 size,
                               float angleDegrees, int flip, glm::u8vec4 tint, bool additive) {
     if (!HasTarget() || image.Empty() || tint.a == 0 || !(size.x > 0.0f) || !(size.y > 0.0f)) return;
@@ -315,16 +345,29 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
     if (x0 >= x1 || y0 >= y1) return; // off screen
     if (static_cast<size_t>(box.x) * static_cast<size_t>(box.y) <= kMaxCachedPixels) {
         if (step != 0) {
-            Command c{&VariantFor(image, src, w, h, 0, flip), bx, by, tint, additive};
+            const glm::ivec2 v = TurnedVariantSize(w, h);
+            Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
             const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
             c.turned = true;
+            c.sx = static_cast<float>(v.x) / static_cast<float>(w);
+            c.sy = static_cast<float>(v.y) / static_cast<float>(h);
             c.boxW = box.x;
             c.boxH = box.y;
             c.cs = std::cos(rad);
             c.sn = std::sin(rad);
             _queue.push_back(c);
+        } else if (const SoftImage* exact = ExactVariant(image, src, w, h, flip)) {
+            _queue.push_back({exact, bx, by, tint, additive});
         } else {
-            _queue.push_back({&VariantFor(image, src, w, h, step, flip), bx, by, tint, additive});
+            // Its size keeps changing: drawn scaled from the next step of the size ladder.
+            const glm::ivec2 v = TurnedVariantSize(w, h);
+            Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
+            c.turned = true;
+            c.boxW = w;
+            c.boxH = h;
+            c.sx = static_cast<float>(v.x) / static_cast<float>(w);
+            c.sy = static_cast<float>(v.y) / static_cast<float>(h);
+            _queue.push_back(c);
         }
         _queuedPixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
         return;
@@ -372,8 +415,9 @@ void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, 
         // Along the row the sample point moves by (cs, -sn) in the picture: keep to the span
         // where it can touch the picture, [-1, w] x [-1, h] in texel centres.
         const float px0 = static_cast<float>(x0) + 0.5f - cx;
-        const float u0 = px0 * cs + py * sn + fw * 0.5f - 0.5f;
-        const float v0 = -px0 * sn + py * cs + fh * 0.5f - 0.5f;
+        const float u0 = (px0 * cs + py * sn) * c.sx + fw * 0.5f - 0.5f;
+        const float v0 = (-px0 * sn + py * cs) * c.sy + fh * 0.5f - 0.5f;
+        const float du = cs * c.sx, dv = -sn * c.sy;
         float tLo = 0.0f, tHi = static_cast<float>(x1 - x0);
         const auto clip = [&tLo, &tHi](float start, float slope, float lo, float hi) {
             if (std::abs(slope) < 1e-6f) {
@@ -385,27 +429,28 @@ void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, 
             tLo = std::max(tLo, a);
             tHi = std::min(tHi, b);
         };
-        clip(u0, cs, -1.0f, fw);
-        clip(v0, -sn, -1.0f, fh);
+        clip(u0, du, -1.0f, fw);
+        clip(v0, dv, -1.0f, fh);
         const int i0 = std::max(0, static_cast<int>(std::floor(tLo)));
         const int i1 = std::min(x1 - x0, static_cast<int>(std::ceil(tHi)) + 1);
         if (i0 >= i1) continue;
         const int n = i1 - i0;
         if (line.size() < static_cast<size_t>(n)) line.resize(static_cast<size_t>(n));
-        float u = u0 + static_cast<float>(i0) * cs, v = v0 - static_cast<float>(i0) * sn;
-        for (int i = 0; i < n; ++i, u += cs, v -= sn) {
-            const float fu = std::floor(u), fv = std::floor(v);
-            const int iu = static_cast<int>(fu), iv = static_cast<int>(fv);
-            const uint32_t wu = static_cast<uint32_t>((u - fu) * 256.0f);
-            const uint32_t wv = static_cast<uint32_t>((v - fv) * 256.0f);
-            uint32_t p;
-            if (iu >= 0 && iv >= 0 && iu + 1 < w && iv + 1 < h) {
+        // 16.16 fixed point along the row; the picture's inside is read without bounds checks.
+        const auto fixed = [](float f) { return static_cast<int32_t>(std::lround(f * 65536.0f)); };
+        int32_t u = fixed(u0 + static_cast<float>(i0) * du), v = fixed(v0 + static_cast<float>(i0) * dv);
+        const int32_t fdu = fixed(du), fdv = fixed(dv);
+        uint32_t* out = line.data();
+        for (int i = 0; i < n; ++i, u += fdu, v += fdv) {
+            const int iu = u >> 16, iv = v >> 16; // arithmetic shift: floor
+            const uint32_t wu = (static_cast<uint32_t>(u) >> 8) & 0xFF, wv = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+            if (static_cast<unsigned>(iu) < static_cast<unsigned>(w - 1) && static_cast<unsigned>(iv) < static_cast<unsigned>(h - 1)) {
                 const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iv) * w + iu;
-                p = Lerp(Lerp(r0[0], r0[1], wu), Lerp(r0[w], r0[w + 1], wu), wv);
+                const uint32_t a = r0[0], b = r0[1], c2 = r0[w], d = r0[w + 1];
+                out[i] = (a | b | c2 | d) == 0 ? 0u : Lerp(Lerp(a, b, wu), Lerp(c2, d, wu), wv);
             } else {
-                p = Lerp(Lerp(texel(iu, iv), texel(iu + 1, iv), wu), Lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), wu), wv);
+                out[i] = Lerp(Lerp(texel(iu, iv), texel(iu + 1, iv), wu), Lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), wu), wv);
             }
-            line[static_cast<size_t>(i)] = p;
         }
         row(target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0 + i0, line.data(), n, mul);
     }
@@ -463,6 +508,8 @@ void SoftwareCompositor::EndFrame() {
 }
 
 void SoftwareCompositor::Trim() {
+    for (auto it = _asked.begin(); it != _asked.end();) it = _frame - it->second > 2 ? _asked.erase(it) : std::next(it);
+    if (_seen.size() > 100000) _seen.clear();
     for (auto it = _variants.begin(); it != _variants.end();) {
         if (_frame - it->second.lastUsedFrame > kIdleFrames) {
             _bytes -= it->second.image.pixels.size() * sizeof(uint32_t);
@@ -487,6 +534,8 @@ void SoftwareCompositor::Trim() {
 
 void SoftwareCompositor::Clear() {
     _queue.clear();
+    _asked.clear();
+    _seen.clear();
     _queuedPixels = 0;
     _variants.clear();
     _bytes = 0;
