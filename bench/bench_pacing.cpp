@@ -1,7 +1,7 @@
 // Frame pacing and CPU use of the real program loop in a real window (run it under X, e.g.
 // Xvfb): the game as `arvella` runs it, by default on the software path (SDL's software
 // renderer drawing to the window's framebuffer) at 720 x 1280. Phases, by wall time:
-//   home     the idle home screen
+//   home     the idle home screen (from 6 s after start, once start-up has settled)
 //   start    the first 6 s of an Endless match (frames over 25 ms are counted)
 //   match    the match after that (the player's snake circles, unhurt by other snakes)
 //   hidden   the window hidden
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
             lastFrame = now;
             Arvella::SnakeGame* game = Arvella::SnakeGame::Ins();
             const double sinceBegin = std::chrono::duration<double>(now - begun).count();
-            if (!measuring && current == 0 && phases[0].periods.empty() && sinceBegin > 3.0) beginPhase(0, now);
+            if (!measuring && current == 0 && phases[0].periods.empty() && sinceBegin > 6.0) beginPhase(0, now);
             if (!measuring) {
                 // Between home and start: tap Endless, then wait for the match.
                 if (current == 0 && !phases[0].periods.empty()) {
