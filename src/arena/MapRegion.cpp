@@ -144,7 +144,7 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
     _slotRecords[static_cast<size_t>(s)].entity = &entity;
     _slotRecords[static_cast<size_t>(s)].placement.owner = entity.PlacementOwner();
     entity._slot = s;
-    entity.GetNode().SetWorldWatcher(&entity);
+    if (entity.PlacedByNode()) entity.GetNode().SetWorldWatcher(&entity);
     return s;
 }
 
@@ -347,7 +347,7 @@ void MapRegion::EntityReset() {
 // ---------------------------------------------------------------- food upkeep
 
 void MapRegion::FixedUpdate() {
-    const int64_t now = DateUtil::CurrentTimeMillis();
+    const int64_t now = game ? game->MatchMillis() : DateUtil::CurrentTimeMillis();
     if (now - lastActiveCheck > 300) {
         lastActiveCheck = now;
         for (auto& column : items)
@@ -388,7 +388,7 @@ void MapRegion::AddSnakeFood(SnakeObj& obj) {
         }
         const glm::ivec2 first = cells.front();
         if (first.x < 0 || first.x >= static_cast<int>(items.size())) continue;
-        items[first.x][first.y]->BuildDieFood(*segNode);
+        items[first.x][first.y]->BuildDieFood(seg->GetPosition());
     }
 }
 
@@ -407,6 +407,15 @@ void MapRegion::FoodReset() {
             if (auto* food = piece->GetComponent<Food>()) food->DieTime = -1;
             MonoPoolSnake::DeSpawn(piece);
         }
+    }
+}
+
+void MapRegion::DelayFoodExpiry(int64_t millis) {
+    engine::Node& self = GetNode();
+    for (size_t c = 0; c < self.ChildCount(); ++c) {
+        engine::Node* cell = self.Child(c);
+        for (size_t k = 0; k < cell->ChildCount(); ++k)
+            if (auto* food = cell->Child(k)->GetComponent<Food>(); food && food->DieTime > 0) food->DieTime += millis;
     }
 }
 

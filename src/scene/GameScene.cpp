@@ -24,6 +24,7 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
+#include "scene/PauseLayout.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
@@ -146,9 +147,6 @@ void FillCatalogue(ResSnake& res, const std::filesystem::path& assetDir) {
 void InstallSounds() {
     SoundMgr::SetClipResolver([](std::string_view name) -> const engine::AudioClip* { return Sounds().Get(name).get(); });
     UIButton::SetClickSoundPlayer([](const engine::AudioClip& clip) { SoundMgr::SoundPlay2D(&clip, 1.0f, 1.0f); });
-    UIButton::SetMenuClickSource([]() -> const engine::AudioClip* {
-        return ResAssets::Instance ? ResAssets::Instance->sMenu : nullptr;
-    });
 }
 
 engine::Node* BuildCanvas(engine::Scene& scene) {
@@ -251,6 +249,9 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
 #endif
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
+    BuildPause(w.canvas, w.match.game, [] {
+        if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
+    });
     engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
     toasts->AddComponent<ToastMgr>();
     w.transition = BuildTransition(w.canvas);

@@ -1,7 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

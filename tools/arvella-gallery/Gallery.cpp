@@ -1,4 +1,4 @@
-#include "engine/platform/Gallery.h"
+#include "Gallery.h"
 
 #include <fmt/format.h>
 
@@ -22,7 +22,10 @@
 #include <cmath>
 #include <fstream>
 
-namespace engine {
+namespace gallery {
+
+using namespace engine;
+
 namespace {
 
 constexpr float kPageWidth = 720.0f;
@@ -320,4 +323,4 @@ GalleryView* BuildGallery(Scene& scene, SpriteLibrary& lib, const std::filesyste
     return view;
 }
 
-} // namespace engine
+} // namespace gallery
