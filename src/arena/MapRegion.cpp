@@ -410,15 +410,6 @@ void MapRegion::FoodReset() {
     }
 }
 
-void MapRegion::DelayFoodExpiry(int64_t millis) {
-    engine::Node& self = GetNode();
-    for (size_t c = 0; c < self.ChildCount(); ++c) {
-        engine::Node* cell = self.Child(c);
-        for (size_t k = 0; k < cell->ChildCount(); ++k)
-            if (auto* food = cell->Child(k)->GetComponent<Food>(); food && food->DieTime > 0) food->DieTime += millis;
-    }
-}
-
 void MapRegion::ScheduleBuild(RegionItem& item, float delaySeconds) {
     _pendingBuilds.push_back({&item, static_cast<double>(delaySeconds)});
 }

@@ -159,8 +159,6 @@ public:
     // Returns every food item of every cell to the pool, exactly once each (items still
     // flying into a head included), and drops the top-ups still scheduled.
     void FoodReset();
-    // The match was paused for `millis`: every food item's lifetime moves on by as much.
-    void DelayFoodExpiry(int64_t millis);
 
     // A generator's extra top-up `delaySeconds` of fixed-step time from now.
     void ScheduleBuild(RegionItem& item, float delaySeconds);

@@ -76,8 +76,8 @@ void UIPause::Resume() {
     if (!_paused) return;
     _paused = false;
     engine::Time::SetTimeScale(_timeScale);
+    // No match time passed: the match clock moves with the fixed steps, which stood still.
     const int64_t paused = engine::Clock::Current().NowMillis() - _pausedAt;
-    if (game) game->OnResumed(paused);
     if (overlay) overlay->SetActive(false);
     if (SoundMgr::sMusic2D) SoundMgr::sMusic2D->SetVolume(SoundMgr::MusicVol());
     if (engine::EventSystem* es = engine::EventSystem::Current(); es && _back) es->RemoveBackKeyListener(_back);

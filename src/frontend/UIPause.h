@@ -4,8 +4,8 @@
 // Timing clock and every game-time wait stop (the time scale is 0), the overlay
 // `Canvas/Pause` shows "Paused" with Resume and Home, and the match music is lowered. P,
 // Start, Resume or the back key continue where the match was; Home leaves the match as the
-// exit confirmation does. The wall-clock readings the match keeps (its start, the body
-// food's lifetimes) move on by the paused time, so a pause costs nothing.
+// exit confirmation does. The match's clock moves with its fixed steps, so the paused time
+// is not counted (survival, play time, the food's lifetimes and the population's timers).
 #include "engine/core/Component.h"
 
 #include <cstdint>

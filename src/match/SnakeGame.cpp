@@ -269,12 +269,6 @@ void SnakeGame::OnBtnBack() {
     if (_flow) _flow->ShowExitConfirm(*this);
 }
 
-void SnakeGame::OnResumed(int64_t pausedMillis) {
-    if (pausedMillis <= 0) return;
-    beginTime += pausedMillis;
-    if (MapRegion* region = MapRegion::Ins()) region->DelayFoodExpiry(pausedMillis);
-}
-
 void SnakeGame::GameExit() {
     if (_recorder && _isPlaying) _recorder->OnMatchExit(*this);
     _isPlaying = false;

@@ -82,9 +82,6 @@ public:
     void OnBotShowHide(FoodId bot, bool show);
     void OnBtnBack();
     void GameExit();
-    // The match was paused for `pausedMillis` of the wall clock: the match start and the
-    // body food's lifetimes move on by as much, so nothing is counted for the pause.
-    void OnResumed(int64_t pausedMillis);
 
     // Fixed steps of the current match so far (inside a step: that step's number, from 1).
     int64_t MatchSteps() const;
