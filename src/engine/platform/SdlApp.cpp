@@ -47,6 +47,13 @@ bool SdlApp::Init(const AppOptions& options, const SpriteLibrary& library, const
     wo.title = title;
     wo.width = options.windowWidth;
     wo.height = options.windowHeight;
+    // Without --windowed the window opens as it was left, or fitted to the display; runs that
+    // take a screenshot keep to the given size and leave the kept placement alone.
+    _keepsPlacement = !options.windowedGiven && options.screenshotFile.empty();
+    if (_keepsPlacement) {
+        wo.fitToDisplay = true;
+        wo.kept = WindowPlacement::Load(_dataDir / WindowPlacement::FileName);
+    }
     if (!_window.Open(wo)) return false;
     _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     _audio = std::make_unique<SdlMixerAudioBackend>();
@@ -205,6 +212,7 @@ int SdlApp::Run(Scene& scene) {
     }
     scene.RemoveHook(inputHook);
     scene.RemoveHook(renderHook);
+    if (_keepsPlacement) _window.Placement().Save(_dataDir / WindowPlacement::FileName);
     return _exitCode;
 }
 

@@ -81,6 +81,7 @@ private:
     double _firstFrameSeconds = 0.0;
     FramePacer _pacer;
     bool _drawing = true;
+    bool _keepsPlacement = false; // the window's placement is kept for the next launch
     bool _refreshKnown = false;
     int _loggedRefresh = 0;
     int _framesSinceRefreshCheck = 0;
