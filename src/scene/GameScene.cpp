@@ -24,6 +24,7 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
+#include "scene/PauseLayout.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
@@ -248,6 +249,9 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
 #endif
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
+    BuildPause(w.canvas, w.match.game, [] {
+        if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
+    });
     engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
     toasts->AddComponent<ToastMgr>();
     w.transition = BuildTransition(w.canvas);
