@@ -76,6 +76,7 @@ void UIPause::Resume() {
     if (!_paused) return;
     _paused = false;
     engine::Time::SetTimeScale(_timeScale);
+    // No match time passed: the match clock moves with the fixed steps, which stood still.
     const int64_t paused = engine::Clock::Current().NowMillis() - _pausedAt;
     if (overlay) overlay->SetActive(false);
     if (SoundMgr::sMusic2D) SoundMgr::sMusic2D->SetVolume(SoundMgr::MusicVol());

@@ -30,6 +30,7 @@
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
 #include "scene/MatchEndLayouts.h"
+#include "scene/ReplayLayout.h"
 #include "scene/SoundBank.h"
 
 #include <fmt/format.h>
@@ -248,6 +249,7 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
 #ifdef ARVELLA_HAVE_REWARD_SHOP
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
 #endif
+    ReplayLayout::Build(w.canvas); // over the match, under the dialogs
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
     BuildPause(w.canvas, w.match.game, [] {
         if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
