@@ -6,6 +6,7 @@
 #include "framework/ToastUtil.h"
 #include "frontend/MatchEndFlow.h"
 #include "frontend/ResSnake.h"
+#include "frontend/ReplayLibrary.h"
 #include "frontend/SnakeAct.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeData.h"
@@ -46,6 +47,15 @@ void GameOverDlg::OnBtnShare() { Pelora::PeloraBridge::AppStar(); }
 void GameOverDlg::OnBtnClose() {
     Dismiss();
     if (SnakeAct* act = SnakeAct::Ins()) act->BackHomeFromGame();
+}
+
+void GameOverDlg::OnBtnWatchReplay() {
+    const ReplayLibrary* lib = ReplayLibrary::Current();
+    if (!lib || !lib->LastSaved()) {
+        ToastUtil::Show("No replay of this match");
+        return;
+    }
+    ReplayLibrary::WatchOrSay(*lib->LastSaved());
 }
 
 bool GameOverDlg::OnBackPressed() {
