@@ -85,6 +85,7 @@ void SnakeGame::GameStart(PlayMold mold, std::optional<int64_t> clockStartMillis
     if (minMap) minMap->ClearItems();
     _isPlaying = true;
     _over = false;
+    _bestBefore = StorageSnake::GetMaxScore(0);
     _live.Reset();
     _speedingAsked = false;
     beginTime = MatchMillis() + 1000;

@@ -103,6 +103,8 @@ public:
     // counted and its result shown once, whichever of the clock, a defeat or the revive offer
     // ends it first.
     bool IsOver() const { return _over; }
+    // The best score stored when this match started (the match's end may store a new one).
+    int BestBefore() const { return _bestBefore; }
     bool IsTiming() const { return isTiming; }
     double TimeLast() const { return timeLast; }
     int TimeLastSec() const { return timeLastSec; }
@@ -151,6 +153,7 @@ private:
     int64_t _stepAtStart = 0;
     int _afterStepHook = -1;
     bool _over = false;
+    int _bestBefore = 0;
     LiveSteering _live;
     ISteeringSource* _steering = &_live;
     // The speeding asked for by the last step read; false at every match start.
