@@ -453,7 +453,8 @@ bool UiScript::Device(const Command& c, std::string& error) {
         return pressed(c.rest, [&](bool down) { return in.Key(name, down, error); });
     }
     if (c.verb == "type") {
-        const std::string text = c.rest.empty() ? c.path : c.path + " " + c.rest;
+        std::string text = c.rest.empty() ? c.path : c.path + " " + c.rest;
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
         return framed(in.Text(text, error));
     }
     if (c.verb == "focus") {
@@ -686,6 +687,7 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         GameSceneOptions go;
         go.osVersion = options.osVersion;
         go.assetDir = assets;
+        go.replayDataDir = options.dataDir;
         GameScene::Build(scene, go);
         scene.Frame(FrameSeconds); // the activity's creation, which closes the splash screen
         // The first command starts on a clear screen, the splash faded out and gone.
