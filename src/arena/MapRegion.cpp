@@ -69,9 +69,9 @@ void MapRegion::Init() {
             cell->SetLocalScale(1.0f);
         }
     }
-    // Room for a cell's usual share (about a dozen food items and a few segments); a crowded
+    // Room for a cell's usual share (about a dozen food items and some segments); a crowded
     // cell's lists grow once and keep that room.
-    constexpr size_t room = 16;
+    constexpr size_t room = 32;
     for (auto& column : items)
         for (RegionItem* item : column) item->GetNode().ReserveChildren(room);
     for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots}) {

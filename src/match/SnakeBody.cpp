@@ -53,6 +53,18 @@ bool SnakeBody::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
 
 // ---------------------------------------------------------------- building
 
+void SnakeBody::Reserve(size_t n) {
+    _segment.reserve(n);
+    _at.reserve(n);
+    _turn.reserve(n);
+    _prevAt.reserve(n);
+    _prevTurn.reserve(n);
+    _scale.reserve(n);
+    _size.reserve(n);
+    _boundsScale.reserve(n);
+    _slot.reserve(n);
+}
+
 void SnakeBody::Clear() {
     _segment.clear();
     _at.clear();

@@ -33,6 +33,8 @@ namespace Arvella {
 SnakeObj::SnakeObj() {
     eaten.reserve(64); // a while of eating without growing the list
     _cells.reserve(16);
+    _body.Reserve(ChainRoom); // a long snake of the standard arena
+    _refresh.reserve(16);
 }
 
 int SnakeObj::SegmentCount() const { return static_cast<int>(GetNode().ChildCount()); }
