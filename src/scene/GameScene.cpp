@@ -148,7 +148,9 @@ void InstallSounds() {
     UIButton::SetClickSoundPlayer([](const engine::AudioClip& clip) { SoundMgr::SoundPlay2D(&clip, 1.0f, 1.0f); });
 }
 
-engine::Node* BuildCanvas(engine::Scene& scene) {
+} // namespace
+
+engine::Node* GameScene::BuildCanvas(engine::Scene& scene) {
     engine::Node* root = scene.CreateNode("Canvas");
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = GameScene::CanvasSortingOrder;
@@ -160,6 +162,26 @@ engine::Node* BuildCanvas(engine::Scene& scene) {
     engine::RectTransform::Of(*root);
     return root;
 }
+
+GameShell GameScene::BuildShell(engine::Scene& scene) {
+    GameShell s;
+    s.events = scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+    s.app = scene.CreateNode("GameApp")->AddComponent<GameApp>();
+    s.stack = scene.CreateNode("ActivityStack")->AddComponent<ActivityStack>();
+    return s;
+}
+
+ResAssets* GameScene::BuildAppAssets(engine::Node& node) {
+    auto* assets = node.AddComponent<ResAssets>();
+    DialogTemplates::Register(node.GetScene(), *assets);
+    return assets;
+}
+
+ToastMgr* GameScene::BuildToasts(engine::Node* canvas) {
+    return FrontUi::Stretch(canvas, "Toasts")->AddComponent<ToastMgr>();
+}
+
+namespace {
 
 UITransition* BuildTransition(engine::Node* canvas) {
     engine::Node* node = FrontUi::Stretch(canvas, "Transition");
@@ -206,15 +228,13 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
         options.assetDir.empty() ? engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR) : options.assetDir;
 
     // Shell, host bridge, catalogues and the other singletons.
-    w.events = scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
-    auto* app = scene.CreateNode("GameApp")->AddComponent<GameApp>();
-    scene.CreateNode("ActivityStack")->AddComponent<ActivityStack>();
+    const GameShell shell = BuildShell(scene);
+    w.events = shell.events;
     if (!Pelora::PeloraBridge::Instance) scene.CreateNode(Pelora::PeloraBridge::NodeName)->AddComponent<Pelora::PeloraBridge>();
     engine::Node* resNode = scene.CreateNode("Resources");
     resNode->SetActive(false); // filled before the catalogues wake
-    auto* assets = resNode->AddComponent<ResAssets>();
+    ResAssets* assets = BuildAppAssets(*resNode);
     w.res = resNode->AddComponent<ResSnake>();
-    DialogTemplates::Register(scene, *assets);
     assets->sMenu = Sounds().Get(SoundBank::kMenuClick).get();
     FillCatalogue(*w.res, assetDir);
     resNode->SetActive(true);
@@ -238,7 +258,7 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
 
     // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.
     w.canvas = BuildCanvas(scene);
-    app->activity = w.canvas->Parent();
+    shell.app->activity = w.canvas->Parent();
     w.home = HomeLayout::Build(w.canvas);
 #ifdef ARVELLA_HAVE_THEME_SETTINGS
     w.theme = BuildThemeScreen(scene, w.canvas);
@@ -248,8 +268,7 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
 #endif
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
-    engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
-    toasts->AddComponent<ToastMgr>();
+    BuildToasts(w.canvas);
     w.transition = BuildTransition(w.canvas);
 
     WireHomeDialogs(*w.home);

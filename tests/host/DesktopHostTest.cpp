@@ -1,4 +1,5 @@
 #include "HostFixture.h"
+#include "TempDir.h"
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -23,11 +24,6 @@ class DesktopHostTest : public testutil::HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("arvella-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         DesktopHostOptions options;
         options.dataDir = dir;
         options.player = "Ana";
@@ -35,10 +31,6 @@ protected:
         PeloraBridge::AppSplashClose();
         Run(1.0f);
         engine::Time::SetTimeScale(0.0f); // the host runs on unscaled time, like the dialogs
-    }
-    void TearDown() override {
-        HostFixture::TearDown();
-        std::filesystem::remove_all(dir);
     }
 
     engine::Node* Top() const { return host->TopPanel() ? &host->TopPanel()->GetNode() : nullptr; }
@@ -53,7 +45,8 @@ protected:
         return n && n->GetComponent<engine::Text>() ? n->GetComponent<engine::Text>()->text : "<none>";
     }
 
-    std::filesystem::path dir;
+    testutil::TempDir tmp;
+    const std::filesystem::path dir = tmp.Path();
     PeloraPlatDesktop* host = nullptr;
 };
 

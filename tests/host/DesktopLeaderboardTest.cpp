@@ -1,3 +1,5 @@
+#include "TempDir.h"
+
 #include "host/DesktopHostOptions.h"
 #include "host/DesktopLeaderboard.h"
 
@@ -14,15 +16,9 @@ using Pelora::DesktopLeaderboard;
 
 class DesktopLeaderboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("arvella-rank-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path File() const { return dir / DesktopLeaderboard::FileName; }
-    std::filesystem::path dir;
+    testutil::TempDir tmp;
+    const std::filesystem::path dir = tmp.Path();
 };
 
 TEST_F(DesktopLeaderboardTest, KeepsScoresOnDiskOrderedWithTheirPlayersVerbatim) {
