@@ -124,9 +124,26 @@ SnakeObj* BuilderAI::BuildOneRandom(glm::vec2 pos) {
     if (!s) return nullptr;
     s->GetNode().SetParent(&GetNode(), true);
     Place(*s, pos);
-    s->roleName = nicks.empty() ? std::string() : nicks[static_cast<size_t>(rnd.Range(0, static_cast<int>(nicks.size())))];
+    s->roleName = DrawNick(rnd);
     snakes.push_back(s);
     return s;
+}
+
+// One draw from the list, as always, so the match's random sequence does not depend on the
+// names in play; a name that a snake in play already carries gives way to the next free one
+// in list order. Once every name is taken the drawn one is used again.
+std::string BuilderAI::DrawNick(engine::Random& rnd) const {
+    if (nicks.empty()) return {};
+    const size_t n = nicks.size();
+    const size_t drawn = static_cast<size_t>(rnd.Range(0, static_cast<int>(n)));
+    auto taken = [this](const std::string& name) {
+        return std::any_of(snakes.begin(), snakes.end(), [&name](const SnakeObj* s) { return s->roleName == name; });
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& name = nicks[(drawn + k) % n];
+        if (!taken(name)) return name;
+    }
+    return nicks[drawn];
 }
 
 void BuilderAI::OnDeSpawn(SnakeObj& obj) {

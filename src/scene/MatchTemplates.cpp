@@ -111,7 +111,7 @@ void MatchTemplates::Register(engine::Scene& scene) {
     });
 
     scene.RegisterTemplate("Skin1", [](engine::Node& root) {
-        root.SetInterpolated(true, engine::Node::Snapshots::ByOwner); // the snake's walk steps it
+        // Not interpolated: its snake's body draws it blended (SnakeBody::Draw).
         root.SetLocalScale(SnakeConfig::OriginalScale);
         AddSprite(root, Picture("snake/segment", 256, 256), SnakeNode::HeadSort - 1);
         root.AddComponent<SnakeNode>();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/SdlInputInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@
 #include <vector>
 
 namespace {
+
+// Scripted runs take device input through SDL's own event translation, as arvella-sim does.
+std::unique_ptr<engine::InputInjector> SdlDevices(engine::Scene& scene) {
+    return std::make_unique<engine::SdlInputInjector>(scene);
+}
 
 std::filesystem::path Script(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "ui" / (name + ".ui");
@@ -31,6 +37,7 @@ protected:
             Arvella::UiScript::RunOptions o;
             o.script = Script(name);
             o.dataDir = dataDir.Path();
+            o.input = SdlDevices;
             std::ostringstream out, err;
             EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << name << "\n" << err.str() << out.str();
         }
@@ -64,6 +71,7 @@ TEST_P(FlowScriptTest, Passes) {
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / (GetParam() + ".txt");
     o.dataDir = dataDir.Path();
+    o.input = SdlDevices;
     std::ostringstream out, err;
     EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
 }
