@@ -19,17 +19,29 @@
 #include "framework/SoundMgr.h"
 #include "framework/ToastMgr.h"
 #include "framework/UIButton.h"
+#include "frontend/MarketDlg.h"
+#include "frontend/OwnInfoDlg.h"
 #include "frontend/ResAssets.h"
 #include "frontend/ResSnake.h"
+#include "frontend/SettingDlg.h"
+#include "frontend/SignInDlg.h"
 #include "frontend/SnakeAct.h"
+#include "frontend/TaskDlg.h"
 #include "frontend/UIHome.h"
+#include "frontend/UITheme.h"
 #include "frontend/UITransition.h"
+#include "frontend/VideoCoinDlg.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
 #include "scene/MatchEndLayouts.h"
+#include "scene/OwnInfoLayout.h"
+#include "scene/RewardShopLayouts.h"
+#include "scene/SettingLayout.h"
 #include "scene/SoundBank.h"
+#include "scene/TaskLayout.h"
+#include "scene/ThemeLayout.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -41,21 +53,6 @@
 #include <memory>
 #include <string>
 
-#if __has_include("scene/ThemeSettingsLayouts.h")
-#include "frontend/OwnInfoDlg.h"
-#include "frontend/SettingDlg.h"
-#include "frontend/TaskDlg.h"
-#include "frontend/UITheme.h"
-#include "scene/ThemeSettingsLayouts.h"
-#define ARVELLA_HAVE_THEME_SETTINGS 1
-#endif
-#if __has_include("scene/RewardShopLayouts.h")
-#include "frontend/MarketDlg.h"
-#include "frontend/SignInDlg.h"
-#include "frontend/VideoCoinDlg.h"
-#include "scene/RewardShopLayouts.h"
-#define ARVELLA_HAVE_REWARD_SHOP 1
-#endif
 
 namespace Arvella {
 
@@ -193,21 +190,16 @@ UITransition* BuildTransition(engine::Node* canvas) {
     return t;
 }
 
-// The dialogs of the other screens, as far as this build has them.
+// The dialogs the home screen opens.
 void WireHomeDialogs(UIHome& home) {
     UIHome::Dialogs& d = home.dialogs;
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
     d.ownInfo = [] { OwnInfoDlg::ShowDlg(); };
     d.setting = [] { SettingDlg::ShowDlg(); };
     d.task = [] { TaskDlg::ShowDlg(); };
-#endif
-#ifdef ARVELLA_HAVE_REWARD_SHOP
     d.videoCoin = [] { VideoCoinDlg::ShowDlg(); };
     d.market = [] { MarketDlg::ShowDlg(); };
     d.signIn = [] { SignInDlg::ShowDlg(); };
     d.signInCanReward = [] { return SignInDlg::CanReward(); };
-#endif
-    (void)d;
 }
 
 } // namespace
@@ -242,12 +234,10 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     scene.CreateNode("SoundMgr")->AddComponent<SoundMgr>();
 
     MatchEndLayouts::Register(scene);
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
-    RegisterThemeSettingsTemplates(scene);
-#endif
-#ifdef ARVELLA_HAVE_REWARD_SHOP
+    RegisterSettingTemplate(scene);
+    RegisterOwnInfoTemplate(scene);
+    RegisterTaskTemplate(scene);
     RegisterRewardShopTemplates(scene);
-#endif
 
     // The match world; the activity gives the controller its match-end screens.
     MatchSceneOptions mo;
@@ -260,13 +250,9 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     w.canvas = BuildCanvas(scene);
     shell.app->activity = w.canvas->Parent();
     w.home = HomeLayout::Build(w.canvas);
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
     w.theme = BuildThemeScreen(scene, w.canvas);
     if (w.theme) w.theme->SetActive(false);
-#endif
-#ifdef ARVELLA_HAVE_REWARD_SHOP
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
-#endif
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
     BuildToasts(w.canvas);
     w.transition = BuildTransition(w.canvas);
@@ -282,13 +268,8 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     w.act->home = w.home;
     w.act->game = w.match.game;
     w.act->transition = w.transition;
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
     w.act->theme = w.theme ? w.theme->GetComponent<UITheme>() : nullptr;
-    if (w.act->theme) w.act->theme->showVideoCoin = [] {
-#ifdef ARVELLA_HAVE_REWARD_SHOP
-        VideoCoinDlg::ShowDlg();
-#endif
-    };
+    if (w.act->theme) w.act->theme->showVideoCoin = [] { VideoCoinDlg::ShowDlg(); };
     SnakeAct* act = w.act;
     OwnInfoDlg::SetHomeLevelSource([act]() {
         OwnInfoDlg::HomeLevel level;
@@ -300,7 +281,6 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     SettingDlg::SetBackgroundSink([act](const engine::Sprite* sprite) {
         if (act->bg) act->bg->sprite = sprite;
     });
-#endif
     return w;
 }
 
