@@ -51,16 +51,7 @@ void BuildOwnInfo(Node& root) {
     dlg->lblNick = Label(root, "TxtNick", "", Mid, {340.0f, 50.0f}, {90.0f, 282.0f}, {.size = 34.0f, .color = Ink, .align = TextAnchor::MiddleLeft, .bold = true});
     Label(root, "TxtLv", "Level", Mid, {100.0f, 40.0f}, {-30.0f, 226.0f}, {.size = 26.0f, .color = InkSoft, .align = TextAnchor::MiddleLeft});
     dlg->lblLvl = Label(root, "TxtLvl", "0", Mid, {60.0f, 40.0f}, {50.0f, 226.0f}, {.size = 32.0f, .color = {0.015f, 0.37f, 1.0f, 1.0f}, .align = TextAnchor::MiddleLeft, .bold = true});
-    Node* bar = Child(root, "LevelBar");
-    Centre(*bar, {OwnInfoDlg::BarWidth, 28.0f}, {165.0f, 180.0f});
-    AddImage(*bar, "ui/level_bar_bg", {.sliced = true});
-    Node* fill = Child(*bar, "Progress");
-    auto* frt = engine::RectTransform::Of(*fill);
-    frt->anchorMin = {0.0f, 0.5f};
-    frt->anchorMax = {0.0f, 0.5f};
-    frt->pivot = {0.0f, 0.5f};
-    frt->sizeDelta = {0.0f, 28.0f};
-    dlg->lvlProgress = AddImage(*fill, "ui/level_bar_fill", {.sliced = true});
+    dlg->lvlProgress = LevelBar(root, "LevelBar", {OwnInfoDlg::BarWidth, 28.0f}, {165.0f, 180.0f});
     Picture(root, "ExpIcon", "ui/icons/exp", {44.0f, 44.0f}, {42.0f, 180.0f});
 
     Node* best = Child(root, "Best");

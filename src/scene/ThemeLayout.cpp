@@ -68,16 +68,7 @@ ThemeBotItem* MakeBotRow(Node& page, const BotRow& row, int index) {
     item->lblCharge = buy->label.Get();
     item->btnBuy = buy;
 
-    Node* bar = Child(*node, "Bar");
-    Centre(*bar, {ThemeBotItem::BarWidth, 26.0f}, {0.0f, -27.0f});
-    AddImage(*bar, "ui/level_bar_bg", {.sliced = true});
-    Node* fill = Child(*bar, "Progress");
-    auto* frt = engine::RectTransform::Of(*fill);
-    frt->anchorMin = {0.0f, 0.5f};
-    frt->anchorMax = {0.0f, 0.5f};
-    frt->pivot = {0.0f, 0.5f};
-    frt->sizeDelta = {0.0f, 26.0f};
-    item->progress = AddImage(*fill, "ui/level_bar_fill", {.sliced = true});
+    item->progress = LevelBar(*node, "Bar", {ThemeBotItem::BarWidth, 26.0f}, {0.0f, -27.0f});
     return item;
 }
 

@@ -90,6 +90,15 @@ engine::Image* CornerCheck(Node& parent, glm::vec2 cell, float size) {
     return Picture(parent, "Check", "ui/check_on", {size, size}, {cell.x * 0.5f - size * 0.35f, cell.y * 0.5f - size * 0.35f});
 }
 
+engine::Image* LevelBar(Node& parent, const std::string& name, glm::vec2 size, glm::vec2 pos) {
+    Node* bar = Child(parent, name);
+    Centre(*bar, size, pos);
+    AddImage(*bar, "ui/level_bar_bg", {.sliced = true});
+    Node* fill = Child(*bar, "Progress");
+    Place(*fill, {0.0f, 0.5f}, {0.0f, size.y});
+    return AddImage(*fill, "ui/level_bar_fill", {.sliced = true});
+}
+
 // The cream panel of a dialog with its title and close button.
 void DialogPanel(Node& root, glm::vec2 size, const std::string& title, std::function<void()> onClose) {
     Centre(root, size);

@@ -48,6 +48,10 @@ engine::ToggleGroup* MakeGroup(engine::Node& owner, const std::string& name, boo
 // A check mark in the top-right corner used as a toggle's "on" graphic.
 engine::Image* CornerCheck(engine::Node& parent, glm::vec2 cell, float size);
 
+// A level bar of `size` centred at `pos`: the sliced track and, from its left edge, the
+// fill, whose width the screen sets. Returns the fill.
+engine::Image* LevelBar(engine::Node& parent, const std::string& name, glm::vec2 size, glm::vec2 pos);
+
 // The cream panel of a dialog with its title and close button.
 void DialogPanel(engine::Node& root, glm::vec2 size, const std::string& title, std::function<void()> onClose);
 
