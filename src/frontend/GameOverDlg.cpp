@@ -1,4 +1,5 @@
 #include "frontend/GameOverDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/ui/Text.h"
 #include "framework/CoinEnglish.h"
