@@ -1,12 +1,17 @@
 // arvella: the desktop program. Plays the game with the desktop host standing in for the
 // phone's host (the asset gallery is its own program, arvella-gallery).
+#include "BuildInfo.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/SpriteLibrary.h"
+#include "frontend/ReplayLibrary.h"
+#include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
+#include "match/ReplayFile.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostOptions.h"
 #include "scene/GameScene.h"
@@ -18,7 +23,26 @@
 
 namespace {
 
-int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets) {
+// One error line and false when the asset folder is missing or lacks a file the program was
+// built with (the game would otherwise open on blank pictures).
+bool AssetsUsable(const std::filesystem::path& assets) {
+    const std::vector<std::string>& files = Arvella::BuildInfo::AssetFiles();
+    const std::vector<std::string> missing = engine::SpriteLibrary::MissingAssets(assets, files);
+    if (missing.empty()) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec))
+        engine::Log().error("arvella: no asset folder at {} (reinstall the game, or set ARVELLA_ASSETS to its "
+                            "asset folder)",
+                            assets.string());
+    else
+        engine::Log().error("arvella: the asset folder {} is incomplete: {} of its {} files are missing, "
+                            "the first is {}",
+                            assets.string(), missing.size(), files.size(), missing.front());
+    return false;
+}
+
+int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets,
+            const std::string& replayFile) {
     engine::PreferenceStore::Open(app.DataDir());
     engine::Scene scene;
     auto host = Arvella::InstallDesktopHost(scene, hostOptions, app.DataDir(), [&app] { app.RequestQuit(0); },
@@ -26,8 +50,19 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     Arvella::GameSceneOptions options;
     options.osVersion = hostOptions.osVersion;
     options.assetDir = assets;
-    Arvella::GameScene::Build(scene, options);
-    return app.Run(scene);
+    const Arvella::GameWorld world = Arvella::GameScene::Build(scene, options);
+    // Every match is recorded into the data folder's replays/.
+    Arvella::ReplayLibrary replays(*world.match.game, app.DataDir());
+    // --replay FILE: watched once the activity is up (its creation runs at the first frame).
+    bool replayAsked = !replayFile.empty();
+    const int replayHook = scene.AddHook(engine::FrameHook::Render, [&replayAsked, &replayFile] {
+        if (!replayAsked || !Arvella::SnakeAct::Ins()) return;
+        replayAsked = false;
+        Arvella::ReplayLibrary::WatchOrSay(replayFile);
+    });
+    const int code = app.Run(scene);
+    scene.RemoveHook(replayHook);
+    return code;
 }
 
 } // namespace
@@ -35,14 +70,26 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
 int main(int argc, char** argv) {
     // The program's own switches; the rest is the window's and the host's command line.
     std::vector<std::string> args;
+    bool version = false;
+    std::string replayFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a != "--ad-no-fill") args.push_back(a);
+        if (a == "--version") version = true;
+        else if (a == "--replay") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "arvella: --replay takes a replay file\n");
+                return 2;
+            }
+            replayFile = argv[++i];
+        } else if (a != "--ad-no-fill") args.push_back(a);
     }
     engine::AppOptions options;
     std::string error;
     const std::string usage = engine::AppOptions::Usage("arvella") +
-                              "  --ad-no-fill          the desktop host has no rewarded videos to show\n";
+                              "  --version             print the version and the source revision, then quit\n"
+                              "  --ad-no-fill          the desktop host has no rewarded videos to show\n"
+                              "  --replay FILE         watch the replay in FILE (the data folder's replays/ keeps\n"
+                              "                        the last 20 matches and the best of each mode)\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
         std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
         return 2;
@@ -51,18 +98,32 @@ int main(int argc, char** argv) {
         std::printf("%s", usage.c_str());
         return 0;
     }
+    if (version) {
+        std::printf("arvella %s\n", Arvella::BuildInfo::Version());
+        return 0;
+    }
+    engine::Log().info("arvella {}", Arvella::BuildInfo::Version());
+    if (!replayFile.empty()) {
+        Arvella::Replay replay;
+        const Arvella::ReplayReadResult read = Arvella::ReplayFile::Read(replayFile, replay);
+        if (!read.Ok()) {
+            std::fprintf(stderr, "arvella: %s: unreadable: %s\n", replayFile.c_str(), read.reason.c_str());
+            return 2;
+        }
+    }
+    const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
+    if (!AssetsUsable(assets)) return 1;
     const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
     Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();
-    const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     library.Load(assets);
     if (!app.Init(options, library, "Arvella")) {
         std::fprintf(stderr, "arvella: cannot open a window: %s (for a headless run set SDL_VIDEODRIVER=offscreen)\n",
                      app.Window().LastError().empty() ? "unknown reason" : app.Window().LastError().c_str());
         return 1;
     }
-    return RunGame(app, hostOptions, assets);
+    return RunGame(app, hostOptions, assets, replayFile);
 }

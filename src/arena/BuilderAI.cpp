@@ -175,7 +175,7 @@ void BuilderAI::ReBorn(SnakeObj& previous) {
 
 void BuilderAI::FixedUpdate() {
     if (!game || !game->IsPlaying()) return;
-    const int64_t now = engine::Clock::Current().NowMillis();
+    const int64_t now = game->MatchMillis();
     if (now - lastTopUpdate > 2500) {
         lastTopUpdate = now;
         if (game->character && game->topPlayers) game->topPlayers->SetTopPlayers(snakes);

@@ -347,7 +347,7 @@ void MapRegion::EntityReset() {
 // ---------------------------------------------------------------- food upkeep
 
 void MapRegion::FixedUpdate() {
-    const int64_t now = DateUtil::CurrentTimeMillis();
+    const int64_t now = game ? game->MatchMillis() : DateUtil::CurrentTimeMillis();
     if (now - lastActiveCheck > 300) {
         lastActiveCheck = now;
         for (auto& column : items)

@@ -314,6 +314,29 @@ void PeloraPlatDesktop::AdvertRewardBadgeCheck(const std::string& ScenePortal, c
 
 void PeloraPlatDesktop::AppGameExit() {
     engine::Log().info("Desktop host: AppGameExit");
+    // One back key too many must not close the game: the host asks first.
+    for (DesktopPanel* p : Panels())
+        if (p->kind == DesktopPanelKind::Quit) return; // already asking
+    Weak weak = _self;
+    engine::Node* panel = OpenPanel(DesktopPanelKind::Quit, "HostQuit", nullptr);
+    if (!panel) {
+        ConfirmExit(); // nowhere to ask
+        return;
+    }
+    const engine::Handle<engine::Node> handle(panel);
+    auto quit = Guard(weak, [handle](PeloraPlatDesktop& host) {
+        host.ClosePanel(handle.Get());
+        host.ConfirmExit();
+    });
+    auto stay = Guard(weak, [handle](PeloraPlatDesktop& host) { host.ClosePanel(handle.Get()); });
+    panel->GetComponent<DesktopPanel>()->onBack = quit; // Escape there quits
+    engine::Node* card = Card(panel, {560.0f, 320.0f}, "Quit Arvella?");
+    HostUi::TextButton(card, "BtnStay", "ui/button_green", "Stay", kBottom, {220.0f, 96.0f}, {-125.0f, 80.0f}, stay);
+    HostUi::TextButton(card, "BtnQuit", "ui/button_orange", "Quit", kBottom, {220.0f, 96.0f}, {125.0f, 80.0f}, quit);
+}
+
+void PeloraPlatDesktop::ConfirmExit() {
+    engine::Log().info("Desktop host: the player quits");
     _exitRequested = true;
     if (_exitHandler) _exitHandler();
 }

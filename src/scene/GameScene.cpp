@@ -37,6 +37,8 @@
 #include "scene/HomeLayout.h"
 #include "scene/MatchEndLayouts.h"
 #include "scene/OwnInfoLayout.h"
+#include "scene/PauseLayout.h"
+#include "scene/ReplayLayout.h"
 #include "scene/RewardShopLayouts.h"
 #include "scene/SettingLayout.h"
 #include "scene/SoundBank.h"
@@ -253,7 +255,11 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     w.theme = BuildThemeScreen(scene, w.canvas);
     if (w.theme) w.theme->SetActive(false);
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
+    ReplayLayout::Build(w.canvas); // over the match, under the dialogs
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
+    BuildPause(w.canvas, w.match.game, [] {
+        if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
+    });
     BuildToasts(w.canvas);
     w.transition = BuildTransition(w.canvas);
 

@@ -207,6 +207,7 @@ engine::Node* BuildThemeScreen(engine::Scene& scene, engine::Node* canvas) {
     atlas->bg = AddImage(*coin, "ui/panel_dark", {.sliced = true});
     atlas->icon = Picture(*coin, "Icon", "ui/icons/coin", {54.0f, 54.0f}, {-72.0f, 0.0f});
     atlas->label = Outlined(Label(*coin, "TxtCoin", "0", Mid, {130.0f, 50.0f}, {22.0f, 2.0f}, {.size = 30.0f, .color = Gold, .bold = true}), Outline);
+    atlas->label->shrinkToFit = true; // a long balance is drawn smaller, inside the widget
     theme->lblCoin = atlas;
     IconButton(*top, "BtnCoin", "ui/icons/video", 84.0f, {0.5f, 0.5f}, {312.0f, 0.0f}, bind(&UITheme::OnBtnCoin));
 

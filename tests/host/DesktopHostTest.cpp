@@ -180,6 +180,10 @@ TEST_F(DesktopHostTest, ExitOsVersionAndLogLines) {
     PeloraBridge::InitSdk();
     PeloraBridge::AnalysisLvlEnd(42, true);
     PeloraBridge::AppGameExit();
+    ASSERT_NE(host->TopPanel(), nullptr);
+    EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Quit) << "the host asks first";
+    EXPECT_FALSE(exited);
+    host->ConfirmExit();
     EXPECT_TRUE(exited);
     EXPECT_TRUE(host->ExitRequested());
     EXPECT_TRUE(log.Contains("InitSdk"));

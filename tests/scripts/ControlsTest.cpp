@@ -122,3 +122,21 @@ TEST_F(ControlsTest, TheJoystickSchemeSteersByDragAndIsTheTouchScreenDefault) {
     Run("wait 1\nkey Left down\nkey Left up\n");
     EXPECT_GT(Between(Player()->TargetAngle(), 90.0f), 1.0f) << "the keys work alongside";
 }
+
+TEST_F(ControlsTest, TheBackKeyOnTheHomeScreenAsksBeforeQuitting) {
+    Launch();
+    Run("key Escape tap\nvisible HostOverlay/HostQuit yes\nexpect HostOverlay/HostQuit/Card/Title \"Quit Arvella?\"\n");
+    EXPECT_FALSE(quitAsked);
+    Run("click HostOverlay/HostQuit/Card/BtnStay\nvisible HostOverlay/HostQuit no\n");
+    EXPECT_FALSE(quitAsked) << "Stay returns to the game";
+    Run("click Canvas/Home/BtnSet\nback\nwait 0.5\n");
+    EXPECT_FALSE(quitAsked) << "the back key closed the dialog first";
+    Run("back\nkey Escape tap\n");
+    EXPECT_TRUE(quitAsked) << "Escape on the panel quits";
+
+    quitAsked = false;
+    Close();
+    Launch();
+    Run("back\nclick HostOverlay/HostQuit/Card/BtnQuit\n");
+    EXPECT_TRUE(quitAsked);
+}
