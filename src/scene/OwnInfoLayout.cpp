@@ -10,9 +10,6 @@
 #include "scene/LayoutKit.h"
 #include "scene/ThemeWidgets.h"
 
-#include <fmt/format.h>
-
-#include <array>
 #include <string>
 
 namespace Arvella {

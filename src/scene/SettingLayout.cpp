@@ -15,7 +15,6 @@
 
 #include <fmt/format.h>
 
-#include <array>
 #include <string>
 
 namespace Arvella {
