@@ -75,7 +75,7 @@ private:
     engine::Node* OpenPanel(DesktopPanelKind kind, const std::string& name, std::function<void()> onBack);
     void ClosePanel(engine::Node* panel);
     void ShowSplash();
-    void ShowThanks(const std::string& title, const std::string& body, const std::string& icon);
+    void ShowNotice(const std::string& title, const std::string& body, const std::string& icon);
     void UpdateBackKey();
     // Runs `fn` on the host if it still exists (panels may outlive it).
     static std::function<void()> Guard(Weak weak, std::function<void(PeloraPlatDesktop&)> fn);

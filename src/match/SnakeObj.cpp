@@ -5,6 +5,7 @@
 #include "arena/MapRegion.h"
 #include "arena/MonoPoolSnake.h"
 #include "arena/SnakeSkin.h"
+#include "engine/core/Intrinsics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
@@ -102,17 +103,17 @@ void SnakeObj::SnakeObjUpdate(int64_t /*now*/) {
 
 void SnakeObj::PrefetchSelf() const {
     const char* self = reinterpret_cast<const char*>(this);
-    for (size_t at = 0; at < sizeof(SnakeObj); at += 64) __builtin_prefetch(self + at);
+    for (size_t at = 0; at < sizeof(SnakeObj); at += 64) engine::simd::Prefetch(self + at);
 }
 
 void SnakeObj::PrefetchParts() const {
     GetNode().PrefetchPlacement();
     if (_head) {
-        __builtin_prefetch(_head);
-        __builtin_prefetch(&_head->boundsScale);
+        engine::simd::Prefetch(_head);
+        engine::simd::Prefetch(&_head->boundsScale);
     }
     if (_body.Size() > 1) {
-        __builtin_prefetch(&_body.Local(1));
+        engine::simd::Prefetch(&_body.Local(1));
     }
 }
 

@@ -140,3 +140,17 @@ TEST_F(ControlsTest, TheBackKeyOnTheHomeScreenAsksBeforeQuitting) {
     Run("back\nclick HostOverlay/HostQuit/Card/BtnQuit\n");
     EXPECT_TRUE(quitAsked);
 }
+
+TEST_F(ControlsTest, TheFirstMatchGuideNamesThePointerAndGoesAtTheFirstSteering) {
+    StartMatch("Pointer");
+    Run("visible MatchHud/Guide/Panel yes\n"
+        "expect MatchHud/Guide/Panel/TxtGuide \"Move the mouse to steer - hold the left button or Space to speed\"\n");
+    Mouse(Toward(90.0f, 300.0f));
+    Run("wait 0.6\nvisible MatchHud/Guide/Panel no\npref GuideShown 1\n");
+    // A game controller plugged in before the first match is named too (a fresh profile).
+    Close();
+    StorageSnake::SetGuideShown(false);
+    Launch();
+    Run("pad connect\nclick Canvas/Home/BtnTiming\nwait 1\n"
+        "expect MatchHud/Guide/Panel/TxtMore \"Gamepad: left stick steers - A speeds - Start pauses\"\n");
+}
