@@ -6,6 +6,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace platform_test {
 namespace {
 
@@ -202,6 +208,26 @@ TEST_F(UiRender, AnUnchangedLabelIsNotRasterisedAgain) {
     label->color = {1.0f, 0.0f, 0.0f, 1.0f};
     Draw();
     EXPECT_EQ(stats.textRasterizations, 3);
+}
+
+// A screenshot is a PNG, or a JPEG when its name asks for one (the README's small pictures).
+TEST_F(UiRender, ScreenshotsArePngOrJpegByName) {
+    Picture(Solid("white", 10, 10, {255, 255, 255, 255}), 0, 0, 100, 100);
+    Draw();
+    testutil::TempDir dir;
+    const struct {
+        const char* name;
+        std::string magic;
+    } cases[] = {{"a.png", "\x89PNG"}, {"b.jpg", "\xFF\xD8\xFF"}, {"c.JPEG", "\xFF\xD8\xFF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir.Path() / c.name;
+        ASSERT_TRUE(renderer->SaveScreenshot(file));
+        std::ifstream in(file, std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic);
+    }
 }
 
 } // namespace

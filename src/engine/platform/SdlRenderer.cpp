@@ -19,6 +19,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace engine {
@@ -632,7 +633,11 @@ bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     if (ok) {
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+        // A .jpg name gives a JPEG (a small picture for documents); anything else a PNG.
+        std::string ext = file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        ok = (ext == ".jpg" || ext == ".jpeg" ? IMG_SaveJPG(surface, file.string().c_str(), 80)
+                                               : IMG_SavePNG(surface, file.string().c_str())) == 0;
         if (!ok) Log().error("Screenshot: cannot write {}: {}", file.string(), IMG_GetError());
         else Log().info("Screenshot saved to {}", file.string());
     }

@@ -48,7 +48,7 @@ public:
     // Rasterises every picture of the library now (on worker threads).
     int Prewarm(const SpriteLibrary& library);
 
-    // Writes the back buffer to a PNG file; false with a log line.
+    // Writes the back buffer to a PNG file (a JPEG for a .jpg or .jpeg name); false with a log line.
     bool SaveScreenshot(const std::filesystem::path& file);
 
     RenderStats& Stats() { return _stats; }
