@@ -284,6 +284,9 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
         if (home && home->lvlProgress) level.width = home->lvlProgress->GetRectTransform()->Size().x;
         return level;
     });
+    OwnInfoDlg::SetNickSink([act](const std::string& nick) {
+        if (act->home && act->home->lblNick) act->home->lblNick->SetText(nick);
+    });
     SettingDlg::SetBackgroundSink([act](const engine::Sprite* sprite) {
         if (act->bg) act->bg->sprite = sprite;
     });

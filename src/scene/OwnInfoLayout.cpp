@@ -5,7 +5,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/TextEntry.h"
 #include "framework/UIAtlas.h"
+#include "framework/UIButton.h"
 #include "frontend/OwnInfoDlg.h"
 #include "scene/LayoutKit.h"
 #include "scene/ThemeWidgets.h"
@@ -46,6 +48,13 @@ void BuildOwnInfo(Node& root) {
     AddImage(*avatar, "ui/panel_dark", {.sliced = true});
     dlg->icon = Picture(*avatar, "Icon", "ui/icons/profile", {118.0f, 118.0f});
     dlg->lblNick = Label(root, "TxtNick", "", Mid, {340.0f, 50.0f}, {90.0f, 282.0f}, {.size = 34.0f, .color = Ink, .align = TextAnchor::MiddleLeft, .bold = true});
+    dlg->lblNick->shrinkToFit = true; // a long name (16 wide characters) fits the card
+    dlg->nickEntry = dlg->lblNick->GetNode().AddComponent<TextEntry>();
+    dlg->nickEntry->label = dlg->lblNick;
+    dlg->btnRename = MakeButton(root, "BtnRename", "ui/button_blue", {130.0f, 52.0f}, {222.0f, 226.0f}, "Rename", 24.0f,
+                                [self] {
+                                    if (OwnInfoDlg* d = self.Get()) d->OnBtnRename();
+                                });
     Label(root, "TxtLv", "Level", Mid, {100.0f, 40.0f}, {-30.0f, 226.0f}, {.size = 26.0f, .color = InkSoft, .align = TextAnchor::MiddleLeft});
     dlg->lblLvl = Label(root, "TxtLvl", "0", Mid, {60.0f, 40.0f}, {50.0f, 226.0f}, {.size = 32.0f, .color = {0.015f, 0.37f, 1.0f, 1.0f}, .align = TextAnchor::MiddleLeft, .bold = true});
     dlg->lvlProgress = LevelBar(root, "LevelBar", {OwnInfoDlg::BarWidth, 28.0f}, {165.0f, 180.0f});
