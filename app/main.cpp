@@ -36,7 +36,10 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     options.osVersion = hostOptions.osVersion;
     options.assetDir = assets;
     Arvella::GameScene::Build(scene, options);
-    return app.Run(scene);
+    const int status = app.Run(scene);
+    // Changes still held in memory get a last chance to reach the disk.
+    engine::PreferenceStore::Current().Save();
+    return status;
 }
 
 } // namespace
