@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
     auto& library = engine::SpriteLibrary::Shared();
     const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     library.Load(assets);
-    if (!app.Init(options, library, "Arvella")) return 1;
+    if (!app.Init(options, library, "Arvella")) {
+        std::fprintf(stderr, "arvella: cannot open a window: %s (for a headless run set SDL_VIDEODRIVER=offscreen)\n",
+                     app.Window().LastError().empty() ? "unknown reason" : app.Window().LastError().c_str());
+        return 1;
+    }
     return gallery ? RunGallery(app, library, assets) : RunGame(app, hostOptions, assets);
 }

@@ -16,17 +16,23 @@ void SnakeCamera::OrthoPlayStart() {
     TargetSpace = 1.0f;
 }
 
+void SnakeCamera::Awake() { GetNode().SetInterpolated(true); }
+
 void SnakeCamera::FixedUpdate() {
     if (Camera) {
         const float s = Camera->orthographicSize;
         const float t = targetOrtho * TargetSpace;
         // Exponential approach: the gap shrinks by changeSpeed x step of itself per step.
-        if (std::fabs(s - t) > 0.0001f) Camera->orthographicSize = s - (s - t) * changeSpeed * engine::Time::FixedDeltaTime();
+        if (std::fabs(s - t) > 0.0001f) Camera->StepSize(s - (s - t) * changeSpeed * engine::Time::FixedDeltaTime());
     }
     if (follower && follower->head()) {
         const glm::vec3 h = follower->head()->GetNode().Position();
-        GetNode().SetPosition({h.x, h.y, GetNode().Position().z});
+        engine::Node& n = GetNode();
+        n.SetPosition({h.x, h.y, n.Position().z});
+        // A new snake to follow is a cut, not a glide across the arena.
+        if (follower != _followed) n.ResetInterpolation();
     }
+    _followed = follower;
 }
 
 } // namespace Arvella

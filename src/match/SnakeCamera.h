@@ -1,7 +1,9 @@
 #pragma once
 // The match camera: follows the head of the player's snake and zooms smoothly toward
 // targetOrtho x TargetSpace (in from afar at match start, out while the enlarge power-up
-// lasts, out a little as the player's snake thickens).
+// lasts, out a little as the player's snake thickens). It moves in fixed steps and is drawn
+// between them, as the snakes are: at any display rate the followed head stays put on the
+// screen and the floor scrolls evenly.
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -28,9 +30,11 @@ public:
     void OrthoBotOver() { targetOrtho = NormalOrtho; }
     float TargetOrtho() const { return targetOrtho; }
 
+    void Awake() override;
     void FixedUpdate() override;
 
 private:
+    const SnakeObj* _followed = nullptr; // the snake followed in the last step
     float targetOrtho = NormalOrtho;
     float changeSpeed = 1.2f;
 };

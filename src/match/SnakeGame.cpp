@@ -56,7 +56,7 @@ void SnakeGame::OnCreate(IMatchEndFlow* flow) {
     _flow = flow;
     if (joystick) {
         joystick->game = this;
-        joystick->JoystickExecuted = [this](glm::vec2 dir) { JoystickExecuted(dir); };
+        joystick->steering = &_live;
     }
     widthHalf = static_cast<float>(engine::Device::ScreenWidth()) / 200.0f;
     heightHalf = static_cast<float>(engine::Device::ScreenHeight()) / 200.0f;
@@ -65,6 +65,8 @@ void SnakeGame::OnCreate(IMatchEndFlow* flow) {
 void SnakeGame::GameStart(PlayMold mold) {
     if (minMap) minMap->ClearItems();
     _isPlaying = true;
+    _live.Reset();
+    _speedingAsked = false;
     beginTime = NowMillis() + 1000;
     SnakeData::Ins().OnGameStart(mold);
     UIOnGameStart();
@@ -101,8 +103,17 @@ void SnakeGame::Update() {
     if (character) character->IsShield = true;
 }
 
-void SnakeGame::JoystickExecuted(glm::vec2 dir) {
-    if (character) character->TurnDir(UIJoystick::Vector2Dir(dir));
+void SnakeGame::FixedUpdate() {
+    if (!_isPlaying) return;
+    ApplySteering(_steering->NextStep());
+}
+
+void SnakeGame::ApplySteering(const SteeringInput& in) {
+    const bool speedingChanged = in.speeding != _speedingAsked;
+    _speedingAsked = in.speeding;
+    if (!character) return;
+    if (in.hasHeading) character->TurnDir(in.heading);
+    if (speedingChanged) character->ChangeSpeed(in.speeding ? 7.0f : 3.5f);
 }
 
 void SnakeGame::CheckRevive() {

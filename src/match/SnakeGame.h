@@ -1,13 +1,15 @@
 #pragma once
 // The match controller: starts a match in either mode, runs the 7-minute clock of Timing
-// matches, passes the joystick's steering to the player's snake, offers the one revive or
-// ends the match after a defeat, records the match in the profile, shows the power-up timer
-// rings and tears the match down. The simulation itself is driven by the AI population's
-// fixed step while IsPlaying() is true.
+// matches, applies the player's steering input to the player's snake once per fixed step,
+// offers the one revive or ends the match after a defeat, records the match in the
+// profile, shows the power-up timer rings and tears the match down. The simulation itself
+// is driven by the AI population's fixed step while IsPlaying() is true.
 #include "engine/core/Component.h"
 #include "match/FoodId.h"
 #include "match/ISnakeGame.h"
+#include "match/LiveSteering.h"
 #include "match/PlayMold.h"
+#include "match/SteeringInput.h"
 
 #include <glm/glm.hpp>
 
@@ -53,11 +55,21 @@ public:
 
     // Once, by the screen that owns the controller: the match-end screens and the joystick.
     void OnCreate(IMatchEndFlow* flow);
+
+    // The live controls (the joystick and the desktop's schemes write here).
+    LiveSteering& Live() { return _live; }
+    // Where the player's input is read from at each fixed step; nullptr goes back to the
+    // live controls. The source is read once per fixed step while a match is in play.
+    void SetSteeringSource(ISteeringSource* source) { _steering = source ? source : &_live; }
+    ISteeringSource& SteeringSource() const { return *_steering; }
+    // What one step of input does to the player's snake: the wanted heading through the
+    // snake's turn, and a change of speeding through its speed change (only when the asked
+    // speeding changed, so a held button does not undo a speed set elsewhere).
+    void ApplySteering(const SteeringInput& in);
     IMatchEndFlow* EndFlow() const { return _flow; }
 
     void GameStart(PlayMold mold);
     void UIOnGameStart();
-    void JoystickExecuted(glm::vec2 dir);
     void GameRevive();
     void GameOver(float delay);
     // The player took the revive: a new snake with the match score at (-3, 0).
@@ -88,6 +100,9 @@ public:
     void OnDestroy() override;
     // The Timing clock, on frame time.
     void Update() override;
+    // The player's input for this step. The controller's node comes before the population's
+    // in the scene, so the input is applied before the snakes move in the same step.
+    void FixedUpdate() override;
 
 private:
     // Runs `task` after `delay` seconds of game time on the application object (on this
@@ -98,6 +113,10 @@ private:
     static inline SnakeGame* _ins = nullptr;
     IMatchEndFlow* _flow = nullptr;
     bool _isPlaying = false;
+    LiveSteering _live;
+    ISteeringSource* _steering = &_live;
+    // The speeding asked for by the last step read; false at every match start.
+    bool _speedingAsked = false;
     float widthHalf = 3.6f;
     float heightHalf = 6.4f;
     bool isTiming = false;

@@ -53,7 +53,7 @@ void UIJoystick::OnTouchDown(engine::PointerEventData& data) {
     } else if (data.pointerId == PointIdSpeed) {
         Show(speeder, true);
         PlaceAt(speeder, p);
-        snake->ChangeSpeed(7.0f);
+        if (steering) steering->SetSpeeding(LiveSteering::Device::Joystick, true);
     }
 }
 
@@ -65,7 +65,7 @@ void UIJoystick::OnTouchMove(engine::PointerEventData& data) {
     preKnobX = p;
     const glm::vec2 dir = Normalised(p);
     PlaceKnob(dir * KnobRadius);
-    if (game && game->Character() && JoystickExecuted) JoystickExecuted(dir);
+    if (game && game->Character() && steering) steering->Steer(LiveSteering::Device::Joystick, Vector2Dir(dir));
 }
 
 void UIJoystick::OnTouchEnd(engine::PointerEventData& data) {
@@ -74,7 +74,7 @@ void UIJoystick::OnTouchEnd(engine::PointerEventData& data) {
         if (leader) leader->SetActive(false);
     } else if (data.pointerId == PointIdSpeed) {
         Show(speeder, false);
-        if (SnakeObj* snake = game ? game->Character() : nullptr) snake->ChangeSpeed(3.5f);
+        if (steering) steering->SetSpeeding(LiveSteering::Device::Joystick, false);
     }
 }
 

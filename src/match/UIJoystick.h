@@ -1,13 +1,13 @@
 #pragma once
-// The on-screen joystick on the match HUD's touch panel. The steering finger (pointer 0)
-// places the ring where it touches down and steers by dragging; the knob always sits on the
-// rim, 85 units from the centre. A second finger (pointer 1) speeds the snake up while down.
+// The on-screen joystick on the match HUD's touch panel, one producer of the live steering.
+// The steering finger (pointer 0) places the ring where it touches down and steers by
+// dragging; the knob always sits on the rim, 85 units from the centre. A second finger
+// (pointer 1) speeds the snake up while down.
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvents.h"
+#include "match/LiveSteering.h"
 
 #include <glm/glm.hpp>
-
-#include <functional>
 
 namespace engine {
 class Image;
@@ -25,7 +25,8 @@ class UIJoystick : public engine::Component,
 public:
     static constexpr float KnobRadius = 85.0f;
 
-    std::function<void(glm::vec2)> JoystickExecuted; // steering output (a unit vector)
+    // Where the steering goes (the match controller's live controls).
+    LiveSteering* steering = nullptr;
     int PointIdJoystick = 0;
     int PointIdSpeed = 1;
     engine::Image* circle = nullptr;

@@ -6,16 +6,23 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawnPlacement.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frontend/UIHome.h"
 #include "host/DesktopHost.h"
 #include "match/SnakeGame.h"
+#include "match/SnakeHead.h"
 #include "match/SnakeObj.h"
 #include "match/UIJoystick.h"
 #include "scene/GameScene.h"
+
+#include <fmt/format.h>
 
 #include <cmath>
 #include <fstream>
@@ -43,7 +50,8 @@ constexpr Verb Verbs[] = {
     {"click", true, false}, {"back", false, false},   {"wait", true, false},    {"steer", true, false},
     {"speed", true, false}, {"expect", true, false},  {"visible", true, true},  {"shot", true, false},
     {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false}, {"repeat", true, false},
-    {"end", false, false},   {"clock", true, false},  {"timezone", true, false},
+    {"end", false, false},   {"clock", true, false},  {"timezone", true, false}, {"rate", true, false},
+    {"where", true, false},
 };
 
 std::string Trim(const std::string& s) {
@@ -158,6 +166,11 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
             error = "line " + std::to_string(line) + ": timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00";
             return false;
         }
+        double hz = 0.0;
+        if (c.verb == "rate" && (!ParseNumber(c.path, hz) || hz < 10.0 || hz > 1000.0 || !c.rest.empty())) {
+            error = "line " + std::to_string(line) + ": rate wants frames per second from 10 to 1000";
+            return false;
+        }
         if (c.verb == "repeat") {
             double n = 0.0;
             if (!ParseNumber(c.path, n) || n < 1.0 || n > 100000.0 || n != std::floor(n)) {
@@ -190,9 +203,11 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
 UiScript::UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot)
     : _scene(scene), _out(out), _shot(std::move(shot)) {}
 
+void UiScript::Step() { _scene.Frame(_frameSeconds); }
+
 void UiScript::Wait(double seconds) {
-    const long frames = std::lround(seconds / FrameSeconds);
-    for (long i = 0; i < frames; ++i) _scene.Frame(FrameSeconds);
+    const long frames = std::lround(seconds / _frameSeconds);
+    for (long i = 0; i < frames; ++i) Step();
 }
 
 bool UiScript::Run(const std::vector<Command>& commands, std::string& error) {
@@ -212,7 +227,7 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
         engine::EventSystem* es = Events(error);
         if (!es) return false;
         if (!es->BackKey()) _out << "back: no screen took the back key\n";
-        _scene.Frame(FrameSeconds);
+        Step();
         return true;
     }
     if (c.verb == "wait") {
@@ -247,16 +262,18 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
             error = "wants a number of seconds, not \"" + c.rest + "\"";
             return false;
         }
-        const long frames = std::lround(s / FrameSeconds);
+        const long frames = std::lround(s / _frameSeconds);
         for (long i = 0; i <= frames; ++i) {
             engine::Node* node = _scene.FindPath(c.path);
             if (node && node->ActiveInHierarchy()) return true;
-            _scene.Frame(FrameSeconds);
+            Step();
         }
         error = "not shown within " + c.rest + " s";
         return false;
     }
     if (c.verb == "clock" || c.verb == "timezone") return SetClock(c, error);
+    if (c.verb == "rate") return Rate(c, error);
+    if (c.verb == "where") return Where(c, error);
     if (c.verb == "protect") {
         SnakeGame* game = SnakeGame::Ins();
         if (!game || !game->character) {
@@ -264,7 +281,7 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
             return false;
         }
         game->character->IsShield = true;
-        _scene.Frame(FrameSeconds);
+        Step();
         return true;
     }
     error = "unknown command";
@@ -303,9 +320,9 @@ bool UiScript::Click(const Command& c, std::string& error) {
         return false;
     }
     es->PointerDown(TapPointer, {x, y});
-    _scene.Frame(FrameSeconds);
+    Step();
     es->PointerUp(TapPointer, {x, y});
-    _scene.Frame(FrameSeconds);
+    Step();
     return true;
 }
 
@@ -341,7 +358,7 @@ bool UiScript::Steer(const Command& c, std::string& error) {
     const glm::vec2 to{_steerX + SteerReach * static_cast<float>(std::cos(r)),
                        _steerY - SteerReach * static_cast<float>(std::sin(r))};
     es->PointerMove(SteerPointer, to);
-    _scene.Frame(FrameSeconds);
+    Step();
     return true;
 }
 
@@ -362,7 +379,7 @@ bool UiScript::Speed(const Command& c, std::string& error) {
         es->PointerUp(SpeedPointer, d ? d->position : glm::vec2(0.0f));
         _speeding = false;
     }
-    _scene.Frame(FrameSeconds);
+    Step();
     return true;
 }
 
@@ -417,7 +434,7 @@ bool UiScript::SetClock(const Command& c, std::string& error) {
         }
         clock->SetUtcOffsetMinutes(minutes);
     }
-    _scene.Frame(FrameSeconds); // the screens see the new time
+    Step(); // the screens see the new time
     return true;
 }
 
@@ -442,6 +459,79 @@ bool UiScript::Pref(const Command& c, std::string& error) {
         error = "holds \"" + value + "\", not \"" + c.rest + "\"";
         return false;
     }
+    return true;
+}
+
+bool UiScript::Rate(const Command& c, std::string& error) {
+    double hz = 0.0;
+    if (!ParseNumber(c.path, hz) || hz < 10.0 || hz > 1000.0) {
+        error = "wants frames per second from 10 to 1000";
+        return false;
+    }
+    _frameSeconds = static_cast<float>(1.0 / hz);
+    return true;
+}
+
+bool UiScript::DrawnRect(engine::Scene& scene, const engine::Node& node, ScreenRect& out, std::string& error) {
+    if (!node.ActiveInHierarchy()) {
+        error = "the node is not shown";
+        return false;
+    }
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    auto take = [&lo, &hi](glm::vec2 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    };
+    if (const auto* rt = node.GetComponent<engine::RectTransform>(); rt && rt->RootCanvas()) {
+        const engine::UIRect r = rt->GetRect();
+        for (const glm::vec2 corner : {r.min, r.max, glm::vec2(r.min.x, r.max.y), glm::vec2(r.max.x, r.min.y)})
+            take(rt->LocalPointToScreen(corner));
+    } else {
+        const auto* sprite = node.GetComponent<engine::SpriteRenderer>();
+        if (!sprite) sprite = node.GetComponentInChildren<engine::SpriteRenderer>();
+        const engine::Camera* camera = engine::Camera::Main();
+        if (!sprite || !sprite->sprite) {
+            error = "the node has neither a rectangle nor a sprite";
+            return false;
+        }
+        if (!camera || &camera->GetNode().GetScene() != &scene) {
+            error = "no camera draws the world";
+            return false;
+        }
+        // As the renderer draws it: owners hand over what their nodes show, then the placement
+        // between the last two steps.
+        scene.PrepareDraw();
+        const glm::mat4 m = engine::DrawnLocalToWorld(sprite->GetNode());
+        const glm::vec2 size = sprite->LocalSize();
+        const glm::vec2 a = -sprite->sprite->pivot * size, b = (glm::vec2(1.0f) - sprite->sprite->pivot) * size;
+        for (const glm::vec2 corner : {a, b, glm::vec2(a.x, b.y), glm::vec2(b.x, a.y)})
+            take(camera->WorldToScreen(glm::vec2(m * glm::vec4(corner, 0.0f, 1.0f))));
+    }
+    out = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    return true;
+}
+
+bool UiScript::Where(const Command& c, std::string& error) {
+    const engine::Node* node = nullptr;
+    if (c.path == "@player" || c.path == "@player-tail") {
+        SnakeGame* game = SnakeGame::Ins();
+        const SnakeObj* snake = game ? game->character : nullptr;
+        if (!snake || snake->SegmentCount() == 0) {
+            error = "the player has no snake";
+            return false;
+        }
+        const SnakeNode* segment = c.path == "@player" ? snake->head() : snake->Segment(snake->SegmentCount() - 1);
+        if (segment) node = &segment->GetNode();
+    } else {
+        node = _scene.FindPath(c.path);
+    }
+    if (!node) {
+        error = "no such node";
+        return false;
+    }
+    ScreenRect r;
+    if (!DrawnRect(_scene, *node, r, error)) return false;
+    _out << fmt::format("where {} = {:.2f} {:.2f} {:.2f} {:.2f}\n", c.path, r.x, r.y, r.w, r.h);
     return true;
 }
 

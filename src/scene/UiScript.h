@@ -18,7 +18,7 @@ namespace Arvella {
 
 class UiScript {
 public:
-    // Seconds of one headless frame (one fixed step).
+    // Seconds of one headless frame (one fixed step) until a `rate` command changes it.
     static constexpr float FrameSeconds = 0.02f;
 
     struct Command {
@@ -41,11 +41,17 @@ public:
     bool Run(const std::vector<Command>& commands, std::string& error);
     bool RunOne(const Command& command, std::string& error);
 
-    // Frames of FrameSeconds until `seconds` have passed.
+    // Frames of the current frame length until `seconds` have passed.
     void Wait(double seconds);
 
     // Where the centre of a node's rectangle is on the screen.
     static bool ScreenCentre(const engine::Node& node, float& x, float& y);
+    // The rectangle a node covers on the screen as drawn this frame, in pixels from the top
+    // left: a UI node's rectangle, a world node's sprite bounds. False with `error`.
+    struct ScreenRect {
+        float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;
+    };
+    static bool DrawnRect(engine::Scene& scene, const engine::Node& node, ScreenRect& out, std::string& error);
 
     // The whole run as the tool does it: simulated clock, the preference store in
     // `dataDir` (in memory when empty), the desktop host, the game scene, then the script.
@@ -68,6 +74,10 @@ private:
     bool Pref(const Command& c, std::string& error);
     bool SetClock(const Command& c, std::string& error);
     bool JoystickPoint(float& x, float& y, std::string& error) const;
+    bool Rate(const Command& c, std::string& error);
+    bool Where(const Command& c, std::string& error);
+    // One frame of the current length.
+    void Step();
 
     engine::Scene& _scene;
     std::ostream& _out;
@@ -75,6 +85,7 @@ private:
     bool _steering = false;
     float _steerX = 0.0f, _steerY = 0.0f;
     bool _speeding = false;
+    float _frameSeconds = FrameSeconds;
 };
 
 } // namespace Arvella

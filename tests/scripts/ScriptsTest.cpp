@@ -98,6 +98,10 @@ TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
         {"timezone +2:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
         {"timezone +02:60", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
         {"timezone -13:00", "line 1: timezone wants +HH:MM or -HH:MM, from -12:00 to +14:00"},
+        {"rate 5", "line 1: rate wants frames per second from 10 to 1000"},
+        {"rate fast", "line 1: rate wants frames per second from 10 to 1000"},
+        {"rate 60 Hz", "line 1: rate wants frames per second from 10 to 1000"},
+        {"where", "line 1: where needs more arguments"},
     };
     for (const Case& c : cases) {
         std::vector<Arvella::UiScript::Command> commands;

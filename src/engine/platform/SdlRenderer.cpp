@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawnPlacement.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -83,15 +84,13 @@ void SdlRenderer::Render(const Scene& constScene) {
 
     const Camera* cam = Camera::Main();
     if (cam && &cam->GetNode().GetScene() != &scene) cam = nullptr;
-    const float alpha = scene.GetTime().fixedAlpha;
     glm::vec4 bg(0.0f, 0.0f, 0.0f, 1.0f);
     g_view = WorldView{};
     g_view.screen = _screen;
     if (cam) {
         bg = cam->backgroundColor;
-        const Node& cn = cam->GetNode();
-        g_view.center = glm::vec2(cn.Interpolated() ? cn.InterpolatedPosition(alpha) : cn.Position());
-        g_view.pixelsPerUnit = _screen.y / (2.0f * std::max(1e-4f, cam->orthographicSize));
+        g_view.center = cam->DrawnPosition();
+        g_view.pixelsPerUnit = _screen.y / (2.0f * std::max(1e-4f, cam->DrawnSize()));
     }
     SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderClear(_renderer);
@@ -144,13 +143,7 @@ void SdlRenderer::CollectWorld(const Node& node, const glm::mat4* correction, st
     glm::mat4 own(1.0f);
     if (node.Blends()) {
         // Draw the node where it was between the last two fixed steps; children follow it.
-        const float alpha = Time::FixedAlpha();
-        const glm::vec3 p = node.Position();
-        const glm::vec3 ip = node.InterpolatedPosition(alpha);
-        const float turn = node.InterpolatedAngleZ(alpha) - node.WorldAngleZ();
-        own = glm::translate(glm::mat4(1.0f), ip) *
-              glm::rotate(glm::mat4(1.0f), glm::radians(turn), glm::vec3(0, 0, 1)) *
-              glm::translate(glm::mat4(1.0f), -p);
+        own = InterpolationCorrection(node, Time::FixedAlpha());
         correction = &own;
     }
     bool hasSprite = false;

@@ -9,13 +9,38 @@ namespace engine {
 
 SdlWindow::~SdlWindow() { Close(); }
 
+namespace {
+
+// SDL falls back to drivers that show nothing when no display answers.
+bool DrawsToNoScreen(const char* driver) {
+    return driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+                      SDL_strcasecmp(driver, "evdev") == 0);
+}
+
+bool AskedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked && driver && SDL_strcasestr(asked, driver) != nullptr;
+}
+
+} // namespace
+
 bool SdlWindow::Open(const WindowOptions& options) {
     Close();
+    _error.clear();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log().error("SdlWindow: cannot start SDL video: {}", SDL_GetError());
+        _error = SDL_GetError();
+        if (_error.empty()) _error = "no video driver";
+        Log().error("SdlWindow: cannot start SDL video: {}", _error);
         return false;
     }
     _ownsVideo = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (DrawsToNoScreen(driver) && !AskedFor(driver)) {
+        // The caller reports it: one line is enough.
+        _error = std::string("no display found (SDL could only offer its \"") + driver + "\" video driver)";
+        Close();
+        return false;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     // A finger on a touch screen should not also click with the mouse: fingers are read directly.
@@ -30,7 +55,8 @@ bool SdlWindow::Open(const WindowOptions& options) {
     const int h = options.height > 0 ? options.height : Device::DefaultScreenHeight;
     _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!_window) {
-        Log().error("SdlWindow: cannot open a {} x {} window: {}", w, h, SDL_GetError());
+        _error = SDL_GetError();
+        Log().error("SdlWindow: cannot open a {} x {} window: {}", w, h, _error);
         Close();
         return false;
     }
@@ -45,6 +71,7 @@ bool SdlWindow::Open(const WindowOptions& options) {
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!_renderer) {
+        _error = std::string("no renderer: ") + SDL_GetError();
         Log().error("SdlWindow: cannot create a renderer: {}", SDL_GetError());
         Close();
         return false;

@@ -27,8 +27,12 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Initialises SDL video, opens the window and a renderer (accelerated when available,
-    // else software; SDL_HINT_RENDER_DRIVER=software forces software). False with a log line.
+    // else software; SDL_HINT_RENDER_DRIVER=software forces software). False with a log line
+    // and the reason in LastError(). A driver that draws to no screen (SDL's offscreen and
+    // dummy ones) is refused unless SDL_VIDEODRIVER asks for it: without a display the
+    // program would otherwise run unseen.
     bool Open(const WindowOptions& options);
+    const std::string& LastError() const { return _error; }
     void Close();
 
     SDL_Window* Handle() const { return _window; }
@@ -56,6 +60,7 @@ private:
     bool _fullscreen = false;
     bool _ownsVideo = false;
     std::string _driver;
+    std::string _error;
     glm::ivec2 _lastSize{0};
 };
 

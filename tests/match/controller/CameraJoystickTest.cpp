@@ -76,9 +76,11 @@ protected:
         auto d = Pointer(id, p);
         joy->OnTouchDown(d);
     }
+    // A drag, then the fixed step that takes it to the snake.
     void Move(int id, glm::vec2 p) {
         auto d = Pointer(id, p);
         joy->OnTouchMove(d);
+        Frames(1);
     }
     void Up(int id, glm::vec2 p) {
         auto d = Pointer(id, p);
@@ -141,15 +143,18 @@ TEST_F(JoystickTest, SteeringFingerTurnsOnlyWhenDraggedMoreThanOneUnit) {
 TEST_F(JoystickTest, SpeedingFingerSpeedsUpWhileDown) {
     ASSERT_NE(player, nullptr);
     Down(1, {600, 1000});
+    EXPECT_TRUE(joy->speeder->GetNode().ActiveSelf());
+    Frames(1);
     EXPECT_EQ(player->speed, 7.0f);
     EXPECT_TRUE(player->isGlow);
-    EXPECT_TRUE(joy->speeder->GetNode().ActiveSelf());
     Up(1, {600, 1000});
+    Frames(1);
     EXPECT_EQ(player->speed, 3.5f);
     EXPECT_FALSE(joy->speeder->GetNode().ActiveSelf());
 
     // Defeated while the finger is down: lifting it changes nothing.
     Down(1, {600, 1000});
+    Frames(1);
     player->BeDefeated();
     EXPECT_EQ(w.game->character, nullptr);
     Up(1, {600, 1000});
