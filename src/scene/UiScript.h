@@ -31,8 +31,12 @@ public:
     // Renders the scene to a PNG file; false when that failed.
     using ShotFn = std::function<bool(engine::Scene& scene, const std::filesystem::path& file)>;
 
+    // The most commands a script may hold once its repeat blocks are expanded.
+    static constexpr size_t MaxExpandedCommands = 1000000;
+
     // Splits a script into commands; false with `error` ("line N: ...") on an unknown
-    // command or a missing argument. Blank lines and lines starting with '#' are skipped.
+    // command, a missing argument, or more than MaxExpandedCommands after expanding the
+    // repeat blocks. Blank lines and lines starting with '#' are skipped.
     static bool Parse(const std::string& text, std::vector<Command>& out, std::string& error);
 
     UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot = nullptr);
