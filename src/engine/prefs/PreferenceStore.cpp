@@ -1,6 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/StoreFile.h"
 
 #include <sqlite3.h>
 
@@ -51,15 +52,6 @@ int QueryText(sqlite3* db, const char* sql, std::string* out = nullptr) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string Timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-    return buffer;
-}
-
 // A file URI for `path`, with every character outside the unreserved set escaped.
 std::string FileUri(const std::string& path, const char* query) {
     static const char hex[] = "0123456789ABCDEF";
@@ -76,11 +68,7 @@ std::string FileUri(const std::string& path, const char* query) {
     return uri + "?" + query;
 }
 
-// The file is at fault: moving it aside and starting afresh helps.
-bool IsDamage(int rc) {
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
-}
+bool IsDamage(int rc) { return StoreFile::IsDamage(rc); }
 
 // What a failure of the machine (not of the file) means for the player.
 StoreFault MachineFault(int rc, int systemErrno) {
@@ -376,30 +364,17 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, 
     _access = access;
 
     // Look before touching anything: a file that is not ours must stay byte for byte as
-    // it was, so it can be inspected after it has been moved aside. The full check, as
-    // it also compares every index with its table.
-    std::string check;
-    if ((rc = QueryText(_db, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc, "integrity check");
-    if (check != "ok") return damaged("integrity check: " + check);
-    std::string objects;
-    if ((rc = QueryText(_db, "SELECT count(*) FROM sqlite_master", &objects)) != SQLITE_OK) return fail(rc, "schema");
-    if (objects != "0") {
-        std::string columns;
-        sqlite3_stmt* stmt = nullptr;
-        rc = sqlite3_prepare_v2(_db, "SELECT name, pk FROM pragma_table_info('prefs') ORDER BY cid", -1, &stmt,
-                                nullptr);
-        while (rc == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
-            const unsigned char* column = sqlite3_column_text(stmt, 0);
-            columns += column ? reinterpret_cast<const char*>(column) : "";
-            columns += sqlite3_column_int(stmt, 1) ? "*," : ",";
-        }
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_OK) return fail(rc, "schema");
-        if (columns != "key*,kind,value,") {
-            result.fileAtFault = true;
-            result.reason = columns.empty() ? "no preference table" : "unexpected preference table layout";
-            return result;
-        }
+    // it was, so it can be inspected after it has been moved aside.
+    const StoreFile::Result look = StoreFile::Inspect(_db, "prefs", "key*,kind,value,");
+    switch (look.verdict) {
+    case StoreFile::Verdict::Ours: break;
+    case StoreFile::Verdict::Unread:
+        result.rc = look.rc;
+        result.systemErrno = sqlite3_system_errno(_db);
+        result.reason = look.reason;
+        return result;
+    case StoreFile::Verdict::Damaged:
+    case StoreFile::Verdict::Foreign: return damaged(look.reason);
     }
 
     if (access == Access::ReadWrite) {
@@ -425,7 +400,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, 
         if (!_upsert->Valid()) return fail(sqlite3_errcode(_db), "prepare");
     }
     // A read-only file without the table (a fresh, empty file) simply has no entries.
-    if (objects != "0" || access == Access::ReadWrite) {
+    if (!look.empty || access == Access::ReadWrite) {
         _select = std::make_unique<Statement>(_db, "SELECT kind, value FROM prefs WHERE key = ?1");
         if (!_select->Valid()) return fail(sqlite3_errcode(_db), "prepare");
     }
@@ -442,25 +417,7 @@ void PreferenceStore::CloseConnection() {
 }
 
 bool PreferenceStore::MoveAside(std::filesystem::path& movedTo, std::string& error) const {
-    const std::string base = _file.string() + ".broken-" + Timestamp();
-    movedTo = base;
-    std::error_code ec;
-    for (int n = 1; std::filesystem::exists(movedTo, ec); ++n) movedTo = base + "-" + std::to_string(n);
-
-    std::filesystem::rename(_file, movedTo, ec);
-    if (ec) {
-        error = ec.message();
-        return false;
-    }
-    // The journal files belong to the broken database: keep them with it, so that
-    // SQLite never replays them into the fresh one.
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        const std::filesystem::path side = _file.string() + suffix;
-        if (!std::filesystem::exists(side, ec)) continue;
-        std::filesystem::rename(side, movedTo.string() + suffix, ec);
-        if (ec) std::filesystem::remove(side, ec);
-    }
-    return true;
+    return StoreFile::MoveAside(_file, movedTo, error);
 }
 
 void PreferenceStore::Recover(const std::string& reason) {
