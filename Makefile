@@ -8,8 +8,12 @@ DEBUG_INFO ?= full
 JOBS ?= $(shell nproc)
 BUILD_DIR = build/$(PRESET)
 ARGS ?=
+# make install / uninstall: where to (no root needed for the default); TOOLS=1 adds
+# arvella-sim and arvella-gallery.
+PREFIX ?= $(HOME)/.local
+TOOLS ?=
 
-.PHONY: deps configure build test run sim bench clean
+.PHONY: deps configure build test run sim bench clean install uninstall package
 
 deps:
 	@scripts/install-deps
@@ -31,6 +35,20 @@ run: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+install: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(if $(TOOLS),arvella_tool_installables)
+	@cmake -DACTION=install -DBUILD_DIR="$(CURDIR)/$(BUILD_DIR)" -DPREFIX="$(PREFIX)" -DTOOLS="$(TOOLS)" \
+	  -P cmake/InstallTree.cmake
+
+uninstall:
+	@cmake -DACTION=uninstall -DPREFIX="$(PREFIX)" -P cmake/InstallTree.cmake
+
+# A Debian package in $(BUILD_DIR)/packages (its Depends from dpkg-shlibdeps).
+package: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables
+	@cd $(BUILD_DIR) && rm -rf packages && if ! cpack -G DEB > cpack.log 2>&1; then cat cpack.log; exit 1; fi
+	@ls $(BUILD_DIR)/packages/*.deb
 
 clean:
 	rm -rf build

@@ -1,9 +1,10 @@
 // arvella: the desktop program. Plays the game with the desktop host standing in for the
-// phone's host; --gallery shows the asset gallery instead.
+// phone's host (the asset gallery is its own program, arvella-gallery).
+#include "BuildInfo.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
-#include "engine/platform/Gallery.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/SpriteLibrary.h"
@@ -19,12 +20,22 @@
 
 namespace {
 
-int RunGallery(engine::SdlApp& app, engine::SpriteLibrary& library, const std::filesystem::path& assets) {
-    engine::Scene scene;
-    engine::GalleryView* view = engine::BuildGallery(scene, library, assets);
-    app.onWheel = [view](float notches) { view->ScrollBy(-notches * 80.0f); };
-    app.onBackUnhandled = [&app] { app.RequestQuit(0); };
-    return app.Run(scene);
+// One error line and false when the asset folder is missing or lacks a file the program was
+// built with (the game would otherwise open on blank pictures).
+bool AssetsUsable(const std::filesystem::path& assets) {
+    const std::vector<std::string>& files = Arvella::BuildInfo::AssetFiles();
+    const std::vector<std::string> missing = engine::SpriteLibrary::MissingAssets(assets, files);
+    if (missing.empty()) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assets, ec))
+        engine::Log().error("arvella: no asset folder at {} (reinstall the game, or set ARVELLA_ASSETS to its "
+                            "asset folder)",
+                            assets.string());
+    else
+        engine::Log().error("arvella: the asset folder {} is incomplete: {} of its {} files are missing, "
+                            "the first is {}",
+                            assets.string(), missing.size(), files.size(), missing.front());
+    return false;
 }
 
 int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets) {
@@ -47,16 +58,16 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
 int main(int argc, char** argv) {
     // The program's own switches; the rest is the window's and the host's command line.
     std::vector<std::string> args;
-    bool gallery = false;
+    bool version = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--gallery") gallery = true;
+        if (a == "--version") version = true;
         else if (a != "--ad-no-fill") args.push_back(a);
     }
     engine::AppOptions options;
     std::string error;
     const std::string usage = engine::AppOptions::Usage("arvella") +
-                              "  --gallery             show the asset gallery instead of the game\n"
+                              "  --version             print the version and the source revision, then quit\n"
                               "  --ad-no-fill          the desktop host has no rewarded videos to show\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
         std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
@@ -66,18 +77,24 @@ int main(int argc, char** argv) {
         std::printf("%s", usage.c_str());
         return 0;
     }
+    if (version) {
+        std::printf("arvella %s\n", Arvella::BuildInfo::Version());
+        return 0;
+    }
+    engine::Log().info("arvella {}", Arvella::BuildInfo::Version());
+    const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
+    if (!AssetsUsable(assets)) return 1;
     const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
-    if (!gallery) Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
+    Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();
-    const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     library.Load(assets);
     if (!app.Init(options, library, "Arvella")) {
         std::fprintf(stderr, "arvella: cannot open a window: %s (for a headless run set SDL_VIDEODRIVER=offscreen)\n",
                      app.Window().LastError().empty() ? "unknown reason" : app.Window().LastError().c_str());
         return 1;
     }
-    return gallery ? RunGallery(app, library, assets) : RunGame(app, hostOptions, assets);
+    return RunGame(app, hostOptions, assets);
 }

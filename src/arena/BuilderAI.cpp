@@ -10,7 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "framework/StorageSnake.h"
-#include "frontend/ResSnake.h"
+#include "match/ISnakeCatalog.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"
@@ -111,10 +111,10 @@ void BuilderAI::BuildCharacter() {
 SnakeObj* BuilderAI::BuildOneRandom(glm::vec2 pos) {
     engine::Random& rnd = engine::Random::Shared();
     auto skin = std::make_shared<SnakeSkin>();
-    const ResSnake* res = ResSnake::Ins;
-    const int eyes = res ? static_cast<int>(res->eyes.size()) : eyeCount;
-    const int mouths = res ? static_cast<int>(res->mouths.size()) : mouthCount;
-    const int palette = res ? static_cast<int>(res->colors.size()) : paletteSize;
+    const auto choices = ISnakeCatalog::Current().GetSkinChoices();
+    const int eyes = choices ? choices->eyes : eyeCount;
+    const int mouths = choices ? choices->mouths : mouthCount;
+    const int palette = choices ? choices->colors : paletteSize;
     skin->eye = rnd.Range(0, eyes);
     skin->mouth = rnd.Range(0, mouths);
     skin->nodes = node1();
@@ -124,9 +124,26 @@ SnakeObj* BuilderAI::BuildOneRandom(glm::vec2 pos) {
     if (!s) return nullptr;
     s->GetNode().SetParent(&GetNode(), true);
     Place(*s, pos);
-    s->roleName = nicks.empty() ? std::string() : nicks[static_cast<size_t>(rnd.Range(0, static_cast<int>(nicks.size())))];
+    s->roleName = DrawNick(rnd);
     snakes.push_back(s);
     return s;
+}
+
+// One draw from the list, as always, so the match's random sequence does not depend on the
+// names in play; a name that a snake in play already carries gives way to the next free one
+// in list order. Once every name is taken the drawn one is used again.
+std::string BuilderAI::DrawNick(engine::Random& rnd) const {
+    if (nicks.empty()) return {};
+    const size_t n = nicks.size();
+    const size_t drawn = static_cast<size_t>(rnd.Range(0, static_cast<int>(n)));
+    auto taken = [this](const std::string& name) {
+        return std::any_of(snakes.begin(), snakes.end(), [&name](const SnakeObj* s) { return s->roleName == name; });
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const std::string& name = nicks[(drawn + k) % n];
+        if (!taken(name)) return name;
+    }
+    return nicks[drawn];
 }
 
 void BuilderAI::OnDeSpawn(SnakeObj& obj) {

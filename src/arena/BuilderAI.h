@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Random;
+}
+
 namespace Arvella {
 
 class SnakeGame;
@@ -52,6 +56,7 @@ public:
     void FixedUpdate() override;
 
 private:
+    std::string DrawNick(engine::Random& rnd) const;
     SnakeObj* Spawn(const std::shared_ptr<struct SnakeSkin>& skin);
     static void Place(SnakeObj& s, glm::vec2 at);
 

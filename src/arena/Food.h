@@ -2,7 +2,7 @@
 // A food item or power-up bottle lying in the arena. It pulses in size, expires when it is
 // body food, and flies into the head that eats it.
 #include "arena/RegionEntity.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <cstdint>
 

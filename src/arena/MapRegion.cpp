@@ -144,7 +144,7 @@ int MapRegion::TakeSlot(RegionEntity& entity) {
     _slotRecords[static_cast<size_t>(s)].entity = &entity;
     _slotRecords[static_cast<size_t>(s)].placement.owner = entity.PlacementOwner();
     entity._slot = s;
-    entity.GetNode().SetWorldWatcher(&entity);
+    if (entity.PlacedByNode()) entity.GetNode().SetWorldWatcher(&entity);
     return s;
 }
 
@@ -388,7 +388,7 @@ void MapRegion::AddSnakeFood(SnakeObj& obj) {
         }
         const glm::ivec2 first = cells.front();
         if (first.x < 0 || first.x >= static_cast<int>(items.size())) continue;
-        items[first.x][first.y]->BuildDieFood(*segNode);
+        items[first.x][first.y]->BuildDieFood(seg->GetPosition());
     }
 }
 

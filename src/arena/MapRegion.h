@@ -105,6 +105,11 @@ public:
     bool NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius);
     // The same with the entity's slot as its owner remembers it, renewed when it is stale.
     bool NotePlacement(const RegionEntity& entity, int& slot, glm::vec2 pos, float radius);
+    // The entity's placement changed otherwise than by a note: its record is taken again
+    // when next read. Nothing for an unregistered entity.
+    void NoteMoved(const RegionEntity& entity) {
+        if (const int s = SlotOf(entity); s >= 0) _slotRecords[static_cast<size_t>(s)].placement.fresh = false;
+    }
     // Renews the owner hint of a registered entity (after its PlacementOwner() changed).
     void NoteOwner(const RegionEntity& entity);
     // Asks for the entity's placement records from memory, ahead of NotePlacement.

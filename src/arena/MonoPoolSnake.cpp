@@ -83,12 +83,12 @@ engine::Node* MonoPoolSnake::SpawnSnakeObj(MonoPools& pools, std::shared_ptr<Sna
         seg->SetParent(root, false);
         seg->SetPosition(p + glm::vec3(0.0f, 0.24f * static_cast<float>(i), 0.0f));
     }
+    obj->OnBuild(); // the body first: the grid reads body segments from it
     for (size_t i = 0; i < root->ChildCount(); ++i) {
         engine::Node* child = root->Child(i);
         if (auto* seg = child->GetComponent<SnakeNode>()) seg->EntityBuild(MapRegionType::REGION_TYPE_SNAKE);
         BuildBodySkin(*obj, *child, static_cast<int>(i));
     }
-    obj->OnBuild();
     root->SetActive(true);
     return root;
 }
@@ -99,10 +99,8 @@ void MonoPoolSnake::SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total) {
     const glm::vec3 scale = obj.head()->GetNode().LocalScale();
     const engine::SpriteRenderer* headSprite = obj.head()->mRender;
     const std::string& key = obj.skin->nodes[0];
-    obj.SyncBody(); // a new segment starts where the one before the tail stands
     for (int index = obj.SegmentCount(); index < total; ++index) {
         const int count = obj.SegmentCount();
-        engine::Node* ref = root.Child(static_cast<size_t>(count - 2));
         engine::Node* piece = pools.Spawn(key, nullptr);
         auto* seg = piece ? piece->GetComponent<SnakeNode>() : nullptr;
         if (!seg) {
@@ -112,11 +110,7 @@ void MonoPoolSnake::SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total) {
         }
         piece->SetParent(&root, false);
         piece->SetSiblingIndex(count - 1); // just before the tail
-        piece->SetPosition(ref->Position());
-        piece->SetLocalEulerAngles(ref->LocalEulerAngles());
-        piece->SetLocalScale(scale);
-        piece->ResetInterpolation();
-        obj.BuildNodeNext(count - 2);
+        obj.InsertBeforeTail(*seg, glm::vec2(scale)); // where the one before the tail stands
         if (auto* sr = piece->GetComponent<engine::SpriteRenderer>(); sr && headSprite) sr->material = headSprite->material;
         seg->EntityBuild(MapRegionType::REGION_TYPE_SNAKE);
         BuildBodySkin(obj, *piece, index);

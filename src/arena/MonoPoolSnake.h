@@ -3,7 +3,7 @@
 // and food items. Pool keys: "ObjSnake", the skin's piece + "Head", the skin's piece,
 // "Shield", "Food" + candy name, a bottle's name, "ScoreY"/"ScoreB", "BottleMin".
 #include "framework/MonoPools.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <memory>
 #include <string>

@@ -22,7 +22,7 @@ RegionEntity::~RegionEntity() {
 void RegionEntity::OnWorldMoved() {
     MapRegion* region = MapRegion::Ins();
     if (!region) return;
-    if (const int s = region->SlotOf(*this); s >= 0) region->_slotRecords[static_cast<size_t>(s)].placement.fresh = false;
+    region->NoteMoved(*this);
 }
 
 glm::vec3 RegionEntity::GetPosition() const { return GetNode().Position(); }

@@ -74,6 +74,11 @@ public:
     // keeps it with the entity's placement. nullptr when there is nothing to compare.
     virtual const void* PlacementOwner() const { return nullptr; }
 
+    // True when the entity stands where its node does, so that the grid hears of its moves
+    // as the node's world watcher; false when its owner keeps the placement and tells the
+    // grid of each change (MapRegion::NotePlacement, NoteMoved).
+    virtual bool PlacedByNode() const { return true; }
+
     // The node moved: the placement the grid keeps is no longer its own.
     void OnWorldMoved() override;
 

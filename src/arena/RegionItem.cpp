@@ -44,10 +44,9 @@ void RegionItem::BuildRdmFood() {
     food->InitFoodType(false);
 }
 
-void RegionItem::BuildDieFood(engine::Node& body) {
+void RegionItem::BuildDieFood(glm::vec3 at) {
     engine::Random& rnd = engine::Random::Shared();
     const int k = rnd.Range(1, 3);
-    const glm::vec3 at = body.Position();
     MonoPools* pools = MonoPoolSnake::Pools();
     if (!pools) return;
     for (int i = 0; i < k; ++i) {

@@ -24,8 +24,8 @@ public:
     void BuildCheck();
     void BuildOriginal();
     void BuildRdmFood();
-    // One or two body food items around a defeated snake's segment.
-    void BuildDieFood(engine::Node& body);
+    // One or two body food items around a defeated snake's segment, which stood at `at`.
+    void BuildDieFood(glm::vec3 at);
     static glm::vec3 RandomArea(glm::vec2 center);
 };
 

@@ -5,9 +5,9 @@
 #include "engine/ui/EventSystem.h"
 #include "framework/ActivityStack.h"
 #include "framework/GameApp.h"
+#include "framework/IAppAssets.h"
 #include "framework/SoundMgr.h"
 #include "framework/UIDialog.h"
-#include "frontend/ResAssets.h"
 
 #include <cxxabi.h>
 
@@ -84,7 +84,7 @@ void Activity::CatchBackPressed() {
 }
 
 void Activity::OnBackPressed(bool) {
-    if (ResAssets::Instance) SoundMgr::SoundPlay2D(ResAssets::Instance->sMenu, 1.0f, 1.0f);
+    if (const IAppAssets* assets = GameAppBase::Assets()) SoundMgr::SoundPlay2D(assets->ClickSound(), 1.0f, 1.0f);
     Finish();
 }
 

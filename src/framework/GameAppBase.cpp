@@ -13,6 +13,7 @@ namespace Arvella {
 namespace {
 IToastCanceller* g_toastCanceller = nullptr;
 IAppExit* g_appExit = nullptr;
+const IAppAssets* g_assets = nullptr;
 
 engine::Routine RunAfter(float delay, GameAppBase::Task task) {
     co_await engine::WaitSeconds(delay);
@@ -23,6 +24,8 @@ engine::Routine RunAfter(float delay, GameAppBase::Task task) {
 void GameAppBase::SetToastCanceller(IToastCanceller* canceller) { g_toastCanceller = canceller; }
 void GameAppBase::SetAppExit(IAppExit* host) { g_appExit = host; }
 IAppExit* GameAppBase::GetAppExit() { return g_appExit; }
+void GameAppBase::SetAssets(const IAppAssets* assets) { g_assets = assets; }
+const IAppAssets* GameAppBase::Assets() { return g_assets; }
 
 // ---------------------------------------------------------------- tasks
 

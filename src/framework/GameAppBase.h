@@ -12,6 +12,7 @@
 
 namespace Arvella {
 
+class IAppAssets;
 class IAppExit;
 class IToastCanceller;
 
@@ -35,6 +36,10 @@ public:
     static void SetToastCanceller(IToastCanceller* canceller);
     static void SetAppExit(IAppExit* host);
     static IAppExit* GetAppExit();
+    // The dialog wrapper, toast and click the shell's pieces use (the resource catalogue
+    // registers itself; not owned; nullptr removes). Null until one is registered.
+    static void SetAssets(const IAppAssets* assets);
+    static const IAppAssets* Assets();
 
     void Start() override;
     void Update() override;

@@ -82,6 +82,12 @@ int StorageSnake::AddKillers(int delta) { return AddTo("Killers", delta); }
 int StorageSnake::GetKillers(int def) { return GetIntIn("Killers", def, 0, IntMax); }
 
 std::string StorageSnake::GetNick() { return GetString("OwnNick", engine::Device::ModelName()); }
+void StorageSnake::SetNick(const std::string& nick) { PutString("OwnNick", nick); }
+
+void StorageSnake::SetControls(const std::string& scheme) { PutString("OptControls", scheme); }
+std::string StorageSnake::GetControls(const std::string& def) { return GetString("OptControls", def); }
+void StorageSnake::SetGuideShown(bool shown) { PutBool("GuideShown", shown); }
+bool StorageSnake::GetGuideShown() { return GetBool("GuideShown", false); }
 
 void StorageSnake::SetOptInterface(bool value) { PutBool("OptInterface", value); }
 bool StorageSnake::GetOptInterface(bool def) { return GetBool("OptInterface", def); }

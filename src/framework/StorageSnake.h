@@ -3,7 +3,7 @@
 // power-up levels, the no-ads purchase and the daily sign-in. Each write is durable
 // when the call returns.
 #include "framework/PreferenceUtil.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <cstdint>
 #include <string>
@@ -43,6 +43,14 @@ public:
 
     // The stored nickname, else the device's model name.
     static std::string GetNick();
+    static void SetNick(const std::string& nick);
+
+    // The match's control scheme ("Pointer" or "Joystick"); `def` when none is stored.
+    static void SetControls(const std::string& scheme);
+    static std::string GetControls(const std::string& def);
+    // Whether the first-match guide has been shown.
+    static void SetGuideShown(bool shown);
+    static bool GetGuideShown();
 
     static void SetOptInterface(bool value);
     static bool GetOptInterface(bool def);

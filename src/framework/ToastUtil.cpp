@@ -3,9 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "framework/GameAppBase.h"
+#include "framework/IAppAssets.h"
 #include "framework/ToastMgr.h"
 #include "framework/UIToast.h"
-#include "frontend/ResAssets.h"
 
 #include <exception>
 
@@ -30,7 +31,8 @@ UIToast* ToastUtil::Current() { return current.Get(); }
 void ToastUtil::Show(const std::string& msg) {
     if (msg.empty()) return;
     ToastMgr* layer = ToastMgr::Instance;
-    const std::string templ = ResAssets::Instance ? ResAssets::Instance->layToast : std::string();
+    const IAppAssets* assets = GameAppBase::Assets();
+    const std::string templ = assets ? assets->ToastTemplate() : std::string();
     if (!layer || templ.empty()) {
         engine::Log().warn("ToastUtil.Show: no toast layer or template; '{}' not shown", msg);
         return;

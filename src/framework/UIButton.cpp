@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "framework/GameAppBase.h"
+#include "framework/IAppAssets.h"
 
 namespace Arvella {
 namespace {
@@ -9,15 +11,9 @@ UIButton::SoundPlayer& Player() {
     static UIButton::SoundPlayer player;
     return player;
 }
-UIButton::ClipSource& MenuClick() {
-    static UIButton::ClipSource source;
-    return source;
-}
 } // namespace
 
 void UIButton::SetClickSoundPlayer(SoundPlayer player) { Player() = std::move(player); }
-
-void UIButton::SetMenuClickSource(ClipSource source) { MenuClick() = std::move(source); }
 
 void UIButton::SetText(const std::string& text) {
     if (engine::Text* t = label.Get()) t->SetText(text);
@@ -26,7 +22,8 @@ void UIButton::SetText(const std::string& text) {
 void UIButton::SoundPlay() {
     if (!isSound) return;
     const engine::AudioClip* c = clip;
-    if (!c && MenuClick()) c = MenuClick()();
+    if (!c)
+        if (const IAppAssets* assets = GameAppBase::Assets()) c = assets->ClickSound();
     if (!c) {
         engine::Log().warn("UIButton '{}': no click sound to play", GetNode().Name());
         return;

@@ -19,7 +19,6 @@ namespace Arvella {
 class UIButton : public engine::Button {
 public:
     using SoundPlayer = std::function<void(const engine::AudioClip& clip)>;
-    using ClipSource = std::function<const engine::AudioClip*()>;
 
     bool isSound = true;
     bool colorChild = true;
@@ -29,10 +28,10 @@ public:
     engine::Handle<engine::Text> label;
     const engine::AudioClip* clip = nullptr;
 
-    // How clicks are played (the sound manager at pitch 1, volume factor 1) and where the
-    // menu click comes from when a button has no clip of its own. Set once at start-up.
+    // How clicks are played (the sound manager at pitch 1, volume factor 1). Set once at
+    // start-up. A button without a clip of its own plays the shell's click
+    // (GameAppBase::Assets).
     static void SetClickSoundPlayer(SoundPlayer player);
-    static void SetMenuClickSource(ClipSource source);
 
     void SetText(const std::string& text);
     // Plays `clip`, or the menu click without one, unless isSound is off.

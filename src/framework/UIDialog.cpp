@@ -9,10 +9,11 @@
 #include "framework/ActivityStack.h"
 #include "framework/GameApp.h"
 #include "framework/IDialogMgr.h"
+#include "framework/GameAppBase.h"
+#include "framework/IAppAssets.h"
 #include "framework/SoundMgr.h"
 #include "framework/Transaction.h"
 #include "framework/UIButton.h"
-#include "frontend/ResAssets.h"
 
 namespace Arvella {
 
@@ -28,7 +29,8 @@ IDialogMgr* UIDialog::DlgMgr() const {
 void UIDialog::OnCreate(IDialogMgr*) { _inited = true; }
 
 void UIDialog::BuildWrapper() {
-    const std::string templ = ResAssets::Instance ? ResAssets::Instance->layDialog : std::string();
+    const IAppAssets* assets = GameAppBase::Assets();
+    const std::string templ = assets ? assets->DialogTemplate() : std::string();
     engine::Node* root = templ.empty() ? nullptr : GetNode().GetScene().Instantiate(templ);
     if (!root) {
         engine::Log().error("UIDialog {}: no dialog wrapper template '{}'", GetNode().Name(), templ);
@@ -144,7 +146,7 @@ void UIDialog::ScheduleDestroy(bool onlyIfStillDismissed) {
 void UIDialog::OnDestroyed() { engine::TweenManager::Current().Kill(InstanceId(), true); }
 
 bool UIDialog::OnBackPressed() {
-    if (ResAssets::Instance) SoundMgr::SoundPlay2D(ResAssets::Instance->sMenu, 1.0f, 1.0f);
+    if (const IAppAssets* assets = GameAppBase::Assets()) SoundMgr::SoundPlay2D(assets->ClickSound(), 1.0f, 1.0f);
     Dismiss();
     return true;
 }

@@ -1,5 +1,8 @@
 #include "frontend/SettingDlg.h"
 
+#include "framework/UIButton.h"
+#include "match/ControlScheme.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -102,6 +105,19 @@ void SettingDlg::ValidSet() {
     set(setOverlay, StorageSnake::GetOptOverlay(true));
     set(setJoystick, StorageSnake::GetOptJoystick(true));
     SetColors();
+    ShowControls();
+}
+
+void SettingDlg::ShowControls() {
+    engine::Text* label = btnControls ? btnControls->label.Get() : nullptr;
+    if (label) label->text = ControlSchemes::Name(ControlSchemes::Stored());
+}
+
+void SettingDlg::OnBtnControls() {
+    const ControlScheme next =
+        ControlSchemes::Stored() == ControlScheme::Pointer ? ControlScheme::Joystick : ControlScheme::Pointer;
+    ControlSchemes::Store(next);
+    ShowControls();
 }
 
 void SettingDlg::SetColors() {

@@ -1,6 +1,6 @@
 #pragma once
 // Settings: three tabbed pages with the five on/off options (music, sound, interface,
-// overlay, joystick), the arena background and the food face set. Every change is stored
+// overlay, joystick) and the match's control scheme, the arena background and the food face set. Every change is stored
 // at once and applied at once.
 #include "framework/UIDialog.h"
 
@@ -15,6 +15,8 @@ class Toggle;
 } // namespace engine
 
 namespace Arvella {
+
+class UIButton;
 
 class SettingDlg : public UIDialog {
 public:
@@ -33,6 +35,8 @@ public:
     engine::Toggle* setInterface = nullptr;
     engine::Toggle* setOverlay = nullptr;
     engine::Toggle* setJoystick = nullptr;
+    // The Controls row's button, labelled with the match's control scheme.
+    UIButton* btnControls = nullptr;
     // Index i selects ResSnake.bgs[i]; each toggle's first child is its mark.
     std::vector<engine::Toggle*> bgs;
     // Index i selects food face set i.
@@ -62,6 +66,9 @@ public:
     void OnToggleFace(bool value);
 
     void OnBtnClose() { Dismiss(); }
+    // Switches the control scheme (Pointer, Joystick) and stores it.
+    void OnBtnControls();
+    void ShowControls();
 
 private:
     void ShowMarks();

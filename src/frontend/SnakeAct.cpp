@@ -7,7 +7,6 @@
 #include "framework/JsonUtil.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"
-#include "frontend/ExitGameDlg.h"
 #include "frontend/MatchEndFlow.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
@@ -142,7 +141,7 @@ void SnakeAct::OnBackPressed(bool /*sound*/) {
         return;
     }
     if (game && game->IsPlaying()) {
-        ExitGameDlg::ShowDlg();
+        game->OnBtnBack();
         return;
     }
     ToastUtil::Cancel();

@@ -2,7 +2,7 @@
 // One power-up upgrade row of the theme screen: the level, its bar and the price of the next
 // level. Levels are bought one at a time with coins and make the power-up last longer.
 #include "engine/core/Component.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // fills from empty to full over the power-up's duration; then it tells its owner and goes
 // back to its pool.
 #include "engine/core/Component.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <functional>
 

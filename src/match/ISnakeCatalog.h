@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include <optional>
+
 namespace engine {
 class SpriteRenderer;
 }
@@ -25,6 +27,15 @@ public:
     // Picture and material of candy kind `index` in the current food face.
     virtual void SetFoodSp(engine::SpriteRenderer* /*sp*/, int /*index*/) const {}
     virtual void PlayFoodSound(bool /*bottle*/) const {}
+
+    // How many eye pictures, mouth pictures and palette colours random skins are drawn from;
+    // empty while no catalogue is loaded (the population keeps its own counts then).
+    struct SkinChoices {
+        int eyes = 0;
+        int mouths = 0;
+        int colors = 0;
+    };
+    virtual std::optional<SkinChoices> GetSkinChoices() const { return std::nullopt; }
 
     // The installed catalogue, or the default.
     static const ISnakeCatalog& Current();

@@ -5,10 +5,13 @@ namespace Arvella {
 void LiveSteering::Steer(Device from, float heading) {
     _pending = heading;
     _leader = from;
+    ++_asks;
 }
 
 void LiveSteering::SetSpeeding(Device from, bool on) {
     if (on) {
+        if (_speeding & Bit(from)) return; // still held
+        ++_asks;
         _speeding |= Bit(from);
         _leader = from;
     } else {
@@ -22,6 +25,7 @@ void LiveSteering::Reset() {
 }
 
 SteeringInput LiveSteering::NextStep() {
+    if (_producer) _producer->Produce(*this);
     SteeringInput in;
     if (_pending) {
         in.hasHeading = true;

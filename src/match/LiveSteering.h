@@ -17,6 +17,15 @@ class LiveSteering final : public ISteeringSource {
 public:
     enum class Device : uint8_t { Joystick, Pointer, Keyboard, Gamepad };
 
+    // A control scheme that is asked at every step, before the step is taken (the pointer,
+    // the keys and a gamepad, whose heading changes as the snake moves).
+    class IProducer {
+    public:
+        virtual ~IProducer() = default;
+        virtual void Produce(LiveSteering& into) = 0;
+    };
+    void SetProducer(IProducer* producer) { _producer = producer; }
+
     // `from` asks for `heading` (degrees, the match convention); the last ask before a step wins.
     void Steer(Device from, float heading);
     // `from` starts or stops speeding.
@@ -29,13 +38,17 @@ public:
 
     // The device that steered or sped last; none before the first input of the run.
     std::optional<Device> Leader() const { return _leader; }
+    // How many asks (headings and speeding presses) were made since the run began.
+    uint64_t Asks() const { return _asks; }
 
 private:
     static uint8_t Bit(Device d) { return static_cast<uint8_t>(1u << static_cast<unsigned>(d)); }
 
+    IProducer* _producer = nullptr;
     std::optional<float> _pending;
     uint8_t _speeding = 0; // one bit per device
     std::optional<Device> _leader;
+    uint64_t _asks = 0;
 };
 
 } // namespace Arvella

@@ -1,8 +1,10 @@
 #include "match/MinMap.h"
 
+#include "arena/MapInfo.h"
 #include "arena/MonoPoolSnake.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Arvella {
 
@@ -22,7 +24,14 @@ void MinMap::DestroyItem(engine::Node* item) {
 
 void MinMap::ClearItems() {
     engine::Node& self = GetNode();
-    for (size_t i = self.ChildCount(); i-- > 0;) MonoPoolSnake::DeSpawn(self.Child(i));
+    engine::Node* line = border ? &border->GetNode() : nullptr;
+    for (size_t i = self.ChildCount(); i-- > 0;)
+        if (self.Child(i) != line) MonoPoolSnake::DeSpawn(self.Child(i));
+    if (border) {
+        const float side = 2.0f * ToMap(glm::vec2(MapInfo::GridRadius)).x + BorderLine;
+        border->SetAnchor({0.5f, 0.5f}, {side, side});
+        border->anchoredPosition = glm::vec2(0.0f);
+    }
 }
 
 } // namespace Arvella

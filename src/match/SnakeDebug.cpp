@@ -148,23 +148,21 @@ std::string MatchInvariants::Check(const Scene& s) {
         if (snake->IsDefeated() || !snake->head()) return fmt::format("defeated snake '{}' still listed", snake->roleName);
         if (snake->SegmentCount() < 9) return fmt::format("snake '{}' has {} segments", snake->roleName, snake->SegmentCount());
         use(&snake->GetNode(), "the root", snake);
-        // The chain array names each segment's SnakeNode while it matches the children.
-        const std::vector<SnakeObj::ChainLink>& chain = snake->Chain();
+        // The body names each child's SnakeNode, in order.
+        const SnakeBody& body = snake->Body();
         const engine::Node& root = snake->GetNode();
+        if (body.Size() != root.ChildCount())
+            return fmt::format("snake '{}' has {} segments, its body {}", snake->roleName, root.ChildCount(), body.Size());
         for (int i = 0; i < snake->SegmentCount(); ++i) {
             const auto at = static_cast<size_t>(i);
-            const bool linked = at < chain.size() && chain[at].node == root.Child(at);
-            const SnakeNode* seg = linked ? chain[at].segment : snake->Segment(i);
+            const SnakeNode* seg = snake->Segment(i);
             if (!seg) return fmt::format("snake '{}' segment {} carries no SnakeNode", snake->roleName, i);
+            if (i > 0 && body.Segment(at) != seg) return fmt::format("segment {} of '{}' is not its body's", i, snake->roleName);
             use(&seg->GetNode(), "a segment", snake);
             ++liveSegments;
             if (region.snakeMap.Find(seg->EntityId()) != seg)
                 return fmt::format("segment {} of '{}' not in the snake map", i, snake->roleName);
             if (std::string e = CheckEntity(region, *seg, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
-            // A held segment's node stands where its snake last put it, unless the snake
-            // heard that it was moved.
-            if (snake->Holds(at, seg) && !chain[at].reload && seg->GetNode().LocalPosition() != chain[at].synced)
-                return fmt::format("segment {} of '{}' left its held placement unheard", i, snake->roleName);
         }
         if (const SnakeShield* shield = snake->Shield())
             use(&shield->GetNode(), "the shield", snake);

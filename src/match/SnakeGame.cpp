@@ -65,6 +65,7 @@ void SnakeGame::OnCreate(IMatchEndFlow* flow) {
 void SnakeGame::GameStart(PlayMold mold) {
     if (minMap) minMap->ClearItems();
     _isPlaying = true;
+    _over = false;
     _live.Reset();
     _speedingAsked = false;
     beginTime = NowMillis() + 1000;
@@ -91,7 +92,7 @@ void SnakeGame::UIOnGameStart() {
 }
 
 void SnakeGame::Update() {
-    if (!isTiming || isTimingPause || timeLastSec < 1) return;
+    if (!isTiming || isTimingPause || timeLastSec < 1 || _over) return;
     timeLast -= engine::Time::DeltaTime();
     const int s = static_cast<int>(timeLast);
     if (s == timeLastSec) return;
@@ -118,7 +119,9 @@ void SnakeGame::ApplySteering(const SteeringInput& in) {
 
 void SnakeGame::CheckRevive() {
     SnakeData& data = SnakeData::Ins();
-    if (data.revive > 10) return;
+    // The player's snake is gone, and with it an enlarge power-up it may have had.
+    if (Camera) Camera->OrthoBotOver();
+    if (data.revive > 10 || _over) return;
     if (Camera) Camera->follower = nullptr;
     if (data.revive <= 0) GameRevive();
     else GameOver(1.0f);
@@ -127,11 +130,21 @@ void SnakeGame::CheckRevive() {
 void SnakeGame::GameRevive() {
     SnakeData::Ins().revive = 1;
     Delayed(1.0f, [this] {
+        // The clock may have ended the match during the delay.
+        if (_over) {
+            engine::Log().info("SnakeGame: the match ended before the revive offer; no offer");
+            return;
+        }
         if (_flow) _flow->ShowRevive(*this);
     });
 }
 
 void SnakeGame::GameOver(float delay) {
+    if (_over) {
+        engine::Log().warn("SnakeGame: the match has ended already; not counted again");
+        return;
+    }
+    _over = true;
     const int survival = static_cast<int>((NowMillis() - beginTime) / 1000);
     StorageSnake::SetMaxSurvival(survival);
     StorageSnake::AddPlayTime(survival);
@@ -180,12 +193,21 @@ void SnakeGame::ShowBot(Food& bot) {
     LayoutRings();
 }
 
+// The running rings side by side from the left, in child order; a ring that has just
+// completed (about to go back to its pool) leaves its place to the next.
 void SnakeGame::LayoutRings() {
-    for (size_t i = 0; i < bottles->ChildCount(); ++i)
-        bottles->Child(i)->SetLocalPosition({static_cast<float>(i) * RingSpacing, 0.0f, 0.0f});
+    if (!bottles) return;
+    int place = 0;
+    for (size_t i = 0; i < bottles->ChildCount(); ++i) {
+        engine::Node* child = bottles->Child(i);
+        const BotProgress* ring = child->GetComponent<BotProgress>();
+        if (!ring || !ring->Running()) continue;
+        child->SetLocalPosition({static_cast<float>(place++) * RingSpacing, 0.0f, 0.0f});
+    }
 }
 
 void SnakeGame::OnBotShowHide(FoodId bot, bool show) {
+    if (!show) LayoutRings();
     if (!character) return;
     switch (bot) {
     case FoodId::BotMagnetic: character->botMagnetic = show; break;

@@ -78,6 +78,10 @@ public:
     void OnBtnBack();
     void GameExit();
 
+    // True from the end of the match (a result is due) until the next start: the match is
+    // counted and its result shown once, whichever of the clock, a defeat or the revive offer
+    // ends it first.
+    bool IsOver() const { return _over; }
     bool IsTiming() const { return isTiming; }
     double TimeLast() const { return timeLast; }
     int TimeLastSec() const { return timeLastSec; }
@@ -113,6 +117,7 @@ private:
     static inline SnakeGame* _ins = nullptr;
     IMatchEndFlow* _flow = nullptr;
     bool _isPlaying = false;
+    bool _over = false;
     LiveSteering _live;
     ISteeringSource* _steering = &_live;
     // The speeding asked for by the last step read; false at every match start.

@@ -17,6 +17,7 @@
 #include "match/ISnakeCatalog.h"
 #include "match/ISnakeGame.h"
 #include "match/ISnakePopulation.h"
+#include "match/MinMap.h"
 #include "match/SnakeConfig.h"
 #include "match/SnakeData.h"
 #include "match/SnakeFood.h"
@@ -32,8 +33,6 @@ SnakeObj::SnakeObj() {
     eaten.reserve(1024); // a long life's worth of food, so that eating rarely allocates
     _cells.reserve(64);
     _eatenNow.reserve(64);
-    _chain.reserve(ChainRoom);
-    _body.reserve(ChainRoom);
 }
 
 ISnakeGame* SnakeObj::Game() {
@@ -59,9 +58,7 @@ void SnakeObj::ResetForSpawn() {
     eaten.clear();
     isDie = false;
     _defeated = false;
-    _body.clear();
-    _bodyReload = false;
-    _bodyUnsynced = false;
+    _body.Clear();
 }
 
 // ---------------------------------------------------------------- the fixed step
@@ -96,7 +93,7 @@ void SnakeObj::SnakeObjUpdate(int64_t /*now*/) {
         engine::Node* dot = minPoint.Get();
         if (dot && _head) {
             const glm::vec3 h = _head->GetNode().Position();
-            dot->SetLocalPosition(glm::vec3(h.x, h.y, 0.0f) * 1.2f);
+            dot->SetLocalPosition(glm::vec3(MinMap::ToMap(glm::vec2(h)), 0.0f));
             posFollowDelta = 0.0f;
             if (subScore > 1000000) subScore = 0;
         }
@@ -114,8 +111,9 @@ void SnakeObj::PrefetchParts() const {
         __builtin_prefetch(_head);
         __builtin_prefetch(&_head->boundsScale);
     }
-    if (!_chain.empty()) __builtin_prefetch(_chain.data());
-    if (_body.size() > 1) __builtin_prefetch(&_body[1]);
+    if (_body.Size() > 1) {
+        __builtin_prefetch(&_body.Local(1));
+    }
 }
 
 void SnakeObj::PrefetchHead() const {
@@ -131,7 +129,7 @@ void SnakeObj::BodyUpdate() {
     if (!isCharacter) AIUpdate();
     Steer();
     deltaMove = _direction * (speed * engine::Time::FixedDeltaTime());
-    _head->Move(nullptr);
+    Move();
     CheckEatFood();
     CheckChangeSize();
 }
@@ -154,12 +152,15 @@ void SnakeObj::CheckChangeSize() {
     lastSizeCheck += engine::Time::FixedDeltaTime();
     if (lastSizeCheck < SizeChangeInterval) return;
     if (targetScale != _appliedScale) {
-        engine::Node& root = GetNode();
-        for (size_t i = 0; i < root.ChildCount(); ++i) {
-            if (i + 8 < root.ChildCount()) root.Child(i + 8)->PrefetchPlacement();
-            engine::Node* seg = root.Child(i);
-            const glm::vec3 s = seg->LocalScale();
-            if (s.x != targetScale || s.y != targetScale) seg->SetLocalScale({targetScale, targetScale, s.z});
+        engine::Node& head = _head->GetNode();
+        const glm::vec3 s = head.LocalScale();
+        if (s.x != targetScale || s.y != targetScale) head.SetLocalScale({targetScale, targetScale, s.z});
+        MapRegion* region = MapRegion::Ins();
+        for (size_t i = 1; i < _body.Size(); ++i) {
+            const glm::vec2 b = _body.Scale(i);
+            if (b.x == targetScale && b.y == targetScale) continue;
+            _body.SetScale(i, {targetScale, targetScale});
+            if (region) region->NoteMoved(*_body.Segment(i));
         }
         _appliedScale = targetScale;
     }
@@ -185,147 +186,106 @@ void SnakeObj::SetGlow(bool glow) {
     const ISnakeCatalog& catalog = ISnakeCatalog::Current();
     const engine::Material* material = glow ? catalog.GlowMaterial() : catalog.NormalMaterial();
     engine::Node& root = GetNode();
-    const bool linked = _chain.size() == root.ChildCount();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
         engine::Node* child = root.Child(i);
-        engine::SpriteRenderer* sr = linked && _chain[i].node == child ? _chain[i].sprite : nullptr;
-        if (!sr) {
-            auto* seg = child->GetComponent<SnakeNode>();
-            sr = seg && seg->mRender ? seg->mRender : child->GetComponent<engine::SpriteRenderer>();
-        }
+        auto* seg = child->GetComponent<SnakeNode>();
+        engine::SpriteRenderer* sr = seg && seg->mRender ? seg->mRender : child->GetComponent<engine::SpriteRenderer>();
         if (sr) sr->material = material;
     }
 }
 
 void SnakeObj::ScaleUpdate(glm::vec3 scale) {
     _appliedScale = NAN;
-    engine::Node& root = GetNode();
-    for (size_t i = 0; i < root.ChildCount(); ++i) root.Child(i)->SetLocalScale(scale);
+    if (_head) _head->GetNode().SetLocalScale(scale);
+    MapRegion* region = MapRegion::Ins();
+    for (size_t i = 1; i < _body.Size(); ++i) {
+        _body.SetScale(i, glm::vec2(scale));
+        if (region) region->NoteMoved(*_body.Segment(i));
+    }
 }
 
-// ---------------------------------------------------------------- the held body
+// ---------------------------------------------------------------- the body
 
 void SnakeObj::Awake() {
-    _drawHook = GetNode().GetScene().AddHook(engine::FrameHook::PrepareDraw, [this] { SyncBody(); });
+    GetNode().SetWorldWatcher(this);
+    _drawHook = GetNode().GetScene().AddHook(engine::FrameHook::PrepareDraw, [this] { DrawBody(); });
 }
 
 void SnakeObj::OnDestroy() {
+    if (GetNode().WorldWatcher() == this) GetNode().SetWorldWatcher(nullptr);
     if (_drawHook) GetNode().GetScene().RemoveHook(_drawHook);
     _drawHook = 0;
 }
 
-bool SnakeObj::HoldBody() {
+void SnakeObj::OnWorldMoved() {
     MapRegion* region = MapRegion::Ins();
-    const size_t n = _chain.size();
-    if (!region || n < 2 || _body.size() > n) {
-        ReleaseBody();
-        return false;
-    }
-    if (_body.empty()) _body.emplace_back(); // the head's entry, unused
-    for (size_t i = _body.size(); i < n; ++i) {
-        const ChainLink& link = _chain[i];
-        // Only a registered segment hears of changes to its node (it is the node's watcher).
-        if (!link.segment || !link.node || !region->PlacementOf(*link.segment) || link.node->WorldWatcher() != link.segment) {
-            ReleaseBody();
-            return false;
-        }
-        _body.emplace_back();
-        LoadHeld(i);
-    }
-    if (_bodyReload) TakeReloads();
-    return true;
+    if (!region) return;
+    for (size_t i = 1; i < _body.Size(); ++i) region->NoteMoved(*_body.Segment(i));
 }
 
-void SnakeObj::ReleaseBody() {
-    SyncBody();
-    _body.clear();
-    _bodyReload = false;
-}
-
-void SnakeObj::LoadHeld(size_t i) const {
-    const ChainLink& link = _chain[i];
-    engine::Node& n = *link.node;
-    BodyState& b = _body[i];
-    b.at = n.LocalPosition();
-    b.turn = n.TurnZ();
-    b.prevAt = {b.at.x, b.at.y};
-    b.prevTurn = b.turn;
-    LoadShape(i);
-    b.slot = -1; // found by the first grid note
-    link.synced = b.at;
-    link.reload = false;
-    n.LocalToWorld(); // arms the watcher for the next change
-}
-
-void SnakeObj::LoadShape(size_t i) const {
-    const ChainLink& link = _chain[i];
-    BodyState& b = _body[i];
-    b.scale = glm::vec2(link.node->LocalScale());
-    const engine::SpriteRenderer* sprite = link.segment->Sprite();
-    b.size = sprite ? sprite->LocalSize() : glm::vec2(0.0f);
-    b.boundsScale = link.segment->boundsScale;
-}
-
-void SnakeObj::TakeReloads() const {
-    _bodyReload = false;
-    for (size_t i = 1; i < _body.size(); ++i) {
-        const ChainLink& link = _chain[i];
-        if (!link.reload) continue;
-        link.reload = false;
-        engine::Node& n = *link.node;
-        // A node placed by someone else is taken as it stands, without a blend from before;
-        // one whose scale or picture changed keeps its held placement.
-        if (n.LocalPosition() != link.synced) {
-            LoadHeld(i);
-            continue;
-        }
-        LoadShape(i);
-        n.LocalToWorld(); // arms the watcher for the next change
-    }
-}
-
-const SnakeObj::BodyState& SnakeObj::Held(size_t index) const {
-    if (_bodyReload) TakeReloads();
-    return _body[index];
-}
-
-glm::vec3 SnakeObj::HeldPosition(size_t index) const {
-    const BodyState& b = Held(index);
-    // The root's world matrix times the local position, with the products and sums of a
-    // node's own world matrix (see Node::RecomputeWorld).
-    const glm::mat4& m = GetNode().LocalToWorld();
-    glm::vec3 w;
-    for (int r = 0; r < 3; ++r) w[r] = m[0][r] * b.at.x + m[1][r] * b.at.y + m[2][r] * b.at.z + m[3][r];
-    return w;
-}
-
-glm::vec2 SnakeObj::HeldAxes(size_t index) const {
-    const BodyState& b = Held(index);
-    const glm::mat4& m = GetNode().LocalToWorld();
-    const float a = b.turn.x * b.scale.x, c = -b.turn.y * b.scale.y;
-    const float bb = b.turn.y * b.scale.x, d = b.turn.x * b.scale.y;
-    return {m[0][0] * a + m[1][0] * bb, m[0][0] * c + m[1][0] * d};
-}
-
-void SnakeObj::SyncBody() {
-    if (_bodyReload) TakeReloads();
-    if (!_bodyUnsynced) return;
-    _bodyUnsynced = false;
+void SnakeObj::DrawBody() {
+    // Only a snake in play, whose body names its children (a pooled one's may not).
     const engine::Node& root = GetNode();
-    for (size_t i = 1; i < _body.size(); ++i) {
-        const ChainLink& link = _chain[i];
-        // Only nodes still in their places in this snake (a torn-down snake's are not).
-        if (i >= root.ChildCount() || root.Child(i) != link.node) continue;
-        const BodyState& b = _body[i];
-        link.node->PlaceStepped({b.prevAt.x, b.prevAt.y, b.at.z}, b.prevTurn, _bodyStamp, b.at, b.turn.x, b.turn.y);
-        link.synced = b.at;
-    }
+    if (_defeated || !root.ActiveInHierarchy() || _body.Size() != root.ChildCount()) return;
+    _body.Draw(root.GetScene().GetTime().fixedAlpha);
 }
 
-void SnakeObj::NoteHeldNodeChanged(size_t index) {
-    if (index >= _chain.size()) return;
-    _chain[index].reload = true;
-    _bodyReload = true;
+void SnakeObj::Move() {
+    // Fraction of the gap to the segment ahead that each segment covers in this step.
+    const float k = 0.333f / (glm::length(deltaMove) + 0.21f);
+    const float t = std::clamp(k * (speed * 0.086f) / space, 0.0f, 1.0f);
+    MapRegion* region = MapRegion::Ins();
+    engine::Node& head = _head->GetNode();
+    const glm::vec3 from = head.Position();
+    head.SetPosition(from + deltaMove);
+    const glm::mat4& world = head.LocalToWorld();
+    const glm::vec2 to(world[3]);
+    // Each moved segment notes its new placement in the grid at once; the few that may have
+    // left their cells re-register after the walk, from the tail back to the head.
+    bool headRefresh = false;
+    float headRadius = 0.0f;
+    if (region) {
+        headRadius = _head->RadiusFrom(world);
+        headRefresh = !region->NotePlacement(*_head, to, headRadius) && !SnakeBody::StaysInCell(glm::vec2(from), to, headRadius);
+    }
+    _refresh.clear();
+    if (_body.Size() == GetNode().ChildCount()) {
+        _body.SetHeadAt(head.LocalPosition());
+        _body.Follow(GetNode().LocalToWorld(), t, region, _refresh);
+    } else {
+        engine::Log().error("SnakeObj.Move: '{}' has {} segments, its body {}", roleName, GetNode().ChildCount(), _body.Size());
+    }
+    for (size_t i = _refresh.size(); i-- > 0;)
+        region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *_refresh[i].segment, _refresh[i].to, _refresh[i].radius);
+    if (headRefresh) region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *_head, to, headRadius);
+}
+
+void SnakeObj::PlaceSegment(int index, glm::vec3 world) {
+    if (index < 0 || index >= SegmentCount()) return;
+    const auto i = static_cast<size_t>(index);
+    if (index == 0 || i >= _body.Size()) { // the head moves its node
+        engine::Node& n = *GetNode().Child(i);
+        n.SetPosition(world);
+        n.ResetInterpolation();
+        return;
+    }
+    const glm::vec3 local = GetNode().InverseTransformPoint(world);
+    _body.Place(i, local, _body.Turn(i));
+    if (MapRegion* region = MapRegion::Ins()) region->NoteMoved(*_body.Segment(i));
+}
+
+void SnakeObj::InsertBeforeTail(SnakeNode& segment, glm::vec2 scale) {
+    const int n = SegmentCount();
+    if (n < 3 || _body.Size() + 1 != static_cast<size_t>(n) || GetNode().Child(static_cast<size_t>(n - 2)) != &segment.GetNode()) {
+        engine::Log().error("InsertBeforeTail: the segment is not the one before the tail of '{}'", roleName);
+        return;
+    }
+    const auto at = static_cast<size_t>(n - 2);
+    // A copy turned to the angle of the one ahead as its node would give it.
+    const glm::vec2 turn = _body.Turn(at - 1);
+    const float degrees = at - 1 == 0 ? _head->GetNode().LocalEulerAngles().z : engine::Node::AngleOfTurn(turn.x, turn.y);
+    _body.InsertCopy(at, segment, GetNode().LocalToWorld(), degrees, scale);
+    BuildNodeNext(n - 3);
 }
 
 // ---------------------------------------------------------------- linking and start
@@ -338,6 +298,17 @@ void SnakeObj::OnBuild() {
     _defeated = false;
     _head = GetNode().ChildCount() > 0 ? GetNode().Child(0)->GetComponent<SnakeHead>() : nullptr;
     if (!_head) engine::Log().error("SnakeObj.OnBuild: child 0 carries no SnakeHead");
+    // The body starts where the freshly placed nodes stand.
+    _body.Clear();
+    for (int i = 0; i < SegmentCount(); ++i) {
+        SnakeNode* s = Segment(i);
+        if (!s) {
+            engine::Log().error("SnakeObj.OnBuild: segment {} carries no SnakeNode", i);
+            _body.Clear();
+            break;
+        }
+        _body.Append(*s);
+    }
     BuildNodeNext(0);
     ISnakeGame* game = Game();
     minPoint = game ? game->BuildMinPoint(*this) : nullptr;
@@ -349,18 +320,14 @@ void SnakeObj::BuildNodeNext(int from) {
     if (from < 0 || from >= n) return;
     _appliedScale = NAN; // the new segments have their own thickness until the next check
     _glowApplied = false; // and, maybe, another material
-    // The segments before `from` keep their places; the chain array is renewed from there,
-    // and so are the held states (their nodes were handed theirs before the chain changed).
-    _chain.resize(std::min(_chain.size(), static_cast<size_t>(from)));
-    _body.resize(std::min(_body.size(), static_cast<size_t>(from)));
-    for (int i = static_cast<int>(_chain.size()); i < n; ++i) {
-        SnakeNode* s = Segment(i);
-        _chain.push_back({s, s ? &s->GetNode() : nullptr, s ? s->GetNode().GetComponent<engine::SpriteRenderer>() : nullptr});
+    // The segments before `from` keep their links.
+    SnakeNode* s = Segment(from);
+    for (int i = from; s; ++i) {
+        SnakeNode* behind = Segment(i + 1);
+        s->next = behind;
+        s = behind;
     }
-    for (int i = from; i <= n - 2; ++i)
-        if (SnakeNode* s = _chain[static_cast<size_t>(i)].segment) s->next = _chain[static_cast<size_t>(i) + 1].segment;
-    if (SnakeNode* last = _chain.back().segment) last->next = nullptr;
-    if (SnakeNode* s = _chain[static_cast<size_t>(from)].segment) s->OnBuild(from);
+    if (SnakeNode* first = Segment(from)) first->OnBuild(from);
 }
 
 void SnakeObj::PlayStart() {
@@ -374,12 +341,11 @@ void SnakeObj::PlayStart() {
     if (SegmentCount() > 3)
         if (MonoPools* pools = MonoPoolSnake::Pools()) shield = MonoPoolSnake::SpawnShield(*pools, *GetNode().Child(3));
     targetAngle = engine::Random::Shared().Range(-180.0f, 180.0f);
-    engine::Node& root = GetNode();
-    for (size_t i = 0; i < root.ChildCount(); ++i) root.Child(i)->ResetInterpolation();
+    if (_head) _head->GetNode().ResetInterpolation();
+    _body.ResetBlend();
 }
 
 void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginalData& data) {
-    obj.ReleaseBody(); // the segments are copied and placed through their nodes below
     obj.ResetBots();
     if (obj.head()) ExtendNode::ClearActions(obj.head(), true);
     obj.speed = static_cast<float>(data.speed);
@@ -389,23 +355,24 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
     int n = obj.SegmentCount();
     if (n < data.count) {
         MonoPools* pools = MonoPoolSnake::Pools();
-        while (pools && n >= 2 && n < data.count) {
+        while (pools && n >= 3 && n < data.count) {
             engine::Node* src = root.Child(static_cast<size_t>(n - 2));
             engine::Node* copy = pools->Spawn(src->Name(), nullptr);
-            if (!copy) break;
+            auto* seg = copy ? copy->GetComponent<SnakeNode>() : nullptr;
+            if (!seg) {
+                if (copy) MonoPoolSnake::DeSpawn(copy);
+                break;
+            }
             copy->SetParent(&root, false);
             copy->SetSiblingIndex(n - 1); // just before the last segment
-            copy->SetPosition(src->Position());
-            copy->SetLocalEulerAngles(src->LocalEulerAngles());
-            copy->SetLocalScale(src->LocalScale());
             auto* from = src->GetComponent<engine::SpriteRenderer>();
             auto* to = copy->GetComponent<engine::SpriteRenderer>();
             if (from && to) {
                 to->color = from->color;
                 to->material = from->material;
             }
+            obj.InsertBeforeTail(*seg, obj._body.Scale(static_cast<size_t>(n - 2)));
             ++n;
-            obj.BuildNodeNext(n - 3);
         }
     } else {
         for (int i = n - 2; i >= 8; --i) {
@@ -416,13 +383,13 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
                 region->RemoveNodeFromRegion(MapRegionType::REGION_TYPE_SNAKE, *seg);
             }
             seg->DeSpawn();
+            obj._body.Erase(static_cast<size_t>(i));
         }
         obj.BuildNodeNext(0); // segment 7 must not keep pointing at a returned one
     }
     for (int i = 0; i < obj.SegmentCount(); ++i) {
-        engine::Node* seg = root.Child(static_cast<size_t>(i));
-        seg->SetPosition({head.x, head.y + data.distance * static_cast<float>(i), seg->Position().z});
-        seg->ResetInterpolation();
+        const float z = root.Child(static_cast<size_t>(i))->Position().z;
+        obj.PlaceSegment(i, {head.x, head.y + data.distance * static_cast<float>(i), z});
     }
 }
 
@@ -639,7 +606,6 @@ void SnakeObj::BeDefeated() {
         return;
     }
     _defeated = true;
-    ReleaseBody(); // the body food is laid where the segments' nodes stand
     MapRegion* region = MapRegion::Ins();
     ISnakeGame* game = Game();
     if (region) region->AddSnakeFood(*this);
@@ -665,8 +631,7 @@ void SnakeObj::BeDefeated() {
         }
     }
     _head = nullptr;
-    _chain.clear();
-    _body.clear();
+    _body.Clear();
     MonoPoolSnake::DeSpawn(&root);
     if (isCharacter && game) {
         game->CheckRevive();

@@ -7,6 +7,7 @@
 #include "engine/core/Handle.h"
 #include "match/CharacterOriginalData.h"
 #include "match/FoodId.h"
+#include "match/SnakeBody.h"
 #include "match/SnakeShield.h"
 
 #include <glm/glm.hpp>
@@ -76,48 +77,14 @@ public:
     // Segment `index` (0 = head), or nullptr.
     SnakeNode* Segment(int index) const;
     SnakeShield* Shield() const { return shield; }
-    // The segments in chain order, as last linked by BuildNodeNext (empty once defeated),
-    // with the objects the movement reads, so that it can fetch them ahead of use.
-    struct ChainLink {
-        SnakeNode* segment;
-        engine::Node* node;
-        engine::SpriteRenderer* sprite;
-        // While the body is held (below): the local position the node was last given or read
-        // at, which tells a move of the node by someone else from a stale placement.
-        mutable glm::vec3 synced{0.0f};
-        mutable bool reload = false; // the node changed since: take what changed from it
-    };
-    const std::vector<ChainLink>& Chain() const { return _chain; }
-
-    // What a fixed step moves of a body segment (chain index 1 on; the head moves its own
-    // node). While a snake moves in the grid under a plain root, its segments' placements are
-    // held here, one small record each in chain order, and their nodes get them only when they
-    // are drawn (a PrepareDraw hook) or when SyncBody is called: a step then touches the
-    // records and the grid, not the nodes. Anything else reads a segment through SnakeNode
-    // (GetPosition, GetRadius, Angles), which knows where its placement is.
-    struct BodyState {
-        glm::vec3 at{0.0f};            // local position under the root
-        glm::vec2 turn{1.0f, 0.0f};    // (cos, sin) of the heading
-        glm::vec2 prevAt{0.0f};        // the previous step's position and turn, drawn from
-        glm::vec2 prevTurn{1.0f, 0.0f};
-        glm::vec2 scale{1.0f};         // the node's local scale (x, y)
-        glm::vec2 size{0.0f};          // the sprite's local size
-        float boundsScale = 1.0f;
-        int slot = -1;                 // the segment's grid record
-    };
-    // True when segment `index` (1 on) of this chain is held, with `segment` at that place.
-    bool Holds(size_t index, const SnakeNode* segment) const {
-        return index > 0 && index < _body.size() && _chain[index].segment == segment;
-    }
-    // The held placement of segment `index`, after any change to its node was taken in.
-    const BodyState& Held(size_t index) const;
-    // The held segment's world position and heading as its node would give them.
-    glm::vec3 HeldPosition(size_t index) const;
-    glm::vec2 HeldAxes(size_t index) const; // world matrix entries m00 and m10
-    // Hands the held placements to the nodes (nothing when they have them already).
-    void SyncBody();
-    // A held segment's node was changed by someone else (its world watcher heard it).
-    void NoteHeldNodeChanged(size_t index);
+    // The segments' simulation state, in chain order (see SnakeBody).
+    const SnakeBody& Body() const { return _body; }
+    // Puts segment `index` (0 = head) at a world position at once, without a blend from
+    // before; its grid record is taken again when next read (re-register it to move cells).
+    void PlaceSegment(int index, glm::vec3 world);
+    // Takes in a segment whose node was just put under the root before the tail: it starts
+    // as a copy of the one ahead (where it stands, turned as it is), with scale `scale`.
+    void InsertBeforeTail(SnakeNode& segment, glm::vec2 scale);
     bool IsDefeated() const { return _defeated; }
 
     // --- movement (one fixed step; `now` is the caller's clock and is not needed)
@@ -205,26 +172,17 @@ private:
     int subScore = 0;
     bool _defeated = false;
 
-    friend class SnakeNode; // the walk moves the held body
-
-    // Holds the body when it can be (see BodyState), else lets it go back to the nodes; true
-    // when it is held. Called by the walk before it moves the body.
-    bool HoldBody();
-    void ReleaseBody();
-    void LoadHeld(size_t index) const;
-    // The part of a held state that changes without a move: scale, picture size, bounds scale.
-    void LoadShape(size_t index) const;
-    void TakeReloads() const;
+    // The head's move and the body's walk of one step, then the grid refreshes.
+    void Move();
+    // Hands the body to the segments' nodes (a PrepareDraw hook: only drawn scenes pay).
+    void DrawBody();
+    // The root moved: every body segment's grid record is taken again when next read.
+    void OnWorldMoved() override;
     void Awake() override;
     void OnDestroy() override;
 
-    std::vector<ChainLink> _chain;
-    // Held body states, index for index with the chain (entry 0, the head's, is unused); empty
-    // while the nodes hold the body. Mutable: reading a segment takes in a change to its node.
-    mutable std::vector<BodyState> _body;
-    mutable bool _bodyReload = false; // some link has reload set
-    bool _bodyUnsynced = false;       // the nodes are behind the held states
-    int64_t _bodyStamp = -1;          // the fixed step of the last walk (the nodes' snapshot stamp)
+    SnakeBody _body;
+    std::vector<SnakeBody::Refresh> _refresh; // the walk's segments that may have left their cells
     int _drawHook = 0;
     // Reused buffers of the per-step grid queries.
     std::vector<glm::ivec2> _cells;

@@ -23,14 +23,16 @@ void SnakeShield::Show(engine::Node& follower) {
 void SnakeShield::NodeSync() {
     engine::Node* f = _follower.Get();
     if (!f) return;
-    const glm::vec3 s = f->LocalScale();
     engine::Node& n = GetNode();
-    n.SetLocalScale({s.x, -s.y, 1.0f});
-    // A segment's own placement may be held by its snake rather than by its node.
+    // A segment's placement is its snake's, not its node's.
     if (const auto* segment = f->GetComponent<SnakeNode>()) {
+        const glm::vec3 s = segment->Scale();
+        n.SetLocalScale({s.x, -s.y, 1.0f});
         n.SetLocalEulerAngles({0.0f, 0.0f, segment->TurnAngle()});
         n.SetPosition(segment->GetPosition());
     } else {
+        const glm::vec3 s = f->LocalScale();
+        n.SetLocalScale({s.x, -s.y, 1.0f});
         n.SetLocalEulerAngles(f->LocalEulerAngles());
         n.SetPosition(f->Position());
     }

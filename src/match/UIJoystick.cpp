@@ -44,7 +44,9 @@ void UIJoystick::OnTouchDown(engine::PointerEventData& data) {
     if (!snake) return;
     glm::vec2 p;
     if (!engine::RectTransform::Of(GetNode())->ScreenPointToLocalPoint(data.position, p)) return;
-    if (data.pointerId == PointIdJoystick) {
+    if (data.pointerId == PointIdJoystick && scheme == ControlScheme::Pointer) {
+        if (steering) steering->SetSpeeding(LiveSteering::Device::Pointer, true);
+    } else if (data.pointerId == PointIdJoystick) {
         PlaceAt(circle, p);
         const glm::vec3 d = snake->direction();
         PlaceKnob(Normalised({d.x, d.y}) * KnobRadius);
@@ -58,7 +60,7 @@ void UIJoystick::OnTouchDown(engine::PointerEventData& data) {
 }
 
 void UIJoystick::OnTouchMove(engine::PointerEventData& data) {
-    if (data.pointerId != PointIdJoystick || !circle) return;
+    if (data.pointerId != PointIdJoystick || !circle || scheme == ControlScheme::Pointer) return;
     glm::vec2 p;
     if (!engine::RectTransform::Of(circle->GetNode())->ScreenPointToLocalPoint(data.position, p)) return;
     if (!(glm::length(p - preKnobX) > 1.0f)) return;
@@ -69,6 +71,7 @@ void UIJoystick::OnTouchMove(engine::PointerEventData& data) {
 }
 
 void UIJoystick::OnTouchEnd(engine::PointerEventData& data) {
+    if (data.pointerId == PointIdJoystick && steering) steering->SetSpeeding(LiveSteering::Device::Pointer, false);
     if (data.pointerId == PointIdJoystick) {
         Show(circle, false);
         if (leader) leader->SetActive(false);

@@ -2,9 +2,11 @@
 // The on-screen joystick on the match HUD's touch panel, one producer of the live steering.
 // The steering finger (pointer 0) places the ring where it touches down and steers by
 // dragging; the knob always sits on the rim, 85 units from the centre. A second finger
-// (pointer 1) speeds the snake up while down.
+// (pointer 1) speeds the snake up while down. In the Pointer scheme the panel shows no ring:
+// the first pointer (the left mouse button) speeds while down, and the cursor steers.
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvents.h"
+#include "match/ControlScheme.h"
 #include "match/LiveSteering.h"
 
 #include <glm/glm.hpp>
@@ -27,6 +29,7 @@ public:
 
     // Where the steering goes (the match controller's live controls).
     LiveSteering* steering = nullptr;
+    ControlScheme scheme = ControlScheme::Joystick;
     int PointIdJoystick = 0;
     int PointIdSpeed = 1;
     engine::Image* circle = nullptr;

@@ -152,9 +152,6 @@ void FillCatalogue(ResSnake& res, const std::filesystem::path& assetDir) {
 void InstallSounds() {
     SoundMgr::SetClipResolver([](std::string_view name) -> const engine::AudioClip* { return Sounds().Get(name).get(); });
     UIButton::SetClickSoundPlayer([](const engine::AudioClip& clip) { SoundMgr::SoundPlay2D(&clip, 1.0f, 1.0f); });
-    UIButton::SetMenuClickSource([]() -> const engine::AudioClip* {
-        return ResAssets::Instance ? ResAssets::Instance->sMenu : nullptr;
-    });
 }
 
 engine::Node* BuildCanvas(engine::Scene& scene) {

@@ -159,10 +159,14 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
     engine::RectTransform::Of(*mapNode)->anchoredPosition = {-120.0f, 120.0f};
     AddImage(*mapNode, "ui/minimap")->color = {1.0f, 1.0f, 1.0f, 0.85f};
     hud.minMap = mapNode->AddComponent<MinMap>();
+    engine::Node* mapBorder = scene.CreateNode("Border", mapNode);
+    AddImage(*mapBorder, "ui/minimap_border");
+    hud.minMap->border = engine::RectTransform::Of(*mapBorder);
 
-    // The Timing clock at the top centre.
+    // The Timing clock right under the leaderboard, centred on it: stacked in one column,
+    // the two never meet, whatever the screen's width.
     engine::Node* clock = scene.CreateNode("Timing", root);
-    Rect(*clock, {0.5f, 1.0f}, {200.0f, 64.0f}, {0.0f, -60.0f});
+    Rect(*clock, {1.0f, 1.0f}, {200.0f, 64.0f}, {-16.0f - (330.0f - 200.0f) / 2.0f, -16.0f - 340.0f - 12.0f});
     auto* atlas = clock->AddComponent<UIAtlas>();
     engine::Image* clockBg = AddImage(*clock, "ui/panel_dark");
     clockBg->type = engine::ImageType::Sliced;

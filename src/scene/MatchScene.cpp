@@ -17,6 +17,8 @@
 #include "match/SnakeCamera.h"
 #include "match/SnakeDebug.h"
 #include "match/SnakeConfig.h"
+#include "match/DesktopSteering.h"
+#include "match/UIJoystick.h"
 #include "match/SnakeGame.h"
 #include "scene/MatchTemplates.h"
 
@@ -178,6 +180,13 @@ MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& option
     game->ai = aiNode;
     game->ui = w.hud.root;
     game->joystick = w.hud.joystick;
+    // The computer's schemes beside the joystick, on its panel (shown with the HUD).
+    if (w.hud.joystick) {
+        auto* desktop = w.hud.joystick->GetNode().AddComponent<DesktopSteering>();
+        desktop->game = game;
+        desktop->joystick = w.hud.joystick;
+        game->Live().SetProducer(desktop);
+    }
     game->bottles = w.hud.bottles;
     game->minMap = w.hud.minMap;
     game->flyScore = w.hud.flyScore;

@@ -74,6 +74,11 @@ public:
         if (!ResSnake::Ins) return;
         SoundMgr::SoundPlay(bottle ? ResSnake::Ins->sFoodBottle : ResSnake::Ins->sFoodCandy, 1.0f, 1.0f);
     }
+    std::optional<SkinChoices> GetSkinChoices() const override {
+        if (!ResSnake::Ins) return std::nullopt;
+        return SkinChoices{static_cast<int>(ResSnake::Ins->eyes.size()), static_cast<int>(ResSnake::Ins->mouths.size()),
+                           static_cast<int>(ResSnake::Ins->colors.size())};
+    }
 };
 
 } // namespace
@@ -106,7 +111,7 @@ void MatchTemplates::Register(engine::Scene& scene) {
     });
 
     scene.RegisterTemplate("Skin1", [](engine::Node& root) {
-        root.SetInterpolated(true, engine::Node::Snapshots::ByOwner); // the snake's walk steps it
+        // Not interpolated: its snake's body draws it blended (SnakeBody::Draw).
         root.SetLocalScale(SnakeConfig::OriginalScale);
         AddSprite(root, Picture("snake/segment", 256, 256), SnakeNode::HeadSort - 1);
         root.AddComponent<SnakeNode>();

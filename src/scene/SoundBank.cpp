@@ -4,6 +4,7 @@
 #include "engine/audio/SynthScore.h"
 #include "engine/core/Log.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Arvella {
@@ -101,84 +102,64 @@ void AddArpeggio(SynthScore& score, int instrument, const std::vector<Chord>& ch
     }
 }
 
+SynthScore Score(double tempoBpm, double lengthBeats, uint32_t seed) {
+    SynthScore score;
+    score.tempoBpm = tempoBpm;
+    score.lengthBeats = lengthBeats;
+    score.seed = seed;
+    return score;
+}
+
+// A looping piece of whole 4/4 bars.
+SynthScore Piece(double tempoBpm, int bars, uint32_t seed) { return Score(tempoBpm, bars * kBar, seed); }
+
 // ---- instruments -------------------------------------------------------------------
 
 SynthInstrument Kick(float gain) {
-    SynthInstrument k;
-    k.name = "kick";
-    k.wave = SynthWave::Sine;
-    k.wave2 = SynthWave::Triangle;
-    k.wave2Mix = 0.15f;
-    k.attack = 0.001f;
-    k.decay = 0.32f;
-    k.sustain = 0.0f;
-    k.release = 0.05f;
-    k.pitchSweepSemitones = 26.0f;
-    k.pitchSweepTime = 0.028f;
-    k.gain = gain;
-    return k;
+    return SynthInstrument{
+        .name = "kick",
+        .wave = SynthWave::Sine, .wave2 = SynthWave::Triangle, .wave2Mix = 0.15f,
+        .attack = 0.001f, .decay = 0.32f, .sustain = 0.0f, .release = 0.05f,
+        .pitchSweepSemitones = 26.0f, .pitchSweepTime = 0.028f,
+        .gain = gain,
+    };
 }
 
 SynthInstrument Snare(float gain, float decay) {
-    SynthInstrument s;
-    s.name = "snare";
-    s.wave = SynthWave::Triangle;
-    s.waveMix = 0.55f;
-    s.noiseMix = 0.9f;
-    s.attack = 0.001f;
-    s.decay = decay;
-    s.sustain = 0.0f;
-    s.release = 0.05f;
-    s.pitchSweepSemitones = 7.0f;
-    s.pitchSweepTime = 0.015f;
-    s.lowPassHz = 6500.0f;
-    s.highPassHz = 350.0f;
-    s.gain = gain;
-    s.reverbSend = 0.35f;
-    return s;
+    return SynthInstrument{
+        .name = "snare",
+        .wave = SynthWave::Triangle, .waveMix = 0.55f, .noiseMix = 0.9f,
+        .attack = 0.001f, .decay = decay, .sustain = 0.0f, .release = 0.05f,
+        .lowPassHz = 6500.0f, .highPassHz = 350.0f,
+        .pitchSweepSemitones = 7.0f, .pitchSweepTime = 0.015f,
+        .gain = gain, .reverbSend = 0.35f,
+    };
 }
 
 SynthInstrument Hat(float gain, float decay, float pan) {
-    SynthInstrument h;
-    h.name = "hat";
-    h.wave = SynthWave::Noise;
-    h.attack = 0.001f;
-    h.decay = decay;
-    h.sustain = 0.0f;
-    h.release = 0.03f;
-    h.highPassHz = 7000.0f;
-    h.lowPassHz = 14000.0f;
-    h.gain = gain;
-    h.pan = pan;
-    h.reverbSend = 0.1f;
-    return h;
+    return SynthInstrument{
+        .name = "hat",
+        .wave = SynthWave::Noise,
+        .attack = 0.001f, .decay = decay, .sustain = 0.0f, .release = 0.03f,
+        .lowPassHz = 14000.0f, .highPassHz = 7000.0f,
+        .gain = gain, .pan = pan, .reverbSend = 0.1f,
+    };
 }
 
 SynthInstrument Pad(float gain, float cutoff) {
-    SynthInstrument p;
-    p.name = "pad";
-    p.wave = SynthWave::Saw;
-    p.wave2 = SynthWave::Saw;
-    p.wave2Mix = 1.0f;
-    p.wave2Cents = 9.0f;
-    p.attack = 0.35f;
-    p.decay = 0.8f;
-    p.sustain = 0.75f;
-    p.release = 0.7f;
-    p.lowPassHz = cutoff;
-    p.lowPassTwoPole = true;
-    p.gain = gain;
-    p.reverbSend = 0.5f;
-    return p;
+    return SynthInstrument{
+        .name = "pad",
+        .wave = SynthWave::Saw, .wave2 = SynthWave::Saw, .wave2Mix = 1.0f, .wave2Cents = 9.0f,
+        .attack = 0.35f, .decay = 0.8f, .sustain = 0.75f, .release = 0.7f,
+        .lowPassHz = cutoff, .lowPassTwoPole = true,
+        .gain = gain, .reverbSend = 0.5f,
+    };
 }
 
 // ---- MusicHall: F major, easy-going ----------------------------------------------
 
 engine::AudioClip BuildMusicHall() {
-    SynthScore score;
-    score.tempoBpm = 104.0;
-    score.lengthBeats = 16 * kBar;
-    score.seed = 11;
+    SynthScore score = Piece(104.0, 16, 11);
 
     const std::vector<Chord> chords = {
         {"F2", "F3+A3+C4"},  {"D2", "F3+A3+D4"},  {"Bb1", "F3+Bb3+D4"}, {"C2", "E3+G3+C4"},
@@ -187,68 +168,40 @@ engine::AudioClip BuildMusicHall() {
         {"G1", "G3+Bb3+D4"}, {"C2", "E3+G3+C4"},  {"F2", "F3+A3+C4"},  {"C2", "E3+G3+Bb3"},
     };
 
-    SynthInstrument lead;
-    lead.name = "lead";
-    lead.wave = SynthWave::Triangle;
-    lead.wave2 = SynthWave::Square;
-    lead.wave2Mix = 0.22f;
-    lead.attack = 0.012f;
-    lead.decay = 0.35f;
-    lead.sustain = 0.6f;
-    lead.release = 0.16f;
-    lead.lowPassHz = 1800.0f;
-    lead.lowPassEnvHz = 1800.0f;
-    lead.vibratoHz = 5.2f;
-    lead.vibratoCents = 14.0f;
-    lead.vibratoDelay = 0.22f;
-    lead.gain = 0.30f;
-    lead.pan = 0.05f;
-    lead.reverbSend = 0.35f;
+    const SynthInstrument lead{
+        .name = "lead",
+        .wave = SynthWave::Triangle, .wave2 = SynthWave::Square, .wave2Mix = 0.22f,
+        .attack = 0.012f, .decay = 0.35f, .sustain = 0.6f, .release = 0.16f,
+        .lowPassHz = 1800.0f, .lowPassEnvHz = 1800.0f,
+        .vibratoHz = 5.2f, .vibratoCents = 14.0f, .vibratoDelay = 0.22f,
+        .gain = 0.30f, .pan = 0.05f, .reverbSend = 0.35f,
+    };
     const int iLead = score.AddInstrument(lead);
 
-    SynthInstrument bell;
-    bell.name = "bell";
-    bell.wave = SynthWave::Sine;
-    bell.wave2 = SynthWave::Sine;
-    bell.wave2Mix = 0.25f;
-    bell.wave2Semitones = 19.0f;
-    bell.attack = 0.002f;
-    bell.decay = 0.7f;
-    bell.sustain = 0.0f;
-    bell.release = 0.3f;
-    bell.gain = 0.11f;
-    bell.pan = 0.35f;
-    bell.reverbSend = 0.5f;
+    const SynthInstrument bell{
+        .name = "bell",
+        .wave = SynthWave::Sine, .wave2 = SynthWave::Sine, .wave2Mix = 0.25f, .wave2Semitones = 19.0f,
+        .attack = 0.002f, .decay = 0.7f, .sustain = 0.0f, .release = 0.3f,
+        .gain = 0.11f, .pan = 0.35f, .reverbSend = 0.5f,
+    };
     const int iBell = score.AddInstrument(bell);
 
-    SynthInstrument mallet;
-    mallet.name = "mallet";
-    mallet.wave = SynthWave::Triangle;
-    mallet.wave2 = SynthWave::Sine;
-    mallet.wave2Mix = 0.4f;
-    mallet.wave2Semitones = 12.0f;
-    mallet.attack = 0.002f;
-    mallet.decay = 0.28f;
-    mallet.sustain = 0.0f;
-    mallet.release = 0.1f;
-    mallet.lowPassHz = 2600.0f;
-    mallet.gain = 0.13f;
-    mallet.pan = -0.4f;
-    mallet.reverbSend = 0.3f;
+    const SynthInstrument mallet{
+        .name = "mallet",
+        .wave = SynthWave::Triangle, .wave2 = SynthWave::Sine, .wave2Mix = 0.4f, .wave2Semitones = 12.0f,
+        .attack = 0.002f, .decay = 0.28f, .sustain = 0.0f, .release = 0.1f,
+        .lowPassHz = 2600.0f,
+        .gain = 0.13f, .pan = -0.4f, .reverbSend = 0.3f,
+    };
     const int iMallet = score.AddInstrument(mallet);
 
-    SynthInstrument bass;
-    bass.name = "bass";
-    bass.wave = SynthWave::Triangle;
-    bass.wave2 = SynthWave::Saw;
-    bass.wave2Mix = 0.35f;
-    bass.attack = 0.004f;
-    bass.decay = 0.3f;
-    bass.sustain = 0.55f;
-    bass.release = 0.07f;
-    bass.lowPassHz = 520.0f;
-    bass.lowPassEnvHz = 700.0f;
-    bass.gain = 0.55f;
+    const SynthInstrument bass{
+        .name = "bass",
+        .wave = SynthWave::Triangle, .wave2 = SynthWave::Saw, .wave2Mix = 0.35f,
+        .attack = 0.004f, .decay = 0.3f, .sustain = 0.55f, .release = 0.07f,
+        .lowPassHz = 520.0f, .lowPassEnvHz = 700.0f,
+        .gain = 0.55f,
+    };
     const int iBass = score.AddInstrument(bass);
 
     const int iPad = score.AddInstrument(Pad(0.045f, 1100.0f));
@@ -289,21 +242,14 @@ engine::AudioClip BuildMusicHall() {
         score.AddSteps(iHat, at, 0.25, fill ? "x.o.x.o.x.o....." : "x.o.x.o.x.o.x.oo", 80);
     }
 
-    SynthMix mix;
-    mix.loop = true;
-    mix.levelDb = -13.0f;
-    mix.reverbWet = 0.35f;
-    mix.reverbRoom = 0.55f;
+    const SynthMix mix{.loop = true, .levelDb = -13.0f, .reverbWet = 0.35f, .reverbRoom = 0.55f};
     return engine::SynthRenderer().Render(std::string(SoundBank::kMusicHall), score, mix);
 }
 
 // ---- MusicRoom: A minor, driving arcade ------------------------------------------
 
 engine::AudioClip BuildMusicRoom() {
-    SynthScore score;
-    score.tempoBpm = 140.0;
-    score.lengthBeats = 16 * kBar;
-    score.seed = 23;
+    SynthScore score = Piece(140.0, 16, 23);
 
     const std::vector<Chord> chords = {
         {"A1", "A3+C4+E4"}, {"F1", "A3+C4+F4"}, {"C2", "G3+C4+E4"}, {"G1", "G3+B3+D4"},
@@ -312,56 +258,32 @@ engine::AudioClip BuildMusicRoom() {
         {"F1", "A3+C4+F4"}, {"G1", "G3+B3+D4"}, {"A1", "A3+C4+E4"}, {"E2", "G#3+B3+E4"},
     };
 
-    SynthInstrument lead;
-    lead.name = "lead";
-    lead.wave = SynthWave::Square;
-    lead.pulseWidth = 0.5f;
-    lead.wave2 = SynthWave::Saw;
-    lead.wave2Mix = 0.35f;
-    lead.wave2Cents = 8.0f;
-    lead.attack = 0.004f;
-    lead.decay = 0.18f;
-    lead.sustain = 0.65f;
-    lead.release = 0.08f;
-    lead.lowPassHz = 2600.0f;
-    lead.lowPassEnvHz = 2600.0f;
-    lead.vibratoHz = 6.0f;
-    lead.vibratoCents = 14.0f;
-    lead.vibratoDelay = 0.16f;
-    lead.gain = 0.16f;
-    lead.reverbSend = 0.25f;
+    const SynthInstrument lead{
+        .name = "lead",
+        .wave = SynthWave::Square, .pulseWidth = 0.5f, .wave2 = SynthWave::Saw, .wave2Mix = 0.35f, .wave2Cents = 8.0f,
+        .attack = 0.004f, .decay = 0.18f, .sustain = 0.65f, .release = 0.08f,
+        .lowPassHz = 2600.0f, .lowPassEnvHz = 2600.0f,
+        .vibratoHz = 6.0f, .vibratoCents = 14.0f, .vibratoDelay = 0.16f,
+        .gain = 0.16f, .reverbSend = 0.25f,
+    };
     const int iLead = score.AddInstrument(lead);
 
-    SynthInstrument arp;
-    arp.name = "arp";
-    arp.wave = SynthWave::Square;
-    arp.pulseWidth = 0.25f;
-    arp.attack = 0.002f;
-    arp.decay = 0.1f;
-    arp.sustain = 0.0f;
-    arp.release = 0.05f;
-    arp.lowPassHz = 2200.0f;
-    arp.lowPassEnvHz = 2500.0f;
-    arp.gain = 0.085f;
-    arp.pan = 0.35f;
-    arp.panSweep = 0.0f;
-    arp.reverbSend = 0.3f;
+    const SynthInstrument arp{
+        .name = "arp",
+        .wave = SynthWave::Square, .pulseWidth = 0.25f,
+        .attack = 0.002f, .decay = 0.1f, .sustain = 0.0f, .release = 0.05f,
+        .lowPassHz = 2200.0f, .lowPassEnvHz = 2500.0f,
+        .gain = 0.085f, .pan = 0.35f, .panSweep = 0.0f, .reverbSend = 0.3f,
+    };
     const int iArp = score.AddInstrument(arp);
 
-    SynthInstrument bass;
-    bass.name = "bass";
-    bass.wave = SynthWave::Saw;
-    bass.wave2 = SynthWave::Square;
-    bass.wave2Mix = 0.4f;
-    bass.wave2Semitones = -12.0f;
-    bass.attack = 0.003f;
-    bass.decay = 0.16f;
-    bass.sustain = 0.45f;
-    bass.release = 0.05f;
-    bass.lowPassHz = 380.0f;
-    bass.lowPassEnvHz = 1600.0f;
-    bass.lowPassTwoPole = true;
-    bass.gain = 0.6f;
+    const SynthInstrument bass{
+        .name = "bass",
+        .wave = SynthWave::Saw, .wave2 = SynthWave::Square, .wave2Mix = 0.4f, .wave2Semitones = -12.0f,
+        .attack = 0.003f, .decay = 0.16f, .sustain = 0.45f, .release = 0.05f,
+        .lowPassHz = 380.0f, .lowPassEnvHz = 1600.0f, .lowPassTwoPole = true,
+        .gain = 0.6f,
+    };
     const int iBass = score.AddInstrument(bass);
 
     const int iPad = score.AddInstrument(Pad(0.035f, 1500.0f));
@@ -413,50 +335,31 @@ engine::AudioClip BuildMusicRoom() {
         if (b == 0 || b == 8) score.AddNote({80, at, 1.0, 1.0f, iCrash, 0.0f});
     }
 
-    SynthMix mix;
-    mix.loop = true;
-    mix.levelDb = -12.0f;
-    mix.reverbWet = 0.28f;
-    mix.reverbRoom = 0.45f;
+    const SynthMix mix{.loop = true, .levelDb = -12.0f, .reverbWet = 0.28f, .reverbRoom = 0.45f};
     return engine::SynthRenderer().Render(std::string(SoundBank::kMusicRoom), score, mix);
 }
 
 // ---- effects: one beat is one second --------------------------------------------
 
 SynthScore EffectScore(double seconds) {
-    SynthScore score;
-    score.tempoBpm = 60.0;
-    score.lengthBeats = seconds;
-    score.seed = 7;
-    return score;
+    return Score(60.0, seconds, 7);
 }
 
 SynthMix EffectMix(float peakDb, float reverbWet) {
-    SynthMix mix;
-    mix.level = SynthMix::Level::Peak;
-    mix.levelDb = peakDb;
-    mix.ceilingDb = -1.0f;
-    mix.reverbWet = reverbWet;
-    mix.reverbRoom = 0.3f;
-    return mix;
+    return SynthMix{.level = SynthMix::Level::Peak, .levelDb = peakDb, .ceilingDb = -1.0f, .reverbWet = reverbWet,
+                    .reverbRoom = 0.3f};
 }
 
 engine::AudioClip BuildFoodCandy() {
     SynthScore score = EffectScore(0.11);
     // A round "bloop": a sine gliding up into the note, gone in a tenth of a second.
-    SynthInstrument pop;
-    pop.name = "pop";
-    pop.wave = SynthWave::Sine;
-    pop.wave2 = SynthWave::Triangle;
-    pop.wave2Mix = 0.12f;
-    pop.wave2Semitones = 12.0f;
-    pop.attack = 0.003f;
-    pop.decay = 0.085f;
-    pop.sustain = 0.0f;
-    pop.release = 0.02f;
-    pop.pitchSweepSemitones = -9.0f;
-    pop.pitchSweepTime = 0.018f;
-    pop.gain = 0.8f;
+    const SynthInstrument pop{
+        .name = "pop",
+        .wave = SynthWave::Sine, .wave2 = SynthWave::Triangle, .wave2Mix = 0.12f, .wave2Semitones = 12.0f,
+        .attack = 0.003f, .decay = 0.085f, .sustain = 0.0f, .release = 0.02f,
+        .pitchSweepSemitones = -9.0f, .pitchSweepTime = 0.018f,
+        .gain = 0.8f,
+    };
     int i = score.AddInstrument(pop);
     score.AddNote({SynthScore::NoteNumber("E5"), 0.0, 0.1, 1.0f, i, 0.0f});
     return engine::SynthRenderer().Render(std::string(SoundBank::kFoodCandy), score, EffectMix(-5.0f, 0.0f));
@@ -464,31 +367,21 @@ engine::AudioClip BuildFoodCandy() {
 
 engine::AudioClip BuildFoodBottle() {
     SynthScore score = EffectScore(0.45);
-    SynthInstrument chime;
-    chime.name = "chime";
-    chime.wave = SynthWave::Sine;
-    chime.wave2 = SynthWave::Sine;
-    chime.wave2Mix = 0.3f;
-    chime.wave2Semitones = 19.0f;
-    chime.attack = 0.002f;
-    chime.decay = 0.22f;
-    chime.sustain = 0.0f;
-    chime.release = 0.05f;
-    chime.gain = 0.5f;
-    chime.reverbSend = 0.3f;
+    const SynthInstrument chime{
+        .name = "chime",
+        .wave = SynthWave::Sine, .wave2 = SynthWave::Sine, .wave2Mix = 0.3f, .wave2Semitones = 19.0f,
+        .attack = 0.002f, .decay = 0.22f, .sustain = 0.0f, .release = 0.05f,
+        .gain = 0.5f, .reverbSend = 0.3f,
+    };
     int iChime = score.AddInstrument(chime);
 
-    SynthInstrument sparkle;
-    sparkle.name = "sparkle";
-    sparkle.wave = SynthWave::Noise;
-    sparkle.attack = 0.04f;
-    sparkle.decay = 0.28f;
-    sparkle.sustain = 0.0f;
-    sparkle.release = 0.05f;
-    sparkle.highPassHz = 8000.0f;
-    sparkle.gain = 0.12f;
-    sparkle.pan = -0.3f;
-    sparkle.panSweep = 0.6f;
+    const SynthInstrument sparkle{
+        .name = "sparkle",
+        .wave = SynthWave::Noise,
+        .attack = 0.04f, .decay = 0.28f, .sustain = 0.0f, .release = 0.05f,
+        .highPassHz = 8000.0f,
+        .gain = 0.12f, .pan = -0.3f, .panSweep = 0.6f,
+    };
     int iSparkle = score.AddInstrument(sparkle);
 
     // A quick rising major arpeggio, alternating sides.
@@ -504,27 +397,22 @@ engine::AudioClip BuildFoodBottle() {
 
 engine::AudioClip BuildMenuClick() {
     SynthScore score = EffectScore(0.05);
-    SynthInstrument tick;
-    tick.name = "tick";
-    tick.wave = SynthWave::Sine;
-    tick.attack = 0.0005f;
-    tick.decay = 0.03f;
-    tick.sustain = 0.0f;
-    tick.release = 0.01f;
-    tick.pitchSweepSemitones = 12.0f;
-    tick.pitchSweepTime = 0.004f;
-    tick.gain = 0.7f;
+    const SynthInstrument tick{
+        .name = "tick",
+        .wave = SynthWave::Sine,
+        .attack = 0.0005f, .decay = 0.03f, .sustain = 0.0f, .release = 0.01f,
+        .pitchSweepSemitones = 12.0f, .pitchSweepTime = 0.004f,
+        .gain = 0.7f,
+    };
     int iTick = score.AddInstrument(tick);
 
-    SynthInstrument click;
-    click.name = "click";
-    click.wave = SynthWave::Noise;
-    click.attack = 0.0003f;
-    click.decay = 0.012f;
-    click.sustain = 0.0f;
-    click.release = 0.005f;
-    click.highPassHz = 3000.0f;
-    click.gain = 0.35f;
+    const SynthInstrument click{
+        .name = "click",
+        .wave = SynthWave::Noise,
+        .attack = 0.0003f, .decay = 0.012f, .sustain = 0.0f, .release = 0.005f,
+        .highPassHz = 3000.0f,
+        .gain = 0.35f,
+    };
     int iClick = score.AddInstrument(click);
 
     score.AddNote({SynthScore::NoteNumber("B6"), 0.0, 0.02, 1.0f, iTick, 0.0f});
@@ -535,21 +423,13 @@ engine::AudioClip BuildMenuClick() {
 engine::AudioClip BuildTransition() {
     SynthScore score = EffectScore(0.45);
     // Noise whose filter opens and closes with the swell, drifting left to right.
-    SynthInstrument whoosh;
-    whoosh.name = "whoosh";
-    whoosh.wave = SynthWave::Noise;
-    whoosh.attack = 0.2f;
-    whoosh.decay = 0.22f;
-    whoosh.sustain = 0.0f;
-    whoosh.release = 0.05f;
-    whoosh.lowPassHz = 250.0f;
-    whoosh.lowPassEnvHz = 3200.0f;
-    whoosh.lowPassTwoPole = true;
-    whoosh.highPassHz = 120.0f;
-    whoosh.gain = 0.8f;
-    whoosh.pan = -0.5f;
-    whoosh.panSweep = 1.0f;
-    whoosh.reverbSend = 0.2f;
+    const SynthInstrument whoosh{
+        .name = "whoosh",
+        .wave = SynthWave::Noise,
+        .attack = 0.2f, .decay = 0.22f, .sustain = 0.0f, .release = 0.05f,
+        .lowPassHz = 250.0f, .lowPassEnvHz = 3200.0f, .lowPassTwoPole = true, .highPassHz = 120.0f,
+        .gain = 0.8f, .pan = -0.5f, .panSweep = 1.0f, .reverbSend = 0.2f,
+    };
     int i = score.AddInstrument(whoosh);
     score.AddNote({60, 0.0, 0.4, 1.0f, i, 0.0f});
     return engine::SynthRenderer().Render(std::string(SoundBank::kTransition), score, EffectMix(-6.0f, 0.25f));

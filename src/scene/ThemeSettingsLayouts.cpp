@@ -18,7 +18,7 @@
 #include "frontend/TaskDlg.h"
 #include "frontend/ThemeBotItem.h"
 #include "frontend/UITheme.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <fmt/format.h>
 
@@ -441,13 +441,13 @@ void BuildSetting(Node& root) {
             if (SettingDlg* d = self.Get()) (d->*fn)(on);
         };
     };
-    DialogPanel(root, {640.0f, 820.0f}, "Settings", [self] {
+    DialogPanel(root, {640.0f, 940.0f}, "Settings", [self] {
         if (SettingDlg* d = self.Get()) d->OnBtnClose();
     });
 
     engine::ToggleGroup* tabs = MakeGroup(root, "TabGroup", false);
     Node* tabBar = NewNode(root, "Tabs");
-    Centre(*tabBar, {600.0f, 70.0f}, {0.0f, 262.0f});
+    Centre(*tabBar, {600.0f, 70.0f}, {0.0f, 322.0f});
     dlg->tg1 = MakeTab(*tabBar, "ToggleOptions", "Options", {186.0f, 66.0f}, {-194.0f, 0.0f}, tabs);
     dlg->tg2 = MakeTab(*tabBar, "ToggleArena", "Arena", {186.0f, 66.0f}, {0.0f, 0.0f}, tabs);
     dlg->tg3 = MakeTab(*tabBar, "ToggleFood", "Food", {186.0f, 66.0f}, {194.0f, 0.0f}, tabs);
@@ -456,7 +456,7 @@ void BuildSetting(Node& root) {
 
     auto page = [&](const std::string& name) {
         Node* node = NewNode(root, name);
-        Centre(*node, {600.0f, 640.0f}, {0.0f, -100.0f});
+        Centre(*node, {600.0f, 640.0f}, {0.0f, -40.0f});
         return node;
     };
     dlg->page1 = page("Page1");
@@ -482,6 +482,18 @@ void BuildSetting(Node& root) {
         tg->AddValueChangedListener(call(&SettingDlg::OnToggleSet));
         dlg->*o.field = tg;
         y -= 112.0f;
+    }
+    // The match's control scheme: the button shows the scheme and switches to the next.
+    {
+        Node* row = NewNode(*dlg->page1, "RowControls");
+        Centre(*row, {540.0f, 96.0f}, {0.0f, y});
+        AddImage(*row, "ui/panel", true)->color = {0.97f, 0.93f, 0.86f, 1.0f};
+        Label(*row, "TxtLabel", "Controls", 32.0f, {280.0f, 50.0f}, {-96.0f, 0.0f}, SettingDlg::colorY,
+              TextAnchor::MiddleLeft, true);
+        dlg->btnControls = MakeButton(*row, "BtnControls", "ui/button_green", {220.0f, 70.0f}, {140.0f, 0.0f}, "Pointer",
+                                      28.0f, [self] {
+                                          if (SettingDlg* d = self.Get()) d->OnBtnControls();
+                                      });
     }
 
     // Arena backgrounds: each toggle shows the picture, its first child is the mark.

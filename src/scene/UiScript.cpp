@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawnPlacement.h"
@@ -12,6 +13,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputInjector.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "frontend/UIHome.h"
@@ -52,6 +54,8 @@ constexpr Verb Verbs[] = {
     {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false}, {"repeat", true, false},
     {"end", false, false},   {"clock", true, false},  {"timezone", true, false}, {"rate", true, false},
     {"where", true, false},
+    {"mouse", true, true},   {"button", true, true},  {"key", true, true},      {"type", true, false},
+    {"pad", true, false},    {"focus", true, false},  {"minimise", false, false}, {"restore", false, false},
 };
 
 std::string Trim(const std::string& s) {
@@ -210,8 +214,8 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
     return true;
 }
 
-UiScript::UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot)
-    : _scene(scene), _out(out), _shot(std::move(shot)) {}
+UiScript::UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot, engine::InputInjector* input)
+    : _scene(scene), _out(out), _shot(std::move(shot)), _input(input) {}
 
 void UiScript::Step() { _scene.Frame(_frameSeconds); }
 
@@ -284,6 +288,9 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
     if (c.verb == "clock" || c.verb == "timezone") return SetClock(c, error);
     if (c.verb == "rate") return Rate(c, error);
     if (c.verb == "where") return Where(c, error);
+    if (c.verb == "mouse" || c.verb == "button" || c.verb == "key" || c.verb == "type" || c.verb == "pad" ||
+        c.verb == "focus" || c.verb == "minimise" || c.verb == "restore")
+        return Device(c, error);
     if (c.verb == "protect") {
         SnakeGame* game = SnakeGame::Ins();
         if (!game || !game->character) {
@@ -391,6 +398,92 @@ bool UiScript::Speed(const Command& c, std::string& error) {
     }
     Step();
     return true;
+}
+
+bool UiScript::Device(const Command& c, std::string& error) {
+    if (!_input) {
+        error = "no device input in this run";
+        return false;
+    }
+    engine::InputInjector& in = *_input;
+    using W = engine::InputInjector::WindowChange;
+    // "down", "up" or "tap" (down, a frame, up): runs `press` and the frames.
+    auto pressed = [this, &error](const std::string& how, const std::function<bool(bool)>& press) {
+        if (how == "down" || how == "up") {
+            if (!press(how == "down")) return false;
+            Step();
+            return true;
+        }
+        if (how == "tap") {
+            if (!press(true)) return false;
+            Step();
+            if (!press(false)) return false;
+            Step();
+            return true;
+        }
+        error = "wants down, up or tap, not \"" + how + "\"";
+        return false;
+    };
+    auto framed = [this](bool ok) {
+        if (ok) Step();
+        return ok;
+    };
+    if (c.verb == "mouse") {
+        double x = 0.0, y = 0.0;
+        if (!ParseNumber(c.path, x) || !ParseNumber(c.rest, y)) {
+            error = "wants X Y in pixels";
+            return false;
+        }
+        return framed(in.MouseMove({static_cast<float>(x), static_cast<float>(y)}, error));
+    }
+    if (c.verb == "button") {
+        if (c.path != "left" && c.path != "right") {
+            error = "wants left or right";
+            return false;
+        }
+        const bool left = c.path == "left";
+        return pressed(c.rest, [&](bool down) { return in.MouseButton(left, down, error); });
+    }
+    if (c.verb == "key") {
+        const std::string name = c.path;
+        return pressed(c.rest, [&](bool down) { return in.Key(name, down, error); });
+    }
+    if (c.verb == "type") {
+        const std::string text = c.rest.empty() ? c.path : c.path + " " + c.rest;
+        return framed(in.Text(text, error));
+    }
+    if (c.verb == "focus") {
+        if (c.path != "lost" && c.path != "gained") {
+            error = "wants lost or gained";
+            return false;
+        }
+        return framed(in.Window(c.path == "lost" ? W::FocusLost : W::FocusGained, error));
+    }
+    if (c.verb == "minimise") return framed(in.Window(W::Minimised, error));
+    if (c.verb == "restore") return framed(in.Window(W::Restored, error));
+    // pad ...
+    std::istringstream words(c.rest);
+    std::vector<std::string> args;
+    for (std::string w; words >> w;) args.push_back(w);
+    if (c.path == "connect" && args.empty()) return framed(in.PadConnect(error));
+    if (c.path == "disconnect" && args.empty()) return framed(in.PadDisconnect(error));
+    if (c.path == "stick" && (args.size() == 1 || args.size() == 2)) {
+        double deg = 0.0, mag = 1.0;
+        if (!ParseNumber(args[0], deg) || (args.size() == 2 && (!ParseNumber(args[1], mag) || mag < 0.0 || mag > 1.0))) {
+            error = "wants DEGREES [MAGNITUDE 0..1]";
+            return false;
+        }
+        // Heading h moves along (sin h, cos h) on the screen (y down): 0 down, 90 right.
+        const double r = deg * 3.14159265358979323846 / 180.0;
+        const glm::vec2 stick{static_cast<float>(mag * std::sin(r)), static_cast<float>(mag * std::cos(r))};
+        return framed(in.PadStick(stick, error));
+    }
+    if (c.path == "button" && args.size() == 2) {
+        const std::string name = args[0];
+        return pressed(args[1], [&](bool down) { return in.PadButton(name, down, error); });
+    }
+    error = "wants connect, disconnect, stick DEGREES [MAGNITUDE] or button NAME down|up|tap";
+    return false;
 }
 
 bool UiScript::Expect(const Command& c, std::string& error) {
@@ -575,6 +668,9 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
     const std::filesystem::path assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     if (!lib.Has("ui/panel")) lib.Load(assets);
 
+    // A scripted run stands in for a phone: its taps and the joystick are fingers.
+    const bool touchBefore = engine::Device::HasTouchScreen();
+    engine::Device::SetTouchScreen(true);
     int result = 0;
     {
         engine::Scene scene;
@@ -591,7 +687,8 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         // The first command starts on a clear screen, the splash faded out and gone.
         auto splashUp = [&scene] { return scene.FindPath("HostOverlay/HostSplash") != nullptr; };
         for (int i = 0; i < 250 && splashUp(); ++i) scene.Frame(FrameSeconds);
-        UiScript runner(scene, out, options.shot);
+        std::unique_ptr<engine::InputInjector> input = options.input ? options.input(scene) : nullptr;
+        UiScript runner(scene, out, options.shot, input.get());
         if (!runner.Run(commands, error)) {
             err << options.script.string() << ":" << error << "\n";
             result = 1;
@@ -599,6 +696,7 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
             out << "the game asked to exit\n";
         }
     }
+    engine::Device::SetTouchScreen(touchBefore);
     engine::PreferenceStore::SetCurrent(std::move(previousStore));
     engine::Clock::SetCurrent(std::move(previousClock));
     return result;

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+class InputInjector;
 class Node;
 class Scene;
 } // namespace engine
@@ -30,6 +32,8 @@ public:
 
     // Renders the scene to a PNG file; false when that failed.
     using ShotFn = std::function<bool(engine::Scene& scene, const std::filesystem::path& file)>;
+    // Makes the device input of the mouse, key, pad and window commands for a built scene.
+    using InputFn = std::function<std::unique_ptr<engine::InputInjector>(engine::Scene& scene)>;
 
     // The most commands a script may hold once its repeat blocks are expanded.
     static constexpr size_t MaxExpandedCommands = 1000000;
@@ -39,7 +43,7 @@ public:
     // repeat blocks. Blank lines and lines starting with '#' are skipped.
     static bool Parse(const std::string& text, std::vector<Command>& out, std::string& error);
 
-    UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot = nullptr);
+    UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot = nullptr, engine::InputInjector* input = nullptr);
 
     // Runs the commands in order; stops at the first failure with `error` naming the line.
     bool Run(const std::vector<Command>& commands, std::string& error);
@@ -65,6 +69,7 @@ public:
         uint64_t seed = 1;
         int osVersion = 34;
         ShotFn shot;
+        InputFn input;
     };
     // 0 when the script passed, 1 when it failed, 2 when it could not be read.
     static int RunFile(const RunOptions& options, std::ostream& out, std::ostream& err);
@@ -82,10 +87,13 @@ private:
     bool Where(const Command& c, std::string& error);
     // One frame of the current length.
     void Step();
+    // mouse, button, key, type, pad, focus, minimise, restore.
+    bool Device(const Command& c, std::string& error);
 
     engine::Scene& _scene;
     std::ostream& _out;
     ShotFn _shot;
+    engine::InputInjector* _input = nullptr;
     bool _steering = false;
     float _steerX = 0.0f, _steerY = 0.0f;
     bool _speeding = false;

@@ -154,7 +154,7 @@ TEST_F(MapRegionTest, IndexStaysConsistentThroughMovesRefreshesAndRemovals) {
     ExpectConsistent(foods, segs);
 
     for (SnakeNode* seg : segs) {
-        seg->GetNode().SetPosition({rnd.Range(-60.0f, 60.0f), rnd.Range(-60.0f, 60.0f), 0.0f});
+        seg->obj->PlaceSegment(static_cast<int>(seg->Index()), {rnd.Range(-60.0f, 60.0f), rnd.Range(-60.0f, 60.0f), 0.0f});
         region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *seg);
     }
     for (int i = 0; i < 30; ++i) {

@@ -1,7 +1,7 @@
 #include "host/DesktopHostOptions.h"
 #include "host/DesktopLeaderboard.h"
 
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

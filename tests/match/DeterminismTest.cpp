@@ -71,3 +71,13 @@ TEST(MatchDeterminism, SameSeedSameMatch) {
     // Something happened: some snake scored.
     EXPECT_NE(first.find_first_of("123456789"), std::string::npos);
 }
+
+// One seeded match's summary, fixed: a change to the rules shows here, and a rule changed on
+// purpose updates it on purpose.
+TEST(MatchDeterminism, OneSeededMatchKeepsItsSummary) {
+    const std::string expected =
+        "0 3944 36 33 -33.8438 -11.2902\n0 1402 2 32 3.60456 -6.58686\n0 1216 12 29 -27.4228 30.6648\n"
+        "0 5472 38 31 -10.4025 4.56083\n1 626 24 0\n0 4572 28 33 -17.5529 51.0741\n"
+        "0 1268 26 28 12.456 26.4645\n0 4892 16 34 25.3456 27.7284\nfood 1341\n";
+    EXPECT_EQ(RunMatch(7), expected);
+}

@@ -118,7 +118,7 @@ protected:
     }
     // Moves a segment to a world position and re-registers it.
     void Put(Arvella::SnakeObj& s, int index, glm::vec2 at) {
-        s.Segment(index)->GetNode().SetPosition({at.x, at.y, 0.0f});
+        s.PlaceSegment(index, {at.x, at.y, 0.0f});
         region->RefreshNodeRegion(Arvella::MapRegionType::REGION_TYPE_SNAKE, *s.Segment(index));
     }
 

@@ -104,27 +104,36 @@ TEST_F(SnakeMoveTest, BodyFollowsByTheFractionOfItsSpeed) {
     }
 }
 
-TEST_F(SnakeMoveTest, ASnakeInTheGridKeepsItsBodyAndHandsItToTheNodesWhenDrawn) {
+TEST_F(SnakeMoveTest, TheBodyIsTheSnakesOwnAndItsNodesShowItWhenDrawn) {
     SnakeObj* s = MakeSnake({0, 0});
     SetHeading(*s, 90.0f);
     s->TurnDir(120.0f);
     Step(*s, 4);
     std::vector<glm::vec3> before;
     for (int i = 0; i < s->SegmentCount(); ++i) before.push_back(s->Segment(i)->GetPosition());
+    const glm::vec3 node3 = s->Segment(3)->GetNode().Position();
     Step(*s);
+    EXPECT_EQ(s->Segment(3)->GetNode().Position(), node3) << "a step leaves the nodes alone";
+    EXPECT_NE(s->Segment(3)->GetPosition(), before[3]);
 
-    // Drawing hands every segment its placement, and the one of the step before to blend from.
-    scene.PrepareDraw();
-    for (int i = 1; i < s->SegmentCount(); ++i) {
-        const SnakeNode& seg = *s->Segment(i);
-        EXPECT_EQ(seg.GetNode().Position(), seg.GetPosition()) << i;
-        EXPECT_NEAR(seg.GetNode().LocalEulerAngles().z, seg.TurnAngle(), 1e-4f) << i;
-        EXPECT_NEAR(glm::length(seg.GetNode().InterpolatedPosition(0.0f) - before[static_cast<size_t>(i)]), 0.0f, 1e-6f) << i;
-        EXPECT_FLOAT_EQ(seg.GetRadius(), region->PlacementOf(seg)->radius) << i;
+    // Drawing hands every segment its placement blended between the last two steps.
+    for (float alpha : {0.0f, 0.25f, 1.0f}) {
+        scene.GetTime().fixedAlpha = alpha;
+        scene.PrepareDraw();
+        for (int i = 1; i < s->SegmentCount(); ++i) {
+            const SnakeNode& seg = *s->Segment(i);
+            const glm::vec3 blended = before[static_cast<size_t>(i)] + (seg.GetPosition() - before[static_cast<size_t>(i)]) * alpha;
+            EXPECT_NEAR(glm::length(seg.GetNode().Position() - blended), 0.0f, 1e-5f) << i << " at " << alpha;
+            if (alpha == 1.0f) {
+                EXPECT_NEAR(seg.GetNode().LocalEulerAngles().z, seg.TurnAngle(), 1e-3f) << i;
+            }
+            EXPECT_EQ(glm::vec2(seg.GetNode().LocalScale()), s->Body().Scale(static_cast<size_t>(i))) << i;
+            EXPECT_FLOAT_EQ(seg.GetRadius(), region->PlacementOf(seg)->radius) << i;
+        }
     }
 
-    // A segment placed by hand through its node is taken as it stands, and follows from there.
-    Step(*s, 3); // the nodes are behind again
+    // A segment placed by hand stands there, and follows from there.
+    Step(*s, 3);
     Put(*s, 4, {2.0f, 3.0f});
     EXPECT_EQ(s->Segment(4)->GetPosition(), glm::vec3(2.0f, 3.0f, 0.0f));
     const glm::vec3 ahead = s->Segment(3)->GetPosition();
@@ -134,7 +143,7 @@ TEST_F(SnakeMoveTest, ASnakeInTheGridKeepsItsBodyAndHandsItToTheNodesWhenDrawn) 
     EXPECT_NEAR(glm::length(glm::vec2(moved) - glm::vec2(2.0f, 3.0f)), glm::length(glm::vec2(ahead1) - glm::vec2(2.0f, 3.0f)) * 0.357975f, 1e-4f);
     EXPECT_NE(ahead, ahead1);
 
-    // A change of thickness through the nodes keeps the held places (the nodes' own are stale).
+    // A change of thickness keeps the places and widens the segments.
     Step(*s, 2);
     std::vector<glm::vec3> held;
     for (int i = 0; i < s->SegmentCount(); ++i) held.push_back(s->Segment(i)->GetPosition());
@@ -182,9 +191,9 @@ TEST_F(SnakeMoveTest, ThicknessFollowsAfterHalfASecondAndSpacingFromFortySegment
         SnakeObjProbe::lastSizeCheck(*s) = 0.0f;
         s->targetScale = 0.5f;
         Step(*s, 24); // 0.48 s
-        EXPECT_FLOAT_EQ(s->Segment(5)->GetNode().LocalScale().x, 0.21f) << count;
+        EXPECT_FLOAT_EQ(s->Segment(5)->Scale().x, 0.21f) << count;
         Step(*s, 2);
-        EXPECT_FLOAT_EQ(s->Segment(5)->GetNode().LocalScale().x, 0.5f);
+        EXPECT_FLOAT_EQ(s->Segment(5)->Scale().x, 0.5f);
         EXPECT_FLOAT_EQ(s->Segment(0)->GetNode().LocalScale().y, 0.5f);
         if (count == 39) {
             EXPECT_FLOAT_EQ(s->space, 1.0f);
@@ -220,7 +229,7 @@ TEST_F(SnakeMoveTest, ProtectionEndsAfterFourSecondsAndAReturnedShieldStaysRetur
     EXPECT_EQ(pools->IdleCount("Shield"), 1u);
 }
 
-TEST(SnakeNodeRegion, RemainderRuleDecidesTheRefresh) {
+TEST(SnakeBodyRegion, RemainderRuleDecidesTheRefresh) {
     struct Case {
         glm::vec2 from, to;
         float r;
@@ -235,12 +244,12 @@ TEST(SnakeNodeRegion, RemainderRuleDecidesTheRefresh) {
         {{7, 0}, {7, 0}, 0.1f, false},       // the remainder is taken from zero, not the cell centre
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SnakeNode::StaysInCell(c.from, c.to, c.r), c.stays) << c.from.x << "->" << c.to.x;
+        EXPECT_EQ(SnakeBody::StaysInCell(c.from, c.to, c.r), c.stays) << c.from.x << "->" << c.to.x;
 }
 
 // The test takes its remainders without std::fmod; it must agree with fmod to the last bit,
 // which matters right next to multiples of 10 and of 5, on both sides of zero and far out.
-TEST(SnakeNodeRegion, RemainderRuleAgreesWithFmodEverywhere) {
+TEST(SnakeBodyRegion, RemainderRuleAgreesWithFmodEverywhere) {
     auto reference = [](float v, float r) { return std::fabs(std::fmod(v, 10.0f)) + r < 5.0f; };
     std::vector<float> values = {0.0f, -0.0f, 1e-30f, -1e-30f, 123456.7f, -98765.43f, 1048575.9f, 1048576.0f,
                                  3.0e7f, -3.0e38f, INFINITY, -INFINITY, NAN};
@@ -254,7 +263,7 @@ TEST(SnakeNodeRegion, RemainderRuleAgreesWithFmodEverywhere) {
     }
     for (float r : {0.0f, 0.6f, 4.99f})
         for (float v : values)
-            ASSERT_EQ(SnakeNode::StaysInCell({v, 0.0f}, {0.0f, 0.0f}, r), reference(v, r) && reference(0.0f, r))
+            ASSERT_EQ(SnakeBody::StaysInCell({v, 0.0f}, {0.0f, 0.0f}, r), reference(v, r) && reference(0.0f, r))
                 << "v = " << v << ", r = " << r;
 }
 

@@ -59,21 +59,52 @@ void Check(SdlInput& input, const SDL_Event& e, std::vector<Expect> expected, in
 }
 #define STEP(event, ...) Check(input, event, __VA_ARGS__, __LINE__)
 
-TEST(SdlInput, MouseButtonsAndSpaceAreTheTwoFingers) {
+TEST(SdlInput, MouseButtonsAreTheTwoFingersAndTheCursorIsAlwaysReported) {
     SdlInput input;
     input.SetPixelDensity(2.0f); // mouse points -> drawable pixels
-    STEP(Mouse(SDL_MOUSEMOTION, 0, 10, 20), {});
+    STEP(Mouse(SDL_MOUSEMOTION, 0, 10, 20), {{T::Cursor, 0, {20, 40}}});
     STEP(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), {{T::PointerDown, 0, {20, 40}}});
-    STEP(Mouse(SDL_MOUSEMOTION, 0, 15, 20), {{T::PointerMove, 0, {30, 40}}});
+    STEP(Mouse(SDL_MOUSEMOTION, 0, 15, 20), {{T::Cursor, 0, {30, 40}}, {T::PointerMove, 0, {30, 40}}});
     STEP(Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 15, 20), {{T::PointerDown, 1, {30, 40}}});
-    STEP(Key(SDL_KEYDOWN, SDLK_SPACE), {}); // the second finger is already down
-    STEP(Mouse(SDL_MOUSEMOTION, 0, 16, 21), {{T::PointerMove, 0, {32, 42}}, {T::PointerMove, 1, {32, 42}}});
-    STEP(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 16, 21), {}); // still held by Space
+    STEP(Mouse(SDL_MOUSEMOTION, 0, 16, 21),
+         {{T::Cursor, 0, {32, 42}}, {T::PointerMove, 0, {32, 42}}, {T::PointerMove, 1, {32, 42}}});
+    STEP(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 16, 21), {{T::PointerUp, 1, {32, 42}}});
     STEP(Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 16, 21), {{T::PointerUp, 0, {32, 42}}});
-    STEP(Key(SDL_KEYDOWN, SDLK_SPACE, 1), {}); // key repeat
-    STEP(Key(SDL_KEYUP, SDLK_SPACE), {{T::PointerUp, 1, {32, 42}}});
     EXPECT_FALSE(input.IsDown(0));
     EXPECT_FALSE(input.IsDown(1));
+}
+
+TEST(SdlInput, PlayingKeysAreReportedDownAndUpOnce) {
+    SdlInput input;
+    struct Case {
+        SDL_Keycode sym;
+        engine::Key key;
+    };
+    const Case cases[] = {{SDLK_LEFT, engine::Key::Left}, {SDLK_d, engine::Key::D},       {SDLK_SPACE, engine::Key::Space},
+                          {SDLK_LSHIFT, engine::Key::LShift}, {SDLK_p, engine::Key::P}, {SDLK_RETURN, engine::Key::Return}};
+    for (const Case& c : cases) {
+        for (bool down : {true, false}) {
+            std::vector<InputEvent> out;
+            input.Translate(Key(down ? SDL_KEYDOWN : SDL_KEYUP, c.sym), out);
+            ASSERT_EQ(out.size(), 1u) << c.sym;
+            EXPECT_EQ(out[0].type, T::Key);
+            EXPECT_EQ(out[0].key, c.key);
+            EXPECT_EQ(out[0].flag, down);
+        }
+        std::vector<InputEvent> out;
+        input.Translate(Key(SDL_KEYDOWN, c.sym, 1), out);
+        EXPECT_TRUE(out.empty()) << "key repeats are not new presses";
+    }
+    // Backspace is the back key, except while text is typed.
+    std::vector<InputEvent> out;
+    input.Translate(Key(SDL_KEYDOWN, SDLK_BACKSPACE), out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[1].type, T::Back);
+    input.SetTextInput(true);
+    out.clear();
+    input.Translate(Key(SDL_KEYDOWN, SDLK_BACKSPACE), out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].key, engine::Key::Backspace);
 }
 
 TEST(SdlInput, FingersTakePointerIdsInTouchOrder) {
@@ -92,8 +123,9 @@ TEST(SdlInput, FingersTakePointerIdsInTouchOrder) {
 
 TEST(SdlInput, KeysAndWindowEvents) {
     SdlInput input;
-    for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) STEP(Key(SDL_KEYDOWN, back), {{T::Back, 0, {}}});
-    STEP(Key(SDL_KEYUP, SDLK_ESCAPE), {});
+    STEP(Key(SDL_KEYDOWN, SDLK_AC_BACK), {{T::Back, 0, {}}});
+    for (SDL_Keycode back : {SDLK_ESCAPE, SDLK_BACKSPACE}) STEP(Key(SDL_KEYDOWN, back), {{T::Key, 0, {}}, {T::Back, 0, {}}});
+    STEP(Key(SDL_KEYUP, SDLK_ESCAPE), {{T::Key, 0, {}}});
     STEP(Key(SDL_KEYDOWN, SDLK_F11), {{T::ToggleFullscreen, 0, {}}});
     STEP(Key(SDL_KEYDOWN, SDLK_F12), {{T::Screenshot, 0, {}}});
 

@@ -110,6 +110,46 @@ TEST_F(SpriteLibraryFiles, AssetFolderOverrideWinsOverTheEnvironmentAndTheBuildD
     EXPECT_EQ(SpriteLibrary::ResolveAssetDir({}, "/built-in"), fs::path("/built-in"));
 }
 
+// An installed tree: <dir>/bin holds the program, <dir>/share/arvella the assets.
+TEST_F(SpriteLibraryFiles, AssetFolderIsChosenInOrderOverrideEnvironmentInstalledBuiltIn) {
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "share" / "arvella");
+    const fs::path installed = dir / "share" / "arvella";
+    const fs::path bare = dir / "art" / "ui"; // a program folder with no ../share/arvella
+    struct Case {
+        std::string overrideDir, environment;
+        fs::path programDir;
+        const char* builtIn;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {"/explicit", "/from-env", dir / "bin", "/built-in", "/explicit"},
+        {"", "/from-env", dir / "bin", "/built-in", "/from-env"},
+        {"", "", dir / "bin", "/built-in", installed},
+        {"", "", bare, "/built-in", "/built-in"},
+        {"", "", {}, "/built-in", "/built-in"},
+        {"", "", bare, nullptr, "assets"},
+        {"", "", bare, "", "assets"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.string());
+        EXPECT_EQ(SpriteLibrary::ChooseAssetDir(c.overrideDir, c.environment, c.programDir, c.builtIn), c.expected);
+    }
+}
+
+TEST_F(SpriteLibraryFiles, MissingAssetsNamesEveryAbsentFile) {
+    Write("ui/panel.svg", R"(<svg width="96" height="64"/>)");
+    fs::create_directories(dir / "art" / "ui" / "folder.svg"); // a folder where a file belongs
+    const std::vector<std::string> files = {"art/ui/panel.svg", "art/ui/folder.svg", "palette.json"};
+    EXPECT_EQ(SpriteLibrary::MissingAssets(dir, files), (std::vector<std::string>{"art/ui/folder.svg", "palette.json"}));
+    std::ofstream(dir / "palette.json") << "{}";
+    fs::remove(dir / "art" / "ui" / "folder.svg");
+    std::ofstream(dir / "art" / "ui" / "folder.svg") << "<svg/>";
+    EXPECT_TRUE(SpriteLibrary::MissingAssets(dir, files).empty());
+    EXPECT_EQ(SpriteLibrary::MissingAssets(dir / "nowhere", files), files);
+    EXPECT_EQ(SpriteLibrary::MissingAssets(dir / "palette.json", files), files); // a file, not a folder
+}
+
 TEST(SpriteLibraryAssets, EveryShippedPictureHasASize) {
     engine::LogCapture log;
     SpriteLibrary lib;

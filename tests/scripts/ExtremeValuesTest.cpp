@@ -1,7 +1,7 @@
 // Extreme stored values in every numeric key, then a tour of every screen and a match: no
 // undefined behaviour (the sanitizer pass runs this too) and the game still plays.
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 #include "match/FoodId.h"
 #include "scene/UiScript.h"
 

@@ -2,10 +2,11 @@
 // desktop host, as `arvella-sim --ui-script` does, and checks labels and stored values.
 #include "scene/UiScript.h"
 
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/SdlInputInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -18,31 +19,31 @@
 
 namespace {
 
+// Scripted runs take device input through SDL's own event translation, as arvella-sim does.
+std::unique_ptr<engine::InputInjector> SdlDevices(engine::Scene& scene) {
+    return std::make_unique<engine::SdlInputInjector>(scene);
+}
+
 std::filesystem::path Script(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "ui" / (name + ".ui");
 }
 
 class ScriptsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("arvella-scripts-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     // Runs the scripts one after the other on the same data folder, like launches.
     void Play(const std::vector<std::string>& names) {
         for (const std::string& name : names) {
             Arvella::UiScript::RunOptions o;
             o.script = Script(name);
-            o.dataDir = dataDir;
+            o.dataDir = dataDir.Path();
+            o.input = SdlDevices;
             std::ostringstream out, err;
             EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << name << "\n" << err.str() << out.str();
         }
     }
 
-    std::filesystem::path dataDir;
+    testutil::TempDir dataDir; // the launches' data folder, new for each test
 };
 
 } // namespace
@@ -66,14 +67,13 @@ std::vector<std::string> FlowScripts() {
 class FlowScriptTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlowScriptTest, Passes) {
-    const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("arvella-flow-" + GetParam());
-    std::filesystem::remove_all(dataDir);
+    const testutil::TempDir dataDir;
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / (GetParam() + ".txt");
-    o.dataDir = dataDir;
+    o.dataDir = dataDir.Path();
+    o.input = SdlDevices;
     std::ostringstream out, err;
     EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
-    std::filesystem::remove_all(dataDir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FlowScriptTest, ::testing::ValuesIn(FlowScripts()),
@@ -179,7 +179,8 @@ TEST(UiScriptRun, ClockAndTimezoneMoveTheSimulatedClock) {
 }
 
 TEST(UiScriptRun, FailureNamesTheNodeAndBothTexts) {
-    const auto file = std::filesystem::temp_directory_path() / "arvella-script-fail.ui";
+    const testutil::TempDir dir;
+    const auto file = dir / "fail.ui";
     {
         std::ofstream(file) << "expect Canvas/Home/Coins/TxtCoin 12\n";
     }
@@ -191,5 +192,4 @@ TEST(UiScriptRun, FailureNamesTheNodeAndBothTexts) {
                              "\"0\", not \"12\""),
               std::string::npos)
         << err.str();
-    std::filesystem::remove(file);
 }

@@ -2,7 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
-#include "engine/platform/Gallery.h"
+#include "Gallery.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/SpriteLibrary.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     library.Load(assets);
     if (!app.Init(options, library, "Arvella gallery")) return 1;
     engine::Scene scene;
-    engine::GalleryView* view = engine::BuildGallery(scene, library, assets);
+    gallery::GalleryView* view = gallery::BuildGallery(scene, library, assets);
     app.onWheel = [view](float notches) { view->ScrollBy(-notches * 80.0f); };
     app.onBackUnhandled = [&app] { app.RequestQuit(0); };
     return app.Run(scene);

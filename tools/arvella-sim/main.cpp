@@ -19,6 +19,7 @@
 #include "scene/MatchScene.h"
 #include "scene/UiScript.h"
 #include "engine/platform/OffscreenShot.h"
+#include "engine/platform/SdlInputInjector.h"
 #include "engine/render/SpriteLibrary.h"
 
 
@@ -132,6 +133,7 @@ int RunScript(const Options& o) {
     run.seed = o.seed;
     run.osVersion = o.osVersion;
     run.shot = [&shot](engine::Scene& scene, const std::filesystem::path& file) { return shot(scene, file); };
+    run.input = [](engine::Scene& scene) { return std::make_unique<engine::SdlInputInjector>(scene); };
     return Arvella::UiScript::RunFile(run, std::cout, std::cerr);
 }
 

@@ -23,6 +23,7 @@ struct DeviceState {
     std::optional<std::string> modelOverride;
     std::optional<std::string> detectedModel;
     SleepTimeout sleepTimeout = SleepTimeout::SystemSetting;
+    bool touchScreen = false;
     std::function<void(SleepTimeout)> sleepListener;
 };
 
@@ -129,6 +130,16 @@ void Device::SetSleepTimeoutListener(std::function<void(SleepTimeout)> listener)
     if (listener) listener(current);
 }
 
+bool Device::HasTouchScreen() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    return State().touchScreen;
+}
+
+void Device::SetTouchScreen(bool touch) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().touchScreen = touch;
+}
+
 void Device::Reset() {
     std::lock_guard<std::mutex> lock(State().mutex);
     DeviceState& s = State();
@@ -137,6 +148,7 @@ void Device::Reset() {
     s.modelOverride.reset();
     s.detectedModel.reset();
     s.sleepTimeout = SleepTimeout::SystemSetting;
+    s.touchScreen = false;
     s.sleepListener = nullptr;
 }
 

@@ -32,6 +32,11 @@ public:
     // firmware often leaves in (such as "To Be Filled By O.E.M.") count as absent.
     static std::string DetectModelName(const std::filesystem::path& productNameFile, const std::string& hostName);
 
+    // Whether the player's input is a touch screen (fingers) rather than a mouse. The
+    // platform layer sets it; headless runs say no unless told.
+    static bool HasTouchScreen();
+    static void SetTouchScreen(bool touch);
+
     static SleepTimeout GetSleepTimeout();
     // Stores the timeout and tells the listener.
     static void SetSleepTimeout(SleepTimeout timeout);

@@ -1,8 +1,11 @@
 #include "engine/platform/SdlApp.h"
 
+#include "engine/platform/InputFeed.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/DataDir.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/EventSystem.h"
@@ -79,27 +82,13 @@ void SdlApp::PollEvents(Scene& scene) {
 }
 
 void SdlApp::Dispatch(Scene& scene, const InputEvent& ev) {
+    if (DeliverInput(scene, _input, ev)) return;
     EventSystem* es = EventSystem::Current();
     if (es && &es->GetNode().GetScene() != &scene) es = nullptr;
     using T = InputEvent::Type;
     switch (ev.type) {
-    case T::PointerDown:
-        if (es) es->PointerDown(ev.pointerId, ev.position);
-        break;
-    case T::PointerMove:
-        if (es) es->PointerMove(ev.pointerId, ev.position);
-        break;
-    case T::PointerUp:
-        if (es) es->PointerUp(ev.pointerId, ev.position);
-        break;
     case T::Back:
         if (!(es && es->BackKey()) && onBackUnhandled) onBackUnhandled();
-        break;
-    case T::Focus:
-        scene.SendApplicationFocus(ev.flag);
-        break;
-    case T::Pause:
-        scene.SendApplicationPause(ev.flag);
         break;
     case T::Resized:
         SyncSize();
@@ -117,6 +106,8 @@ void SdlApp::Dispatch(Scene& scene, const InputEvent& ev) {
     case T::Screenshot:
         _screenshotRequested = true;
         break;
+    default:
+        break;
     }
 }
 
@@ -126,6 +117,9 @@ int SdlApp::Run(Scene& scene) {
         return 1;
     }
     scene.MakeCurrent();
+    _input.EnableControllers();
+    ConnectTextInput(scene, _input);
+    Device::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     const int inputHook = scene.AddHook(FrameHook::Input, [this, &scene] { PollEvents(scene); });
     const int renderHook = scene.AddHook(FrameHook::Render, [this, &scene] { _renderer->Render(scene); });
     _running = true;

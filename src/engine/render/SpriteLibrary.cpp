@@ -2,6 +2,7 @@
 
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProgramDir.h"
 
 #include <nlohmann/json.hpp>
 
@@ -111,19 +112,30 @@ SpriteLibrary& SpriteLibrary::Shared() {
 }
 
 fs::path SpriteLibrary::ResolveAssetDir(const std::string& overrideDir, const char* compiledDefault) {
-    fs::path chosen;
-    if (!overrideDir.empty()) {
-        chosen = overrideDir;
-    } else if (const char* env = std::getenv("ARVELLA_ASSETS"); env && *env) {
-        chosen = env;
-    } else if (compiledDefault && *compiledDefault) {
-        chosen = compiledDefault;
-    } else {
-        chosen = "assets";
+    const char* env = std::getenv("ARVELLA_ASSETS");
+    return ChooseAssetDir(overrideDir, env ? env : "", ProgramDir(), compiledDefault);
+}
+
+fs::path SpriteLibrary::ChooseAssetDir(const std::string& overrideDir, const std::string& environment,
+                                       const fs::path& programDir, const char* compiledDefault) {
+    if (!overrideDir.empty()) return overrideDir;
+    if (!environment.empty()) return environment;
+    if (!programDir.empty()) {
+        std::error_code ec;
+        const fs::path installed = (programDir / InstalledAssetDir).lexically_normal();
+        if (fs::is_directory(installed, ec)) return installed;
     }
+    if (compiledDefault && *compiledDefault) return compiledDefault;
+    return "assets";
+}
+
+std::vector<std::string> SpriteLibrary::MissingAssets(const fs::path& assetDir, const std::vector<std::string>& files) {
     std::error_code ec;
-    if (!fs::is_directory(chosen, ec)) Log().warn("Asset folder not found: {}", chosen.string());
-    return chosen;
+    if (!fs::is_directory(assetDir, ec)) return files;
+    std::vector<std::string> missing;
+    for (const std::string& file : files)
+        if (!fs::is_regular_file(assetDir / file, ec)) missing.push_back(file);
+    return missing;
 }
 
 bool SpriteLibrary::ReadSvgSize(std::string_view text, int& width, int& height, std::string& error) {

@@ -23,10 +23,21 @@ public:
     // The library most code uses (the program's scene builder fills it once).
     static SpriteLibrary& Shared();
 
-    // The asset folder: `overrideDir` when given, else $ARVELLA_ASSETS, else `compiledDefault`
-    // (pass ARVELLA_ASSET_DIR), else ./assets. Returns the first of these that is set;
-    // a missing folder is logged.
+    // Where an installed program keeps its assets, relative to the program's own folder.
+    static constexpr const char* InstalledAssetDir = "../share/arvella";
+
+    // The asset folder: `overrideDir` when given, else $ARVELLA_ASSETS, else the installed
+    // folder beside the running program (InstalledAssetDir) when it exists, else
+    // `compiledDefault` (pass ARVELLA_ASSET_DIR, the source tree), else ./assets.
     static std::filesystem::path ResolveAssetDir(const std::string& overrideDir, const char* compiledDefault);
+    // The same rule on explicit inputs (`programDir` empty when unknown); reads only whether
+    // programDir/InstalledAssetDir is a folder.
+    static std::filesystem::path ChooseAssetDir(const std::string& overrideDir, const std::string& environment,
+                                                const std::filesystem::path& programDir, const char* compiledDefault);
+    // The entries of `files` (paths relative to `assetDir`) that are not regular files there;
+    // all of them when `assetDir` is not a folder.
+    static std::vector<std::string> MissingAssets(const std::filesystem::path& assetDir,
+                                                  const std::vector<std::string>& files);
 
     // Reads the root <svg> element's width and height in pixels ("256", "256px", "40.5").
     // False (with `error` saying why) when the root or either size is missing or not a

@@ -9,6 +9,7 @@
 // the drag node gets the moves, even after the pointer left it.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/ui/InputDevices.h"
 #include "engine/ui/PointerEvents.h"
 
 #include <functional>
@@ -45,6 +46,9 @@ public:
     Node* CurrentSelected() const { return _selected.Get(); }
     void SetSelected(Node* node);
 
+    // The keyboard, the cursor and the game controllers of this event system's scene.
+    InputDevices& Devices() { return _devices; }
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -54,6 +58,7 @@ private:
 
     std::map<int, PointerEventData> _pointers;
     Handle<Node> _selected;
+    InputDevices _devices;
     struct BackEntry {
         int id;
         std::function<bool()> fn;

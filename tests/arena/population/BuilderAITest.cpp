@@ -2,6 +2,7 @@
 #include "match/controller/WorldFixture.h"
 
 #include "arena/SnakeSkin.h"
+#include "framework/PreferenceBase.h"
 #include "framework/StorageSnake.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeHead.h"
@@ -129,4 +130,42 @@ TEST_F(PopulationTest, AShortStoredSkinGivesAWhitePlayerAndTearDownPoolsEverythi
     ASSERT_NE(member, nullptr);
     EXPECT_TRUE(member->idle);
     EXPECT_EQ(w.pools->IdleCount("Skin1") + w.pools->IdleCount("Skin1Head"), w.pools->IdleCount("ObjSnake") * 9);
+}
+
+// AI names are drawn without repeats while the list lasts; the draw takes one number from the
+// shared generator whatever is in play, so the same seed still plays the same match.
+TEST_F(PopulationTest, AINamesAreUniqueWhileTheListLasts) {
+    struct Case {
+        const char* nicks;
+        size_t distinct; // different AI names expected among the first lattice
+    };
+    const Case cases[] = {{nullptr, 25}, {"Ash,Bee,Cove", 3}, {"Ash,Ash,Bee", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nicks ? c.nicks : "the game's list");
+        Build();
+        if (c.nicks) w.builder->SetNickAsset(c.nicks);
+        PreferenceBase::PutString("OwnNick", "Nova"); // the player's name, first in the game's list
+        w.game->GameStart(PlayMold::Endless);
+        const std::vector<SnakeObj*>& snakes = w.builder->snakes;
+        ASSERT_EQ(snakes.size(), 26u);
+        std::set<std::string> names;
+        for (size_t i = 1; i < snakes.size(); ++i) names.insert(snakes[i]->roleName);
+        EXPECT_EQ(names.size(), c.distinct);
+        if (!c.nicks) {
+            EXPECT_EQ(names.count("Nova"), 0u) << "not the player's own name";
+        }
+        Frames(700); // the timed additions up to the cap, and rebirths
+        names.clear();
+        size_t ai = 0;
+        for (const SnakeObj* s : snakes)
+            if (!s->isCharacter) {
+                ++ai;
+                names.insert(s->roleName);
+            }
+        if (!c.nicks) {
+            EXPECT_EQ(names.size(), ai) << "29 names of 50";
+        }
+        w.game->GameExit();
+        scene.reset();
+    }
 }

@@ -1,7 +1,7 @@
 #include "engine/prefs/DataDir.h"
 
 #include "engine/core/Log.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/FaultVfs.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

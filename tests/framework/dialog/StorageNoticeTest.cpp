@@ -1,7 +1,7 @@
 #include "framework/dialog/DialogFixture.h"
 
 #include "engine/prefs/FaultVfs.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 #include "framework/StorageNotice.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"

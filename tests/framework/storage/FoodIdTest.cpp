@@ -1,4 +1,4 @@
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // hold every write the child saw acknowledged. ARVELLA_CRASH_KILLS sets the number of kills
 // (`make crash-test KILLS=1000`); the suite runs 50, about 10 s.
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 #include "framework/StorageSnake.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/FaultVfs.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 #include "framework/PreferenceUtil.h"
 #include "framework/StorageSnake.h"
 

@@ -2,7 +2,7 @@
 // Each test gets its own store file as the current store and a known device model.
 #include "engine/device/Device.h"
 #include "engine/prefs/PreferenceStore.h"
-#include "engine/prefs/TempDir.h"
+#include "TempDir.h"
 #include "framework/StorageSnake.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UITestScene.h"
 #include "framework/ExtendUI.h"
+#include "framework/GameAppBase.h"
+#include "framework/IAppAssets.h"
 #include "framework/ToggleImage.h"
 #include "framework/UIAtlas.h"
 #include "framework/UIButton.h"
@@ -19,8 +21,18 @@ using uitest::UIScene;
 
 namespace {
 
+// The shell's assets with only a click.
+struct ClickOnly : Arvella::IAppAssets {
+    const AudioClip* click = nullptr;
+    std::string none;
+    const std::string& DialogTemplate() const override { return none; }
+    const std::string& ToastTemplate() const override { return none; }
+    const AudioClip* ClickSound() const override { return click; }
+};
+
 struct UIButtonTest : ::testing::Test {
     UIScene ui;
+    ClickOnly assets;
     AudioClip menuClick{"menu", AudioClip::kSampleRate, 2, std::vector<int16_t>(8, 100), false};
     AudioClip ownClick{"own", AudioClip::kSampleRate, 2, std::vector<int16_t>(8, 200), false};
     std::vector<std::string> played;
@@ -40,14 +52,15 @@ struct UIButtonTest : ::testing::Test {
         hidden->SetActive(false);
         button = node->AddComponent<UIButton>();
         button->label = label;
-        UIButton::SetMenuClickSource([this] { return &menuClick; });
+        assets.click = &menuClick;
+        Arvella::GameAppBase::SetAssets(&assets);
         UIButton::SetClickSoundPlayer([this](const AudioClip& clip) {
             played.push_back(clip.Name());
             stateWhenPlayed.push_back(button->CurrentState());
         });
     }
     ~UIButtonTest() override {
-        UIButton::SetMenuClickSource(nullptr);
+        Arvella::GameAppBase::SetAssets(nullptr);
         UIButton::SetClickSoundPlayer(nullptr);
     }
 };
@@ -72,7 +85,7 @@ TEST_F(UIButtonTest, ClickSoundPlaysOnPointerDownAfterThePress) {
 }
 
 TEST_F(UIButtonTest, MissingMenuClickIsLoggedNotPlayed) {
-    UIButton::SetMenuClickSource(nullptr);
+    Arvella::GameAppBase::SetAssets(nullptr);
     LogCapture log;
     button->SoundPlay();
     EXPECT_TRUE(played.empty());

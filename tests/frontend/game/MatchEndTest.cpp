@@ -210,3 +210,67 @@ TEST_F(MatchEndTest, LeavingWhileTheOfferIsDueShowsNoDialogAtHome) {
     EXPECT_TRUE(Shown("Canvas/Home"));
     EXPECT_FALSE(Shown(Revive));
 }
+
+// "Leave match?" asks about a match in play. The end of the match closes it, it is not offered
+// once the match has ended, and no two match dialogs show at once.
+TEST_F(MatchEndTest, TheEndOfTheMatchClosesTheExitConfirmation) {
+    constexpr const char* Exit = "Canvas/Dialogs/DlgGameExit/DlgGameExit";
+    auto showing = [this] {
+        int n = 0;
+        for (const char* path : {Revive, Result, "Canvas/Dialogs/DlgGameExit/DlgGameExit"}) n += Shown(path);
+        return n;
+    };
+    w.home->OnBtnEndless();
+    Run(0.5f);
+    Game()->character->BeDefeated();
+    Run(0.5f);
+    w.events->BackKey(); // between the defeat and the revive offer
+    Frames(1);
+    ASSERT_TRUE(Shown(Exit));
+    Run(0.6f);
+    EXPECT_TRUE(Shown(Revive));
+    EXPECT_FALSE(Shown(Exit)) << "the offer closes it";
+    Dlg()->OnBtnClose();
+    Frames(1);
+    Game()->OnBtnBack(); // in the 0.1 s before the result
+    w.events->BackKey();
+    EXPECT_FALSE(Shown(Exit)) << "the match has ended";
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        EXPECT_LE(showing(), 1) << "frame " << i;
+    }
+    EXPECT_TRUE(Shown(Result));
+    GameOverDlg::Ins()->OnBtnClose();
+    Run(1.0f);
+    EXPECT_TRUE(Shown("Canvas/Home"));
+    EXPECT_EQ(showing(), 0);
+    EXPECT_EQ(ResultsShown(), 1);
+}
+
+// A defeat 1.48 s before the end of a Timing match: the clock ends the match before the revive
+// offer is due, so no offer comes and the match is counted and credited once.
+TEST_F(MatchEndTest, ADefeatInTheLastSecondOfATimingMatchCountsOnce) {
+    w.home->OnBtnTiming();
+    Run(0.5f);
+    ASSERT_TRUE(Game()->IsTiming());
+    // Round and round near the middle, safe from other snakes, until 1.48 s are left.
+    for (int i = 0; i < 25000 && Game()->TimeLast() > 1.48 && Game()->character; ++i) {
+        Game()->character->IsShield = true;
+        Game()->Live().Steer(Arvella::LiveSteering::Device::Joystick, static_cast<float>(i % 360));
+        Frames(1);
+    }
+    ASSERT_NE(Game()->character, nullptr);
+    ASSERT_NEAR(Game()->TimeLast(), 1.48, 0.03);
+    Arvella::SnakeData::Ins().score = 10000;
+    Game()->character->BeDefeated();
+    bool revive = false;
+    for (int i = 0; i < 500; ++i) {
+        Frames(1);
+        revive = revive || Shown(Revive);
+    }
+    EXPECT_FALSE(revive) << "no revive once the clock has ended the match";
+    EXPECT_TRUE(Shown(Result));
+    EXPECT_EQ(ResultsShown(), 1);
+    EXPECT_EQ(StorageSnake::GetGameExp(0), 20);
+    EXPECT_EQ(StorageSnake::GetCoin(), 2);
+}

@@ -7,6 +7,7 @@
 #include "match/SnakeCamera.h"
 #include "match/SnakeHead.h"
 #include "match/UIJoystick.h"
+#include "framework/StorageSnake.h"
 
 using namespace Arvella;
 
@@ -60,6 +61,7 @@ class JoystickTest : public testutil::WorldFixture {
 protected:
     void SetUp() override {
         WorldFixture::SetUp();
+        StorageSnake::SetControls("Joystick");
         Build();
         w.game->GameStart(PlayMold::Endless);
         Frames(1);

@@ -32,9 +32,9 @@ TEST_F(MatchInvariantsTest, EachKindOfFaultIsFound) {
          "but marked idle"},
         {"a segment taken out of its snake", [](MatchWorld& m) { MonoPoolSnake::DeSpawn(&m.builder->snakes[1]->Segment(4)->GetNode()); },
          "has 8 segments"},
-        {"a segment moved behind its grid record's back",
+        {"a snake moved behind its grid records' back",
          [](MatchWorld& m) {
-             engine::Node& n = m.builder->snakes[2]->Segment(5)->GetNode();
+             engine::Node& n = m.builder->snakes[2]->GetNode();
              n.SetWorldWatcher(nullptr);
              n.SetLocalPosition(n.LocalPosition() + glm::vec3(0.5f, 0.0f, 0.0f));
          },

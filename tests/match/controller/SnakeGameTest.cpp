@@ -84,6 +84,42 @@ TEST_F(BareGameTest, TheTimingClockCountsDownOnFrameTimeAndEndsTheMatchProtected
     EXPECT_EQ(flow.gameOvers, 1);
 }
 
+// A defeat close to the end of a Timing match: whichever of the clock, the revive offer
+// and its answer comes first, the match is counted and its result shown once.
+TEST_F(BareGameTest, ADefeatInTheLastSecondsCountsTheMatchOnce) {
+    struct Case {
+        const char* name;
+        float leftAtDefeat; // seconds on the clock when the player's snake is defeated
+        int revives;        // offers made
+    };
+    // The clock ends the match when less than 1 s is left. At 1.48 s that happens during the
+    // 1 s before the offer; at 2.06 s the offer comes with 1.04 s left, is declined (the clock
+    // runs again) and the clock reaches zero before the result shows.
+    const Case cases[] = {{"clock ends before the offer", 1.48f, 0}, {"offer declined near the end", 2.06f, 1}};
+    int matches = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int revives0 = flow.revives, results0 = flow.gameOvers;
+        game->GameStart(PlayMold::Timing);
+        game->character = snake;
+        Seconds(SnakeGame::TimingSeconds - c.leftAtDefeat);
+        game->character = nullptr;
+        game->CheckRevive();
+        Seconds(1.02f);
+        EXPECT_EQ(flow.revives - revives0, c.revives);
+        if (flow.revives > revives0) {
+            game->isTimingPause = true; // as the offer does while it shows
+            Seconds(2.0f);
+            game->isTimingPause = false; // declined
+            game->GameOver(0.1f);
+        }
+        Seconds(3.0f);
+        ++matches;
+        EXPECT_EQ(flow.gameOvers - results0, 1);
+        EXPECT_EQ(StorageSnake::GetPlayNum(0), matches);
+    }
+}
+
 TEST_F(BareGameTest, TheClockNeverRunsInAnEndlessMatch) {
     game->GameStart(PlayMold::Endless);
     EXPECT_FALSE(game->timing->GetNode().ActiveSelf());
@@ -164,6 +200,23 @@ TEST_F(MatchWorldTest, ARevivedPlayerKeepsTheScoreAndTheSecondDefeatEndsTheMatch
     EXPECT_EQ(w.region->foodMap.Size(), 0u);
 }
 
+// The enlarge power-up belongs to the snake that ate it: its defeat ends the wide view, and a
+// snake built by the revive starts at the normal zoom.
+TEST_F(MatchWorldTest, ADefeatDuringTheEnlargePowerUpRestoresTheNormalZoom) {
+    Build();
+    flow.takeRevive = true;
+    w.game->GameStart(PlayMold::Endless);
+    Frames(2);
+    w.game->character->FxEnlarge();
+    EXPECT_FLOAT_EQ(w.camera->TargetOrtho(), SnakeCamera::EnlargeOrtho);
+    w.game->character->BeDefeated();
+    EXPECT_FLOAT_EQ(w.camera->TargetOrtho(), SnakeCamera::NormalOrtho) << "after the defeat";
+    Frames(52);
+    ASSERT_EQ(flow.revives, 1);
+    ASSERT_NE(w.game->character, nullptr);
+    EXPECT_FLOAT_EQ(w.camera->TargetOrtho(), SnakeCamera::NormalOrtho) << "after the revive";
+}
+
 TEST_F(BareGameTest, TimerRingsAreReusedPerKindAndClearedAtTheNextStart) {
     MatchHud::RegisterTemplates(scene);
     engine::Node* poolNode = scene.CreateNode("Pools");
@@ -180,10 +233,10 @@ TEST_F(BareGameTest, TimerRingsAreReusedPerKindAndClearedAtTheNextStart) {
         f->fid = id;
         game->ShowBot(*f);
     };
-    bottle(FoodId::BotAgility);
-    EXPECT_TRUE(snake->botAgility);
     bottle(FoodId::BotRadar);
     EXPECT_TRUE(snake->botRadar);
+    bottle(FoodId::BotAgility);
+    EXPECT_TRUE(snake->botAgility);
     EXPECT_EQ(game->bottles->ChildCount(), 2u) << "two kinds, two rings";
     Seconds(2.0f);
     bottle(FoodId::BotAgility);
@@ -191,6 +244,7 @@ TEST_F(BareGameTest, TimerRingsAreReusedPerKindAndClearedAtTheNextStart) {
     Seconds(7.0f); // the radar ring (8 s) has completed, the restarted agility ring has not
     ASSERT_EQ(game->bottles->ChildCount(), 1u);
     EXPECT_EQ(game->bottles->Child(0)->GetComponent<BotProgress>()->id, FoodId::BotAgility);
+    EXPECT_EQ(game->bottles->Child(0)->LocalPosition(), glm::vec3(0.0f)) << "the rings close up";
     EXPECT_FALSE(snake->botRadar);
     EXPECT_TRUE(snake->botAgility);
     Seconds(1.1f);

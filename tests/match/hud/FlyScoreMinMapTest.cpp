@@ -7,6 +7,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/MonoPools.h"
+#include "arena/MapInfo.h"
+#include "engine/ui/RectTransform.h"
 #include "match/MinMap.h"
 #include "match/SnakeGameUiFlyScore.h"
 #include "match/SnakeHead.h"
@@ -114,4 +116,20 @@ TEST_F(HudPiecesTest, MinimapDotsComeFromAndGoBackToTheirPool) {
     map->ClearItems();
     EXPECT_EQ(map->GetNode().ChildCount(), 0u);
     EXPECT_EQ(pools->IdleCount(MinMap::DotKey), 2u);
+}
+
+// One mapping for the dots and the border: a snake at the arena's border shows on the line.
+TEST_F(HudPiecesTest, TheMinimapBorderLiesWhereASnakeAtTheBorderShows) {
+    engine::Node* line = scene.CreateNode("Border", &map->GetNode());
+    map->border = engine::RectTransform::Of(*line);
+    for (int osVersion : {34, 22}) {
+        SCOPED_TRACE(osVersion);
+        MapInfo::Init(osVersion);
+        map->ClearItems();
+        ASSERT_EQ(line->Parent(), &map->GetNode()) << "the border is no dot";
+        const glm::vec2 edge = MinMap::ToMap({MapInfo::GridRadius, -MapInfo::GridRadius});
+        EXPECT_FLOAT_EQ(map->border->sizeDelta.x / 2.0f - MinMap::BorderLine / 2.0f, edge.x);
+        EXPECT_FLOAT_EQ(map->border->sizeDelta.y / 2.0f - MinMap::BorderLine / 2.0f, -edge.y);
+    }
+    MapInfo::Init(34);
 }

@@ -1,4 +1,4 @@
-#include "engine/platform/Gallery.h"
+#include "Gallery.h"
 
 #include <fmt/format.h>
 
@@ -24,7 +24,10 @@
 #include <fstream>
 #include <iterator>
 
-namespace engine {
+namespace gallery {
+
+using namespace engine;
+
 namespace {
 
 constexpr float kPageWidth = 720.0f;
@@ -326,4 +329,4 @@ GalleryView* BuildGallery(Scene& scene, SpriteLibrary& lib, const std::filesyste
     return view;
 }
 
-} // namespace engine
+} // namespace gallery

@@ -1,0 +1,124 @@
+// The control schemes in the real match scene, driven through SDL's event translation: the
+// pointer, the keys, a game controller plugged in mid-match, and speeding from each device.
+#include "scripts/GameFixture.h"
+
+#include "engine/render/Camera.h"
+#include "framework/StorageSnake.h"
+#include "match/ControlScheme.h"
+#include "match/SnakeCamera.h"
+
+#include <cmath>
+
+using namespace Arvella;
+
+namespace {
+
+class ControlsTest : public testutil::GameFixture {
+protected:
+    // Starts an Endless match with the scheme chosen in the settings dialog.
+    void StartMatch(const char* scheme) {
+        Launch();
+        Run("click Canvas/Home/BtnSet\n");
+        for (int i = 0; i < 2 && std::string(ControlSchemes::Name(ControlSchemes::Stored())) != scheme; ++i)
+            Run("click Canvas/Dialogs/DlgSetting/DlgSetting/Page1/RowControls/BtnControls\n");
+        Run("expect Canvas/Dialogs/DlgSetting/DlgSetting/Page1/RowControls/BtnControls " + std::string(scheme) +
+            "\nback\nwait 0.5\nclick Canvas/Home/BtnEndless\nwait 1.5\n");
+        ASSERT_NE(Player(), nullptr);
+        Run("protect\n");
+    }
+    // The head's place on the screen.
+    static glm::vec2 HeadOnScreen() {
+        const glm::vec3 h = Player()->head()->GetNode().Position();
+        return SnakeGame::Ins()->Camera->Camera->WorldToScreen({h.x, h.y});
+    }
+    // A screen point `pixels` away from the head toward the heading.
+    static glm::vec2 Toward(float heading, float pixels) {
+        const float r = heading * 3.14159265f / 180.0f;
+        return HeadOnScreen() + pixels * glm::vec2(std::sin(r), std::cos(r));
+    }
+    void Mouse(glm::vec2 p) { Run("mouse " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n"); }
+};
+
+} // namespace
+
+TEST_F(ControlsTest, ThePointerSteersTowardTheCursorFromEveryQuadrant) {
+    StartMatch("Pointer");
+    for (float heading : {20.0f, 70.0f, 110.0f, 160.0f, 200.0f, 250.0f, 290.0f, 340.0f}) {
+        Mouse(Toward(heading, 300.0f));
+        // The head moved a little in that frame; the wanted heading is the cursor's, seen from it.
+        EXPECT_NEAR(Between(Player()->TargetAngle(), heading), 0.0f, 2.0f) << "cursor at " << heading;
+    }
+    // The snake keeps going toward a cursor that stays put.
+    Run("wait 1\n");
+    EXPECT_LT(glm::length(HeadOnScreen() - Toward(340.0f, 0.0f)), 1.0f);
+    // Within 24 pixels of the head the heading is kept.
+    const float before = Player()->TargetAngle();
+    Mouse(Toward(before + 90.0f, 10.0f));
+    EXPECT_EQ(Player()->TargetAngle(), before);
+}
+
+TEST_F(ControlsTest, KeysTurnTheWantedHeadingAtTheTurnRateWhileHeld) {
+    StartMatch("Pointer");
+    struct Case {
+        const char* key;
+        float sign;
+    };
+    for (const Case& c : {Case{"Left", 1.0f}, Case{"D", -1.0f}, Case{"A", 1.0f}, Case{"Right", -1.0f}}) {
+        const float start = Player()->head()->Angles().z;
+        Run(std::string("key ") + c.key + " down\n"); // one frame
+        Frames(9);
+        const float turned = Between(Player()->TargetAngle(), start);
+        EXPECT_NEAR(turned, c.sign * SnakeObj::rotSpeed * 0.02f * 10.0f, 0.5f) << c.key;
+        EXPECT_NEAR(Between(Player()->head()->Angles().z, Player()->TargetAngle()), 0.0f, 6.0f)
+            << "the head keeps up: " << c.key;
+        Run(std::string("key ") + c.key + " up\n");
+        const float held = Player()->TargetAngle();
+        Frames(5);
+        EXPECT_EQ(Player()->TargetAngle(), held) << "a released key keeps the heading";
+    }
+}
+
+TEST_F(ControlsTest, AGamepadPluggedInMidMatchTakesOverAndItsStickSteers) {
+    StartMatch("Pointer");
+    Mouse(Toward(90.0f, 300.0f));
+    EXPECT_NEAR(Between(Player()->TargetAngle(), 90.0f), 0.0f, 2.0f);
+    Run("pad connect\n");
+    for (float heading : {0.0f, 135.0f, 200.0f, 300.0f}) {
+        Run("pad stick " + std::to_string(heading) + "\n");
+        EXPECT_NEAR(Between(Player()->TargetAngle(), heading), 0.0f, 0.5f) << "stick at " << heading;
+    }
+    Run("pad stick 45 0.2\n"); // inside the dead zone: the heading is kept
+    EXPECT_NEAR(Between(Player()->TargetAngle(), 300.0f), 0.0f, 0.5f);
+    Run("pad disconnect\npad connect\npad stick 180\n");
+    EXPECT_NEAR(Between(Player()->TargetAngle(), 180.0f), 0.0f, 0.5f) << "plugged in again";
+    Mouse(Toward(270.0f, 300.0f));
+    EXPECT_NEAR(Between(Player()->TargetAngle(), 270.0f), 0.0f, 2.0f) << "the mouse, used last, leads again";
+}
+
+TEST_F(ControlsTest, EachDeviceSpeedsWhileHeld) {
+    StartMatch("Pointer");
+    Mouse(Toward(90.0f, 300.0f));
+    const char* presses[][2] = {
+        {"button left down", "button left up"}, {"button right down", "button right up"},
+        {"key Space down", "key Space up"},     {"key Up down", "key Up up"},
+        {"key W down", "key W up"},             {"key LShift down", "key LShift up"},
+        {"pad connect\npad button A down", "pad button A up\npad disconnect"},
+    };
+    for (const auto& p : presses) {
+        Run(std::string(p[0]) + "\n");
+        EXPECT_EQ(Player()->speed, 7.0f) << p[0];
+        Run(std::string(p[1]) + "\n");
+        EXPECT_EQ(Player()->speed, 3.5f) << p[1];
+    }
+}
+
+TEST_F(ControlsTest, TheJoystickSchemeSteersByDragAndIsTheTouchScreenDefault) {
+    Launch(true);
+    EXPECT_EQ(StorageSnake::GetControls(""), "");
+    Run("click Canvas/Home/BtnEndless\nwait 1.5\nprotect\nsteer 90\n");
+    EXPECT_NEAR(Player()->TargetAngle(), 90.0f, 0.5f);
+    Run("mouse 10 10\n"); // a cursor does not steer in the Joystick scheme
+    EXPECT_NEAR(Player()->TargetAngle(), 90.0f, 0.5f);
+    Run("wait 1\nkey Left down\nkey Left up\n");
+    EXPECT_GT(Between(Player()->TargetAngle(), 90.0f), 1.0f) << "the keys work alongside";
+}
