@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "TempDir.h"
 #include "host/DesktopLeaderboard.h"
 #include "host/PeloraPlatDesktop.h"
 
@@ -23,11 +24,7 @@ class DesktopHostTest : public testutil::HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("arvella-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = tempDir.Path(); // unique to this run
         DesktopHostOptions options;
         options.dataDir = dir;
         options.player = "Ana";
@@ -53,6 +50,7 @@ protected:
         return n && n->GetComponent<engine::Text>() ? n->GetComponent<engine::Text>()->text : "<none>";
     }
 
+    testutil::TempDir tempDir;
     std::filesystem::path dir;
     PeloraPlatDesktop* host = nullptr;
 };
