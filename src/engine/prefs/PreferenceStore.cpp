@@ -311,7 +311,7 @@ void PreferenceStore::OpenInMemory() {
     }
 }
 
-void PreferenceStore::OpenForReading() {
+void PreferenceStore::OpenForReading(bool quiet) {
     std::error_code ec;
     if (!std::filesystem::exists(_file, ec)) return; // nothing to read: every key reads its default
     // Read-only first; without a writable -shm file (full disk, read-only folder) a WAL
@@ -319,18 +319,18 @@ void PreferenceStore::OpenForReading() {
     for (Access access : {Access::ReadOnly, Access::Immutable}) {
         OpenResult result = TryOpen(_file.string(), access);
         if (result.ok) {
-            Log().warn("Preference store {} is opened {}", _file.string(), AccessName(access));
+            if (!quiet) Log().warn("Preference store {} is opened {}", _file.string(), AccessName(access));
             return;
         }
         CloseConnection();
         if (result.fileAtFault) {
             // Damaged where it cannot be moved aside: leave it for a launch that can.
-            Log().error("Preference store {} cannot be read ({}); every setting reads its default",
+            if (!quiet) Log().error("Preference store {} cannot be read ({}); every setting reads its default",
                         _file.string(), result.reason);
             return;
         }
     }
-    Log().error("Preference store {} cannot be read; every setting reads its default", _file.string());
+    if (!quiet) Log().error("Preference store {} cannot be read; every setting reads its default", _file.string());
 }
 
 PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, Access access) {
@@ -578,7 +578,7 @@ bool PreferenceStore::Flush() {
                 return _held.empty();
             }
             NoteFault(result.rc, result.systemErrno, "open: " + result.reason);
-            OpenForReading();
+            OpenForReading(true); // a retry: the first opening said how the file is read
             return false;
         }
     }

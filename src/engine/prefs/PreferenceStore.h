@@ -104,7 +104,7 @@ private:
     void OpenFile();
     // Opens the file for reading only, after a machine fault kept it from being opened
     // for writing.
-    void OpenForReading();
+    void OpenForReading(bool quiet = false);
     // The file is damaged: moves it aside, starts a fresh store and copies what can be read.
     void Recover(const std::string& reason);
     bool Find(std::string_view key, Entry& out) const;

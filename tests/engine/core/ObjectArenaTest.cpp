@@ -83,7 +83,7 @@ TEST(ObjectArena, UseAfterFreeOfAPooledObjectIsCaughtUnderTheSanitizer) {
     Small* small = node->AddComponent<Small>();
     scene.Destroy(node);
     scene.Frame(0.02f); // deletion happens at the frame's end
-    EXPECT_DEATH((void)static_cast<volatile int&>(small->value), "use-after-poison");
+    EXPECT_DEATH(static_cast<volatile int&>(small->value) = 3, "use-after-poison");
 }
 #endif
 

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <optional>
+
 namespace fuzz {
 
 namespace {
@@ -41,9 +43,10 @@ struct World {
 
 int PayMessage(const uint8_t* data, size_t size) {
     QuietLog();
-    static World* world = new World; // lives for the whole run
+    // A fresh bridge and activity for each input, so nothing of one input reaches the next.
     auto previous = engine::PreferenceStore::SetCurrent(nullptr);
-    Pelora::PeloraBridge::PaySuccessCB = [](const std::string& msg) { world->act->OnPaySuccess(msg); };
+    std::optional<World> world(std::in_place);
+    Pelora::PeloraBridge::PaySuccessCB = [&world](const std::string& msg) { world->act->OnPaySuccess(msg); };
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     // What a valid purchase is, worked out apart from the game's code.
@@ -68,6 +71,7 @@ int PayMessage(const uint8_t* data, size_t size) {
                engine::PreferenceStore::Current().WriteCount() == (expectedCoins > 0 || expectedNoAd ? 1 : 0),
                "something else was stored");
     Pelora::PeloraBridge::PaySuccessCB = nullptr;
+    world.reset();
     engine::PreferenceStore::SetCurrent(std::move(previous));
     return 0;
 }
