@@ -24,15 +24,22 @@ deps:
 configure: deps
 	@cmake --preset $(PRESET) -DARVELLA_WERROR=$(WERROR) -DARVELLA_DEBUG_INFO=$(DEBUG_INFO) > /dev/null
 
+# On a terminal ninja keeps its progress on one line; elsewhere (CI, a pipe) it would print a
+# line per step, so it prints only what the compiler says.
 build: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS)
+	@if [ -t 1 ]; then cmake --build --preset $(PRESET) -j $(JOBS); \
+	else cmake --build --preset $(PRESET) -j $(JOBS) -- --quiet; fi
 
+# One line per test program, failures in full, one closing summary (scripts/run-tests);
+# ctest's whole output stays in $(BUILD_DIR)/ctest.log.
 test: build
-	@SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --preset $(PRESET) -j $(JOBS)
+	@SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy scripts/run-tests $(PRESET) $(BUILD_DIR) $(JOBS)
 
-run: build
-	@# (the asan preset's build makes only the tests, so ask for the program itself)
-	@if ls app/*.cpp >/dev/null 2>&1; then cmake --build --preset $(PRESET) -j $(JOBS) --target arvella; fi
+# Builds the program alone (not the tests, tools and benchmarks), then runs it.
+run: configure
+	@if ls app/*.cpp >/dev/null 2>&1; then \
+	  if [ -t 1 ]; then cmake --build --preset $(PRESET) -j $(JOBS) --target arvella; \
+	  else cmake --build --preset $(PRESET) -j $(JOBS) --target arvella -- --quiet; fi; fi
 	@if [ -x $(BUILD_DIR)/arvella ]; then $(BUILD_DIR)/arvella $(ARGS); \
 	else echo "make run: the arvella program is not part of this build yet"; exit 1; fi
 

@@ -2,13 +2,17 @@
 // phone's host (the asset gallery is its own program, arvella-gallery).
 #include "BuildInfo.h"
 
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/SpriteLibrary.h"
+#include "frontend/ReplayLibrary.h"
+#include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
+#include "match/ReplayFile.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostOptions.h"
 #include "scene/GameScene.h"
@@ -38,7 +42,8 @@ bool AssetsUsable(const std::filesystem::path& assets) {
     return false;
 }
 
-int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets) {
+int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets,
+            const std::string& replayFile) {
     engine::PreferenceStore::Open(app.DataDir());
     engine::Scene scene;
     auto host = Arvella::InstallDesktopHost(scene, hostOptions, app.DataDir(), [&app] { app.RequestQuit(0); },
@@ -46,11 +51,21 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     Arvella::GameSceneOptions options;
     options.osVersion = hostOptions.osVersion;
     options.assetDir = assets;
-    Arvella::GameScene::Build(scene, options);
-    const int status = app.Run(scene);
+    const Arvella::GameWorld world = Arvella::GameScene::Build(scene, options);
+    // Every match is recorded into the data folder's replays/.
+    Arvella::ReplayLibrary replays(*world.match.game, app.DataDir());
+    // --replay FILE: watched once the activity is up (its creation runs at the first frame).
+    bool replayAsked = !replayFile.empty();
+    const int replayHook = scene.AddHook(engine::FrameHook::Render, [&replayAsked, &replayFile] {
+        if (!replayAsked || !Arvella::SnakeAct::Ins()) return;
+        replayAsked = false;
+        Arvella::ReplayLibrary::WatchOrSay(replayFile);
+    });
+    const int code = app.Run(scene);
+    scene.RemoveHook(replayHook);
     // Changes still held in memory get a last chance to reach the disk.
     engine::PreferenceStore::Current().Save();
-    return status;
+    return code;
 }
 
 } // namespace
@@ -59,16 +74,25 @@ int main(int argc, char** argv) {
     // The program's own switches; the rest is the window's and the host's command line.
     std::vector<std::string> args;
     bool version = false;
+    std::string replayFile;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--version") version = true;
-        else if (a != "--ad-no-fill") args.push_back(a);
+        else if (a == "--replay") {
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(stderr, "arvella: --replay takes a replay file\n");
+                return 2;
+            }
+            replayFile = argv[++i];
+        } else if (a != "--ad-no-fill") args.push_back(a);
     }
     engine::AppOptions options;
     std::string error;
     const std::string usage = engine::AppOptions::Usage("arvella") +
                               "  --version             print the version and the source revision, then quit\n"
-                              "  --ad-no-fill          the desktop host has no rewarded videos to show\n";
+                              "  --ad-no-fill          the desktop host has no rewarded videos to show\n"
+                              "  --replay FILE         watch the replay in FILE (the data folder's replays/ keeps\n"
+                              "                        the last 20 matches and the best of each mode)\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
         std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
         return 2;
@@ -82,11 +106,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::Log().info("arvella {}", Arvella::BuildInfo::Version());
+    if (!replayFile.empty()) {
+        Arvella::Replay replay;
+        const Arvella::ReplayReadResult read = Arvella::ReplayFile::Read(replayFile, replay);
+        if (!read.Ok()) {
+            std::fprintf(stderr, "arvella: %s: unreadable: %s\n", replayFile.c_str(), read.reason.c_str());
+            return 2;
+        }
+    }
     const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     if (!AssetsUsable(assets)) return 1;
     const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
+    // Pictures and clips made at an earlier launch are read back from the cache folder.
+    engine::FileCache::SetShared(engine::FileCache::DefaultDir());
     Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();
@@ -96,5 +130,5 @@ int main(int argc, char** argv) {
                      app.Window().LastError().empty() ? "unknown reason" : app.Window().LastError().c_str());
         return 1;
     }
-    return RunGame(app, hostOptions, assets);
+    return RunGame(app, hostOptions, assets, replayFile);
 }

@@ -82,6 +82,12 @@ if(ACTION STREQUAL "install")
   file(WRITE "${record}" "${text}")
   message("make install: ${count} files in ${PREFIX}; run ${PREFIX}/bin/arvella "
           "(make uninstall PREFIX=${PREFIX} removes them)")
+  # The menu entry starts `arvella` through the PATH.
+  string(REPLACE ":" ";" path "$ENV{PATH}")
+  if(NOT "${PREFIX}/bin" IN_LIST path)
+    message("make install: ${PREFIX}/bin is not on your PATH; add it (Debian's ~/.profile adds "
+            "~/.local/bin at the next login once the folder exists) so that `arvella` and the menu entry find the game")
+  endif()
 
 elseif(ACTION STREQUAL "uninstall")
   if(NOT EXISTS "${record}")
@@ -107,7 +113,8 @@ elseif(ACTION STREQUAL "uninstall")
   set(dirs)
   foreach(d IN LISTS old_dirs)
     inside_prefix("${d}" ok)
-    if(ok OR d STREQUAL PREFIX)
+    cmake_path(IS_PREFIX d "${PREFIX}" NORMALIZE above) # PREFIX itself or a parent it needed
+    if(ok OR above)
       list(APPEND dirs "${d}")
     endif()
   endforeach()

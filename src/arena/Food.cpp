@@ -19,6 +19,11 @@ ISnakeGame* Game() {
     MapRegion* region = MapRegion::Ins();
     return region ? region->game : nullptr;
 }
+// The match clock while there is a match controller.
+int64_t Now() {
+    const ISnakeGame* game = Game();
+    return game ? game->MatchMillis() : DateUtil::CurrentTimeMillis();
+}
 float Lerp01(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
 } // namespace
 
@@ -34,7 +39,7 @@ void Food::InitFoodType(bool isDieFood) {
         scaleDelta = rnd.Range(-scaleTime, scaleTime);
         const int r = rnd.Range(0, 100);
         const int64_t lifetime = r < 30 ? 30000 : r < 50 ? 40000 : 50000;
-        DieTime = DateUtil::CurrentTimeMillis() + lifetime;
+        DieTime = Now() + lifetime;
     } else {
         _foodType = static_cast<int>(fid) > 14 ? FoodType::BOTTLE : FoodType::CANDY;
     }
@@ -45,12 +50,12 @@ void Food::InitFoodType(bool isDieFood) {
 void Food::OnEnable() {
     // Hierarchy changes are not safe inside an activation walk, so an item that expired
     // while hidden is retired on its next step instead of here.
-    if (DieTime > 0 && DieTime < DateUtil::CurrentTimeMillis()) _checkExpiry = true;
+    if (DieTime > 0 && DieTime < Now()) _checkExpiry = true;
 }
 
 void Food::FixedUpdate() {
     if (isBeEat) return;
-    const int64_t now = DateUtil::CurrentTimeMillis();
+    const int64_t now = Now();
     if (_checkExpiry) {
         _checkExpiry = false;
         if (DieTime > 0 && DieTime < now) {
@@ -104,14 +109,14 @@ void Food::OnBeEat(SnakeHead& head, bool showScore) {
 }
 
 void Food::PlayFlyScore(Food& food, SnakeHead& head) {
-    const int64_t now = DateUtil::CurrentTimeMillis();
+    const int64_t now = Now();
     if (now - lastFlyScore <= 200) return;
     lastFlyScore = now;
     if (ISnakeGame* game = Game()) game->ShowFlyScore(food, head);
 }
 
 void Food::PlayFoodSound(FoodType ft) {
-    const int64_t now = DateUtil::CurrentTimeMillis();
+    const int64_t now = Now();
     if (ft != FoodType::BOTTLE && now - lastAudioCandy < 100) return;
     lastAudioCandy = now;
     ISnakeCatalog::Current().PlayFoodSound(ft == FoodType::BOTTLE);

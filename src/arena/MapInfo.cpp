@@ -13,6 +13,7 @@ void MapInfo::OnDestroy() {
 }
 
 void MapInfo::Init(int appOsVersion) {
+    OsVersion = appOsVersion;
     const bool small = appOsVersion < 23;
     NodeArea = small ? 3 : 5;
     MaxSnake = small ? 20 : 30;

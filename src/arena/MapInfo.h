@@ -31,6 +31,7 @@ public:
     static inline float ReBornRadius = 35;
     static inline float RegionCoverRadius = 5.5f;
     static inline int MaxSnake = 30;
+    static inline int OsVersion = 34; // what the last Init was given
 
     // Computes every value for the host's OS version (below 23: the small arena) and lays
     // out the background and border sprites of Ins, when it exists.

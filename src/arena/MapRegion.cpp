@@ -5,6 +5,7 @@
 #include "arena/MonoPoolSnake.h"
 #include "arena/RegionEntity.h"
 #include "arena/RegionItem.h"
+#include "engine/core/Intrinsics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -87,23 +88,20 @@ MapRegion::CoverBlock MapRegion::CoverOf(glm::vec2 pos, float radius) {
     // each floored to a cell index (lane for lane the same operations as one at a time), far
     // away and non-finite bounds pinned so the int conversion is always defined; the clamp to
     // the grid follows.
-    using F4 = float __attribute__((vector_size(16)));
-    using I4 = int32_t __attribute__((vector_size(16)));
+    using engine::simd::Float4;
+    using engine::simd::Int4;
     const float r = MapInfo::RegionCoverRadius;
     const auto d = static_cast<float>(MapInfo::NodeDistance);
-    const F4 centre{pos.x, pos.x, pos.y, pos.y}, reach{-radius, radius, -radius, radius};
-    const F4 v = r + (centre + reach) / d;
-    I4 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    const I4 near = (I4)((bits & 0x7fffffff) < 0x49742400); // |v| < 1e6 (false for NaN)
-    const I4 nearBits = bits & near; // far lanes become 0.0f before the conversion
-    F4 nearV;
-    std::memcpy(&nearV, &nearBits, sizeof nearV);
-    const I4 whole = __builtin_convertvector(nearV, I4); // truncation
-    const I4 floored = whole + (I4)(__builtin_convertvector(whole, F4) > nearV);
-    const I4 positive = (I4)(v > 0.0f);
-    const I4 pinned = (positive & (1 << 20)) | (~positive & -(1 << 20));
-    const I4 cell = (floored & near) | (pinned & ~near);
+    const Float4 centre{pos.x, pos.x, pos.y, pos.y}, reach{-radius, radius, -radius, radius};
+    const Float4 v = r + (centre + reach) / d;
+    const Int4 bits = engine::simd::AsInt(v);
+    const Int4 near = (Int4)((bits & 0x7fffffff) < 0x49742400); // |v| < 1e6 (false for NaN)
+    const Float4 nearV = engine::simd::AsFloat(bits & near); // far lanes become 0.0f before the conversion
+    const Int4 whole = engine::simd::ToInt(nearV); // truncation
+    const Int4 floored = whole + (Int4)(engine::simd::ToFloat(whole) > nearV);
+    const Int4 positive = (Int4)(v > 0.0f);
+    const Int4 pinned = (positive & (1 << 20)) | (~positive & -(1 << 20));
+    const Int4 cell = (floored & near) | (pinned & ~near);
     return {std::max(0, cell[0]), std::min(MapInfo::grid.x - 1, cell[1]), std::max(0, cell[2]), std::min(MapInfo::grid.y - 1, cell[3])};
 }
 
@@ -347,7 +345,7 @@ void MapRegion::EntityReset() {
 // ---------------------------------------------------------------- food upkeep
 
 void MapRegion::FixedUpdate() {
-    const int64_t now = DateUtil::CurrentTimeMillis();
+    const int64_t now = game ? game->MatchMillis() : DateUtil::CurrentTimeMillis();
     if (now - lastActiveCheck > 300) {
         lastActiveCheck = now;
         for (auto& column : items)

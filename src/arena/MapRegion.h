@@ -10,6 +10,7 @@
 #include "arena/RegionEntity.h"
 #include "engine/core/Component.h"
 #include "engine/core/HugePageAllocator.h"
+#include "engine/core/Intrinsics.h"
 #include "engine/core/ObjectArena.h"
 
 #include <glm/glm.hpp>
@@ -115,11 +116,11 @@ public:
     // Asks for the entity's placement records from memory, ahead of NotePlacement.
     void PrefetchPlacement(const RegionEntity& entity) const {
         const auto s = static_cast<size_t>(entity._slot);
-        if (entity._slot >= 0 && s < _slotRecords.size()) __builtin_prefetch(&_slotRecords[s], 1);
+        if (entity._slot >= 0 && s < _slotRecords.size()) engine::simd::Prefetch(&_slotRecords[s], true);
     }
     // The same for a slot that an owner remembers.
     void PrefetchSlot(int slot) const {
-        if (slot >= 0 && static_cast<size_t>(slot) < _slotRecords.size()) __builtin_prefetch(&_slotRecords[static_cast<size_t>(slot)], 1);
+        if (slot >= 0 && static_cast<size_t>(slot) < _slotRecords.size()) engine::simd::Prefetch(&_slotRecords[static_cast<size_t>(slot)], true);
     }
     // The entity's placement record and registered block, nullptr when it is not registered;
     // for checks.
@@ -245,16 +246,11 @@ inline int MapRegion::SlotOf(const RegionEntity& entity) const {
 
 inline bool MapRegion::StaysInBlock(const SlotRecord& p, glm::vec2 pos, float radius) {
     // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
-    using F4 = float __attribute__((vector_size(16)));
-    using I4 = int32_t __attribute__((vector_size(16)));
-    const F4 b = F4{pos.x, pos.x, pos.y, pos.y} + F4{-radius, radius, -radius, radius};
-    F4 low, high;
-    std::memcpy(&low, &p.stayLow, sizeof low);
-    std::memcpy(&high, &p.stayHigh, sizeof high);
-    I4 inside = (I4)(b >= low) & (I4)(b <= high);
-    inside &= __builtin_shufflevector(inside, inside, 2, 3, 0, 1);
-    inside &= __builtin_shufflevector(inside, inside, 1, 0, 3, 2);
-    return inside[0] != 0;
+    using engine::simd::Float4;
+    using engine::simd::Int4;
+    const Float4 b = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
+    const Float4 low = engine::simd::Load4(p.stayLow), high = engine::simd::Load4(p.stayHigh);
+    return engine::simd::All((Int4)(b >= low) & (Int4)(b <= high));
 }
 
 inline bool MapRegion::NotePlacement(const RegionEntity& entity, glm::vec2 pos, float radius) {

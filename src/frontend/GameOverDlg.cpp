@@ -1,5 +1,9 @@
 #include "frontend/GameOverDlg.h"
 
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/CoinEnglish.h"
 #include "framework/StorageSnake.h"
@@ -7,11 +11,16 @@
 #include "frontend/MatchEndFlow.h"
 #include "frontend/ResSnake.h"
 #include "frontend/SnakeAct.h"
+#include "frontend/UIHome.h"
 #include "host/PeloraBridge.h"
+#include "match/SnakeConfig.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace Arvella {
 
@@ -33,12 +42,74 @@ void GameOverDlg::OnShown() {
     const int score = data.score;
     if (lblRank) lblRank->SetText(std::to_string(data.rank));
     if (lblWeight) lblWeight->SetText(FormatScore(score));
-    StorageSnake::AddGameExp(score / 500);
-    if (score >= 5000) {
-        const int coins = score / 5000;
+    const SnakeGame* game = CurrentGame();
+    if (newBest) newBest->SetActive(game && score > 0 && score > game->BestBefore());
+    const int expBefore = StorageSnake::GetGameExp(0);
+    const int exp = score / 500;
+    StorageSnake::AddGameExp(exp);
+    const int coins = score >= 5000 ? score / 5000 : 0;
+    if (coins > 0) {
         StorageSnake::AddCoin(coins);
         ToastUtil::Show(fmt::format("Get {0} coins", coins));
     }
+    if (lblEarnCoin) lblEarnCoin->SetText(fmt::format("+{0}", coins));
+    if (lblEarnExp) lblEarnExp->SetText(fmt::format("+{0} exp", exp));
+    FillLvlBar(expBefore, StorageSnake::GetGameExp(0));
+}
+
+std::string GameOverDlg::NextLevelText(int exp) {
+    const auto& t = SnakeConfig::LvlExp;
+    const int lvl = UIHome::GetLvl(exp);
+    if (lvl + 1 >= static_cast<int>(t.size())) return "Top level";
+    return fmt::format("{0} exp to level {1}", t[static_cast<size_t>(lvl) + 1] - exp, lvl + 1);
+}
+
+void GameOverDlg::SetLvlFill(float progress) {
+    if (lvlFill) lvlFill->SetSizeWithCurrentAnchors(engine::RectAxis::Horizontal, progress * lvlBarWidth);
+}
+
+void GameOverDlg::FillLvlBar(int expBefore, int expAfter) {
+    const int lvl0 = UIHome::GetLvl(expBefore), lvl1 = UIHome::GetLvl(expAfter);
+    if (lblLvl) lblLvl->SetText(std::to_string(lvl0));
+    if (lblNext) lblNext->SetText(NextLevelText(expAfter));
+    if (!lvlFill) return;
+    engine::TweenManager& tm = GetNode().GetScene().Tweens();
+    const int id = lvlFill->InstanceId();
+    tm.Kill(id, false);
+    const float from = UIHome::GetLvlProgress(lvl0, expBefore);
+    const float to = lvl1 > lvl0 ? 1.0f : UIHome::GetLvlProgress(lvl1, expAfter);
+    const float end = UIHome::GetLvlProgress(lvl1, expAfter);
+    SetLvlFill(from);
+    auto fill = std::make_shared<float>(from);
+    engine::Handle<GameOverDlg> self(this);
+    tm.To<float>([fill] { return *fill; },
+                 [fill, self](float v) {
+                     *fill = v;
+                     if (GameOverDlg* d = self.Get()) d->SetLvlFill(v);
+                 },
+                 to, LvlFillSeconds * std::max(0.05f, to - from))
+        .SetEase(engine::Ease::OutQuad)
+        .SetUpdate(true)
+        .SetId(id)
+        .OnComplete([self, lvl0, lvl1, end] {
+            GameOverDlg* d = self.Get();
+            if (!d || lvl1 <= lvl0) return;
+            // A new level: show it and fill again from where the home screen's bar starts it.
+            if (d->lblLvl) d->lblLvl->SetText(std::to_string(lvl1));
+            const float start = UIHome::GetLvlProgress(lvl1, SnakeConfig::LvlExp[static_cast<size_t>(lvl1)]);
+            d->SetLvlFill(start);
+            auto again = std::make_shared<float>(start);
+            d->GetNode().GetScene().Tweens()
+                .To<float>([again] { return *again; },
+                           [again, self](float v) {
+                               *again = v;
+                               if (GameOverDlg* g = self.Get()) g->SetLvlFill(v);
+                           },
+                           end, LvlFillSeconds * std::max(0.05f, end - start))
+                .SetEase(engine::Ease::OutQuad)
+                .SetUpdate(true)
+                .SetId(d->lvlFill ? d->lvlFill->InstanceId() : 0);
+        });
 }
 
 void GameOverDlg::OnBtnShare() { Pelora::PeloraBridge::AppStar(); }

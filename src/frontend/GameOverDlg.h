@@ -1,14 +1,18 @@
 #pragma once
 // The result of a match: the player's rank and score. Showing it credits score / 500
-// experience and, from 5000 points, score / 5000 coins. Both buttons go home.
+// experience and, from 5000 points, score / 5000 coins, and tells the player what that
+// means: "New best!" when the score beats the best stored before the match, the coins and
+// experience earned, and the level bar filling toward the next level. Both buttons go home.
 #include "engine/core/Handle.h"
 #include "framework/UIDialog.h"
 
 #include <string>
 
 namespace engine {
+class Node;
+class RectTransform;
 class Text;
-}
+} // namespace engine
 
 namespace Arvella {
 
@@ -16,12 +20,25 @@ class GameOverDlg : public UIDialog {
 public:
     engine::Text* lblRank = nullptr;
     engine::Text* lblWeight = nullptr;
+    // The additions (each optional): the "New best!" tag, the earned coins and experience,
+    // the level shown and the bar's fill, whose full width is lvlBarWidth.
+    engine::Node* newBest = nullptr;
+    engine::Text* lblEarnCoin = nullptr;
+    engine::Text* lblEarnExp = nullptr;
+    engine::Text* lblLvl = nullptr;
+    engine::Text* lblNext = nullptr; // how far the next level is
+    engine::RectTransform* lvlFill = nullptr;
+    float lvlBarWidth = 0.0f;
+
+    static constexpr float LvlFillSeconds = 0.8f;
 
     static void ShowDlg();
     static GameOverDlg* Ins() { return _ins.Get(); }
 
     // "{0:#,###}": thousands separated by commas; 0 gives the empty text.
     static std::string FormatScore(int score);
+    // "{0} exp to level {1}" with the experience still missing, or "Top level".
+    static std::string NextLevelText(int exp);
 
     void OnShown() override;
     void OnBtnShare();
@@ -30,6 +47,11 @@ public:
     bool OnBackPressed() override;
 
 private:
+    // The bar fills from the experience before the match to the experience after it; over a
+    // level rise it fills up, shows the new level and fills again from empty.
+    void FillLvlBar(int expBefore, int expAfter);
+    void SetLvlFill(float progress);
+
     static inline engine::Handle<GameOverDlg> _ins;
 };
 

@@ -118,6 +118,12 @@ void GameReviveDlg::Dismiss() {
     if (SnakeGame* game = CurrentGame()) game->isTimingPause = false;
 }
 
+void GameReviveDlg::Withdraw() {
+    _answered = true;
+    StopCountdown();
+    Dismiss();
+}
+
 bool GameReviveDlg::OnBackPressed() {
     OnReviveSkip();
     return true;

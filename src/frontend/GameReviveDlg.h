@@ -32,6 +32,8 @@ public:
     void OnReviveSkip();
     void Dismiss() override;
     bool OnBackPressed() override;
+    // The match is left while the offer shows: it goes away unanswered, the match not ended.
+    void Withdraw();
 
     bool AutoHide() const { return _autoHide; }
     int Timer() const { return timer; }

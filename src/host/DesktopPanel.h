@@ -15,7 +15,7 @@ class CanvasGroup;
 
 namespace Pelora {
 
-enum class DesktopPanelKind { Splash, Interstitial, Reward, Purchase, Leaderboard, Thanks };
+enum class DesktopPanelKind { Splash, Interstitial, Reward, Purchase, Leaderboard, Thanks, Quit };
 
 class DesktopPanel : public engine::Component {
 public:

@@ -192,7 +192,7 @@ void PeloraPlatDesktop::ShowSplash() {
          glm::vec4(1.0f, 1.0f, 1.0f, 0.7f));
 }
 
-void PeloraPlatDesktop::ShowThanks(const std::string& title, const std::string& body, const std::string& icon) {
+void PeloraPlatDesktop::ShowNotice(const std::string& title, const std::string& body, const std::string& icon) {
     Weak weak = _self;
     engine::Node* panel = OpenPanel(DesktopPanelKind::Thanks, "HostThanks", nullptr);
     if (!panel) return;
@@ -247,8 +247,9 @@ void PeloraPlatDesktop::AdvertInterstitialShow(const std::string& ScenePortal) {
     Line(card, "Headline", kCenter, {520.0f, 70.0f}, {0.0f, -120.0f}, "Arvella", 54.0f, HostColors::Gold, true);
     Line(card, "Body", kCenter, {540.0f, 90.0f}, {0.0f, -200.0f}, "Grow the longest snake in the arena!", 26.0f,
          HostColors::White);
-    Line(card, "Portal", kBottom, {520.0f, 40.0f}, {0.0f, 60.0f}, "placement: " + ScenePortal, 22.0f,
-         glm::vec4(1.0f, 1.0f, 1.0f, 0.45f));
+    Line(card, "Note", kBottom, {540.0f, 70.0f}, {0.0f, 64.0f},
+         "On a phone an advert shows here. On this computer, close it to go on.", 22.0f,
+         glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
     HostUi::IconButton(card, "BtnClose", "ui/icons/close", kTopRight, {84.0f, 84.0f}, {-54.0f, -54.0f}, close);
 }
 
@@ -291,8 +292,9 @@ void PeloraPlatDesktop::AdvertRewardShow(const std::string& ScenePortal, const s
         Line(card, "Countdown", kCenter, {520.0f, 60.0f}, {0.0f, -120.0f}, "", 40.0f, HostColors::White, true);
     Line(card, "Hint", kCenter, {520.0f, 80.0f}, {0.0f, -200.0f}, "Watch to the end to earn the reward.", 26.0f,
          glm::vec4(1.0f, 1.0f, 1.0f, 0.75f));
-    Line(card, "Portal", kBottom, {520.0f, 40.0f}, {0.0f, 56.0f}, "placement: " + ScenePortal + " / " + SubPortal,
-         22.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.45f));
+    Line(card, "Note", kBottom, {540.0f, 70.0f}, {0.0f, 60.0f},
+         "On a phone a short video plays here. On this computer, this wait stands in for it.", 22.0f,
+         glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
     HostUi::IconButton(card, "BtnClose", "ui/icons/close", kTopRight, {84.0f, 84.0f}, {-54.0f, -54.0f}, closeEarly);
 
     auto* countdown = panel->AddComponent<RewardCountdown>();
@@ -314,6 +316,29 @@ void PeloraPlatDesktop::AdvertRewardBadgeCheck(const std::string& ScenePortal, c
 
 void PeloraPlatDesktop::AppGameExit() {
     engine::Log().info("Desktop host: AppGameExit");
+    // One back key too many must not close the game: the host asks first.
+    for (DesktopPanel* p : Panels())
+        if (p->kind == DesktopPanelKind::Quit) return; // already asking
+    Weak weak = _self;
+    engine::Node* panel = OpenPanel(DesktopPanelKind::Quit, "HostQuit", nullptr);
+    if (!panel) {
+        ConfirmExit(); // nowhere to ask
+        return;
+    }
+    const engine::Handle<engine::Node> handle(panel);
+    auto quit = Guard(weak, [handle](PeloraPlatDesktop& host) {
+        host.ClosePanel(handle.Get());
+        host.ConfirmExit();
+    });
+    auto stay = Guard(weak, [handle](PeloraPlatDesktop& host) { host.ClosePanel(handle.Get()); });
+    panel->GetComponent<DesktopPanel>()->onBack = quit; // Escape there quits
+    engine::Node* card = Card(panel, {560.0f, 320.0f}, "Quit Arvella?");
+    HostUi::TextButton(card, "BtnStay", "ui/button_green", "Stay", kBottom, {220.0f, 96.0f}, {-125.0f, 80.0f}, stay);
+    HostUi::TextButton(card, "BtnQuit", "ui/button_orange", "Quit", kBottom, {220.0f, 96.0f}, {125.0f, 80.0f}, quit);
+}
+
+void PeloraPlatDesktop::ConfirmExit() {
+    engine::Log().info("Desktop host: the player quits");
     _exitRequested = true;
     if (_exitHandler) _exitHandler();
 }
@@ -331,12 +356,13 @@ void PeloraPlatDesktop::AppSplashClose() {
 
 void PeloraPlatDesktop::AppStar() {
     engine::Log().info("Desktop host: AppStar");
-    ShowThanks("Thank you!", "Thanks for rating Arvella.", "ui/icons/star");
+    // Rating goes through an app store, which a desktop build has not got.
+    ShowNotice("Rate Arvella", "Rating is not available on this platform.", "ui/icons/star");
 }
 
 void PeloraPlatDesktop::AppShare(const std::string& title, const std::string& msg) {
     engine::Log().info("Desktop host: AppShare '{}' '{}'", title, msg);
-    ShowThanks("Thanks for sharing!", msg.empty() ? title : msg, "ui/icons/share");
+    ShowNotice("Thanks for sharing!", msg.empty() ? title : msg, "ui/icons/share");
 }
 
 int PeloraPlatDesktop::AppOSVersion() { return _options.osVersion; }

@@ -30,7 +30,9 @@ public:
     explicit PeloraPlatDesktop(DesktopHostOptions options = {});
     ~PeloraPlatDesktop() override;
 
-    // What AppGameExit does besides recording the request (the program ends its loop).
+    // AppGameExit first asks "Quit Arvella?" in the host's panel `HostQuit` (Quit / Stay;
+    // the back key there quits); Quit records the request and runs this handler (the
+    // program ends its loop). Closing the window does not come here: it quits at once.
     void SetExitHandler(std::function<void()> handler) { _exitHandler = std::move(handler); }
     bool ExitRequested() const { return _exitRequested; }
 
@@ -53,6 +55,8 @@ public:
     bool AdvertRewardIsReady(const std::string& ScenePortal) override;
     void AdvertRewardBadgeCheck(const std::string& ScenePortal, const std::vector<std::string>& SubPortal) override;
     void AppGameExit() override;
+    // The player confirmed quitting (the quit panel's Quit or back key).
+    void ConfirmExit();
     void AppSplashClose() override;
     void AppStar() override;
     void AppShare(const std::string& title, const std::string& msg) override;
@@ -71,7 +75,7 @@ private:
     engine::Node* OpenPanel(DesktopPanelKind kind, const std::string& name, std::function<void()> onBack);
     void ClosePanel(engine::Node* panel);
     void ShowSplash();
-    void ShowThanks(const std::string& title, const std::string& body, const std::string& icon);
+    void ShowNotice(const std::string& title, const std::string& body, const std::string& icon);
     void UpdateBackKey();
     // Runs `fn` on the host if it still exists (panels may outlive it).
     static std::function<void()> Guard(Weak weak, std::function<void(PeloraPlatDesktop&)> fn);

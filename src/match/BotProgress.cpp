@@ -20,9 +20,9 @@ void BotProgress::ShowBot(FoodId bot, ShowHide callback) {
     _running = true;
 }
 
-void BotProgress::Update() {
+void BotProgress::Step(float dt) {
     if (!_running) return;
-    _elapsed += engine::Time::DeltaTime();
+    _elapsed += dt;
     const float fill = _duration > 0.0f ? _elapsed / _duration : 1.0f;
     if (progress) progress->SetFillAmount(fill);
     if (fill < 1.0f) return;

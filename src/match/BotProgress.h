@@ -27,7 +27,9 @@ public:
     bool Running() const { return _running; }
     float Duration() const { return _duration; }
 
-    void Update() override;
+    // One fixed step of the power-up's time; the match controller steps every ring after each
+    // fixed step of a match, so a power-up ends between the same two steps at any frame rate.
+    void Step(float dt);
     // A hidden ring stops where it is; the next match start releases it.
     void OnDisable() override { _running = false; }
 

@@ -27,7 +27,7 @@ void ControlSchemes::Store(ControlScheme scheme) { StorageSnake::SetControls(Nam
 
 const char* ControlSchemes::Guide(ControlScheme scheme) {
     return scheme == ControlScheme::Joystick
-               ? "Drag anywhere to steer - hold the right button or Space to speed"
+               ? "Drag to steer - a second finger, the right button or Space speeds"
                : "Move the mouse to steer - hold the left button or Space to speed";
 }
 

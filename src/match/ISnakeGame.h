@@ -2,6 +2,10 @@
 // What the snakes and the arena ask of the match controller and the pieces it holds
 // (camera, minimap, floating scores). The match controller implements it and is set as
 // MapRegion::game. Every operation has a harmless default.
+#include "framework/DateUtil.h"
+
+#include <cstdint>
+
 namespace engine {
 class Node;
 }
@@ -18,6 +22,9 @@ public:
 
     // A match is running (the arena refill and the population act only then).
     virtual bool IsPlaying() const { return false; }
+    // The clock every timer of the match reads (food expiry, the arena's upkeep, the
+    // population's additions), in milliseconds.
+    virtual int64_t MatchMillis() const { return DateUtil::CurrentTimeMillis(); }
     // Whether a circle of `radius` around the node's position lies outside the camera's view.
     virtual bool IsOutCamera(const engine::Node& /*node*/, float /*radius*/) const { return false; }
 

@@ -1,6 +1,7 @@
 #include "match/SnakeBody.h"
 
 #include "arena/MapRegion.h"
+#include "engine/core/Intrinsics.h"
 #include "engine/core/Node.h"
 #include "match/SnakeNode.h"
 
@@ -38,12 +39,11 @@ bool RemaindersStay(glm::vec2 fromRem, glm::vec2 toRem, float r) {
 
 glm::vec2 SnakeBody::CellRemainders(glm::vec2 p) {
     // Remainder10 for x and y side by side (the same double operations, two lanes at once).
-    using D2 = double __attribute__((vector_size(16)));
-    using I2 = int32_t __attribute__((vector_size(8))); // |v / 10| < 2^17 here
+    // (|v / 10| < 2^17 here, within the int lanes.)
     if (!(std::fabs(p.x) < 1048576.0f && std::fabs(p.y) < 1048576.0f)) return {std::fabs(Remainder10(p.x)), std::fabs(Remainder10(p.y))};
-    const D2 x{static_cast<double>(p.x), static_cast<double>(p.y)};
-    const D2 q = __builtin_convertvector(__builtin_convertvector(x * 0.1, I2), D2);
-    const D2 rem = x - q * 10.0;
+    const engine::simd::Double2 x{static_cast<double>(p.x), static_cast<double>(p.y)};
+    const engine::simd::Double2 q = engine::simd::ToDouble(engine::simd::ToInt(x * 0.1));
+    const engine::simd::Double2 rem = x - q * 10.0;
     return {std::fabs(static_cast<float>(rem[0])), std::fabs(static_cast<float>(rem[1]))};
 }
 

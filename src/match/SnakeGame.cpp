@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/device/Device.h"
 #include "engine/render/Camera.h"
@@ -19,6 +20,7 @@
 #include "framework/UIAtlas.h"
 #include "match/BotProgress.h"
 #include "match/IMatchEndFlow.h"
+#include "match/IMatchRecorder.h"
 #include "match/MinMap.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeData.h"
@@ -44,10 +46,23 @@ constexpr float RingSpacing = 110.0f;
 
 } // namespace
 
-void SnakeGame::Awake() { _ins = this; }
+void SnakeGame::Awake() {
+    _ins = this;
+    _afterStepHook = GetNode().GetScene().AddHook(engine::FrameHook::FixedStep, [this] { AfterStep(); });
+}
 
 void SnakeGame::OnDestroy() {
     if (_ins == this) _ins = nullptr;
+    if (_afterStepHook >= 0) GetNode().GetScene().RemoveHook(_afterStepHook);
+    _afterStepHook = -1;
+}
+
+int64_t SnakeGame::MatchSteps() const { return _isPlaying ? engine::Time::State().fixedStepCount - _stepAtStart : 0; }
+
+int64_t SnakeGame::MatchMillis() const {
+    if (!_isPlaying) return NowMillis();
+    const auto stepMillis = static_cast<int64_t>(engine::Time::FixedDeltaTime() * 1000.0 + 0.5);
+    return _clockStart + MatchSteps() * stepMillis;
 }
 
 SnakeData& SnakeGame::Data() const { return SnakeData::Ins(); }
@@ -62,13 +77,18 @@ void SnakeGame::OnCreate(IMatchEndFlow* flow) {
     heightHalf = static_cast<float>(engine::Device::ScreenHeight()) / 200.0f;
 }
 
-void SnakeGame::GameStart(PlayMold mold) {
+void SnakeGame::GameStart(PlayMold mold, std::optional<int64_t> clockStartMillis) {
+    _clockStart = clockStartMillis ? *clockStartMillis : NowMillis();
+    _stepAtStart = engine::Time::State().fixedStepCount;
+    // Before anything of the match is drawn or built: what it starts from.
+    if (_recorder) _recorder->OnMatchStarting(*this, mold);
     if (minMap) minMap->ClearItems();
     _isPlaying = true;
     _over = false;
+    _bestBefore = StorageSnake::GetMaxScore(0);
     _live.Reset();
     _speedingAsked = false;
-    beginTime = NowMillis() + 1000;
+    beginTime = MatchMillis() + 1000;
     SnakeData::Ins().OnGameStart(mold);
     UIOnGameStart();
     if (MapRegion* region = MapRegion::Ins()) region->BuildOriginal();
@@ -91,9 +111,18 @@ void SnakeGame::UIOnGameStart() {
     }
 }
 
-void SnakeGame::Update() {
+void SnakeGame::AfterStep() {
+    if (!_isPlaying) return;
+    const float dt = engine::Time::FixedDeltaTime();
+    StepTimingClock(dt);
+    if (bottles)
+        for (size_t i = bottles->ChildCount(); i-- > 0;)
+            if (auto* ring = bottles->Child(i)->GetComponent<BotProgress>()) ring->Step(dt);
+}
+
+void SnakeGame::StepTimingClock(float dt) {
     if (!isTiming || isTimingPause || timeLastSec < 1 || _over) return;
-    timeLast -= engine::Time::DeltaTime();
+    timeLast -= dt;
     const int s = static_cast<int>(timeLast);
     if (s == timeLastSec) return;
     timeLastSec = s;
@@ -106,7 +135,9 @@ void SnakeGame::Update() {
 
 void SnakeGame::FixedUpdate() {
     if (!_isPlaying) return;
-    ApplySteering(_steering->NextStep());
+    const SteeringInput in = _steering->NextStep();
+    if (_recorder) _recorder->OnStep(*this, in);
+    ApplySteering(in);
 }
 
 void SnakeGame::ApplySteering(const SteeringInput& in) {
@@ -145,11 +176,15 @@ void SnakeGame::GameOver(float delay) {
         return;
     }
     _over = true;
-    const int survival = static_cast<int>((NowMillis() - beginTime) / 1000);
-    StorageSnake::SetMaxSurvival(survival);
-    StorageSnake::AddPlayTime(survival);
-    StorageSnake::AddPlayNum(1);
-    StorageSnake::SetMaxScore(SnakeData::Ins().score);
+    if (_recorder) _recorder->OnGameOver(*this);
+    // A replay's end is no match of the player's: no play count, no best, no upload.
+    if (!_replaying) {
+        const int survival = static_cast<int>((MatchMillis() - beginTime) / 1000);
+        StorageSnake::SetMaxSurvival(survival);
+        StorageSnake::AddPlayTime(survival);
+        StorageSnake::AddPlayNum(1);
+        StorageSnake::SetMaxScore(SnakeData::Ins().score);
+    }
     Delayed(delay, [this] {
         if (_flow) _flow->ShowGameOver(*this);
     });
@@ -236,6 +271,7 @@ void SnakeGame::OnBtnBack() {
 }
 
 void SnakeGame::GameExit() {
+    if (_recorder && _isPlaying) _recorder->OnMatchExit(*this);
     _isPlaying = false;
     if (ui) ui->SetActive(false);
     MapRegion* region = MapRegion::Ins();

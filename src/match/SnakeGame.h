@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace engine {
 class Node;
@@ -23,6 +24,7 @@ class Node;
 namespace Arvella {
 
 class IMatchEndFlow;
+class IMatchRecorder;
 class MinMap;
 class SnakeCamera;
 class SnakeData;
@@ -67,8 +69,11 @@ public:
     // speeding changed, so a held button does not undo a speed set elsewhere).
     void ApplySteering(const SteeringInput& in);
     IMatchEndFlow* EndFlow() const { return _flow; }
+    // Another match-end flow (a replay being watched); OnCreate sets the front end's.
+    void SetEndFlow(IMatchEndFlow* flow) { _flow = flow; }
 
-    void GameStart(PlayMold mold);
+    // Starts a match; a replay passes the clock reading its recording started at.
+    void GameStart(PlayMold mold, std::optional<int64_t> clockStartMillis = std::nullopt);
     void UIOnGameStart();
     void GameRevive();
     void GameOver(float delay);
@@ -78,16 +83,38 @@ public:
     void OnBtnBack();
     void GameExit();
 
+    // Fixed steps of the current match so far (inside a step: that step's number, from 1).
+    int64_t MatchSteps() const;
+    int64_t ClockStartMillis() const { return _clockStart; }
+    // Told of the match's start, every step's input and its end (the replay recorder).
+    void SetRecorder(IMatchRecorder* recorder) { _recorder = recorder; }
+    IMatchRecorder* Recorder() const { return _recorder; }
+    // A replay being watched or verified: its end records nothing in the profile.
+    void SetReplaying(bool replaying) { _replaying = replaying; }
+    bool IsReplaying() const { return _replaying; }
+    // The screen's half size, in arena units at the normal zoom, that the view test uses.
+    glm::vec2 ViewHalfSize() const { return {widthHalf, heightHalf}; }
+    void SetViewHalfSize(glm::vec2 half) {
+        widthHalf = half.x;
+        heightHalf = half.y;
+    }
+
     // True from the end of the match (a result is due) until the next start: the match is
     // counted and its result shown once, whichever of the clock, a defeat or the revive offer
     // ends it first.
     bool IsOver() const { return _over; }
+    // The best score stored when this match started (the match's end may store a new one).
+    int BestBefore() const { return _bestBefore; }
     bool IsTiming() const { return isTiming; }
     double TimeLast() const { return timeLast; }
     int TimeLastSec() const { return timeLastSec; }
 
     // --- ISnakeGame
     bool IsPlaying() const override { return _isPlaying; }
+    // The match clock: the clock's reading at the start plus the fixed steps run since, so
+    // every timer of the match moves with the steps whatever the frame rate, and a replay
+    // reads what the recorded match read. Outside a match: the clock.
+    int64_t MatchMillis() const override;
     bool IsOutCamera(const engine::Node& node, float radius) const override;
     SnakeObj* Character() const override { return character; }
     void SetCharacter(SnakeObj* snake) override { character = snake; }
@@ -102,13 +129,16 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // The Timing clock, on frame time.
-    void Update() override;
     // The player's input for this step. The controller's node comes before the population's
     // in the scene, so the input is applied before the snakes move in the same step.
     void FixedUpdate() override;
 
 private:
+    // After every fixed step of a match: the Timing clock and the power-up rings move by the
+    // step, so their ends fall between the same two steps at any frame rate.
+    void AfterStep();
+    void StepTimingClock(float dt);
+
     // Runs `task` after `delay` seconds of game time on the application object (on this
     // component when there is none).
     void Delayed(float delay, std::function<void()> task);
@@ -117,7 +147,13 @@ private:
     static inline SnakeGame* _ins = nullptr;
     IMatchEndFlow* _flow = nullptr;
     bool _isPlaying = false;
+    bool _replaying = false;
+    IMatchRecorder* _recorder = nullptr;
+    int64_t _clockStart = 0;
+    int64_t _stepAtStart = 0;
+    int _afterStepHook = -1;
     bool _over = false;
+    int _bestBefore = 0;
     LiveSteering _live;
     ISteeringSource* _steering = &_live;
     // The speeding asked for by the last step read; false at every match start.

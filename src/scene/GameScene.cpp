@@ -25,11 +25,13 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
+#include "scene/PauseLayout.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
 #include "scene/MatchEndLayouts.h"
+#include "scene/ReplayLayout.h"
 #include "scene/SoundBank.h"
 
 #include <fmt/format.h>
@@ -253,7 +255,11 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
 #ifdef ARVELLA_HAVE_REWARD_SHOP
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
 #endif
+    ReplayLayout::Build(w.canvas); // over the match, under the dialogs
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
+    BuildPause(w.canvas, w.match.game, [] {
+        if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
+    });
     engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
     toasts->AddComponent<ToastMgr>();
     w.transition = BuildTransition(w.canvas);

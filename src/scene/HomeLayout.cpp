@@ -175,8 +175,11 @@ void BuildCoins(engine::Node* home, UIHome* ui) {
     Picture(pill, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.92f))->raycastTarget = false;
     engine::Node* icon = Rect(pill, "Icon", {0.0f, 0.5f}, {70.0f, 70.0f}, {20.0f, 2.0f});
     Picture(icon, "ui/icons/coin")->raycastTarget = false;
-    ui->lblCoin = LabelAt(pill, "TxtCoin", {0.5f, 0.5f}, {150.0f, 60.0f}, {-4.0f, 2.0f}, "0", 32.0f, Gold, true);
+    // Between the coin (to 55) and the video button (from 194), a little clear of both; a
+    // long balance is drawn smaller rather than under them.
+    ui->lblCoin = LabelAt(pill, "TxtCoin", {0.5f, 0.5f}, {128.0f, 60.0f}, {-6.0f, 2.0f}, "0", 32.0f, Gold, true);
     ui->lblCoin->wrap = false;
+    ui->lblCoin->shrinkToFit = true;
     UIButton* plus = IconButton(pill, "BtnCoin", "ui/button_green", {1.0f, 0.5f}, {64.0f, 64.0f}, {-36.0f, 0.0f},
                                 [ui] { ui->OnBtnCoin(); });
     engine::Node* v = Rect(&plus->GetNode(), "Icon", {0.5f, 0.5f}, {44.0f, 44.0f}, {0.0f, 2.0f});

@@ -65,22 +65,56 @@ void BuildRevive(engine::Node& root) {
 }
 
 void BuildGameOver(engine::Node& root) {
-    DialogPanel(root, {600.0f, 620.0f});
+    DialogPanel(root, {600.0f, 840.0f});
     auto* dlg = root.AddComponent<GameOverDlg>();
     Title(root, "Game Over", 400.0f);
     Close(root, [dlg] { dlg->OnBtnClose(); });
 
-    engine::Node* rank = Rect(&root, "Rank", Mid, {520.0f, 130.0f}, {0.0f, 120.0f});
+    engine::Node* rank = Rect(&root, "Rank", Mid, {520.0f, 130.0f}, {0.0f, 235.0f});
     Picture(rank, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f))->raycastTarget = false;
     LabelAt(rank, "TxtRankCaption", {0.0f, 0.5f}, {200.0f, 60.0f}, {120.0f, 0.0f}, "Rank", 34.0f, White, true);
     dlg->lblRank = LabelAt(rank, "TxtRank", {1.0f, 0.5f}, {240.0f, 90.0f}, {-140.0f, 2.0f}, "", 64.0f, Gold, true,
                            true);
 
-    engine::Node* score = Rect(&root, "Score", Mid, {520.0f, 130.0f}, {0.0f, -30.0f});
+    engine::Node* score = Rect(&root, "Score", Mid, {520.0f, 130.0f}, {0.0f, 90.0f});
     Picture(score, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f))->raycastTarget = false;
     LabelAt(score, "TxtScoreCaption", {0.0f, 0.5f}, {200.0f, 60.0f}, {120.0f, 0.0f}, "Score", 34.0f, White, true);
     dlg->lblWeight = LabelAt(score, "TxtWeight", {1.0f, 0.5f}, {300.0f, 90.0f}, {-170.0f, 2.0f}, "", 52.0f, White,
                              true, true);
+    // A tag on the score panel's upper edge when the score beats the stored best.
+    engine::Node* best = Rect(score, "NewBest", {1.0f, 1.0f}, {190.0f, 52.0f}, {-110.0f, 0.0f});
+    Picture(best, "ui/button_orange")->raycastTarget = false;
+    LabelAt(best, "TxtNewBest", Mid, {180.0f, 46.0f}, {0.0f, 3.0f}, "New best!", 28.0f, White, true, true);
+    best->SetActive(false);
+    dlg->newBest = best;
+
+    // What the match earned: coins and experience, side by side.
+    engine::Node* earned = Rect(&root, "Earned", Mid, {520.0f, 70.0f}, {0.0f, -30.0f});
+    engine::Node* coinIcon = Rect(earned, "IcoCoin", {0.0f, 0.5f}, {56.0f, 56.0f}, {60.0f, 0.0f});
+    Picture(coinIcon, "ui/icons/coin")->raycastTarget = false;
+    dlg->lblEarnCoin = LabelAt(earned, "TxtCoin", {0.0f, 0.5f}, {150.0f, 56.0f}, {170.0f, 2.0f}, "+0", 36.0f, Ink,
+                               true);
+    dlg->lblEarnCoin->alignment = engine::TextAnchor::MiddleLeft;
+    engine::Node* expIcon = Rect(earned, "IcoExp", {0.0f, 0.5f}, {56.0f, 56.0f}, {300.0f, 0.0f});
+    Picture(expIcon, "ui/icons/exp")->raycastTarget = false;
+    dlg->lblEarnExp = LabelAt(earned, "TxtExp", {0.0f, 0.5f}, {170.0f, 56.0f}, {420.0f, 2.0f}, "+0 exp", 36.0f, Ink,
+                              true);
+    dlg->lblEarnExp->alignment = engine::TextAnchor::MiddleLeft;
+
+    // The player's level and the bar filling toward the next one.
+    engine::Node* lvl = Rect(&root, "Lvl", Mid, {520.0f, 70.0f}, {0.0f, -130.0f});
+    engine::Node* badge = Rect(lvl, "LvlBadge", {0.0f, 0.5f}, {64.0f, 64.0f}, {60.0f, 0.0f});
+    Picture(badge, "ui/button_orange")->raycastTarget = false;
+    dlg->lblLvl = LabelAt(badge, "TxtLvl", Mid, {64.0f, 64.0f}, {0.0f, 2.0f}, "0", 30.0f, White, true, true);
+    constexpr float barWidth = 400.0f;
+    engine::Node* bar = Rect(lvl, "LvlBar", {0.0f, 0.5f}, {barWidth, 30.0f}, {310.0f, 0.0f});
+    Picture(bar, "ui/level_bar_bg")->raycastTarget = false;
+    engine::Node* fill = Rect(bar, "LvlFill", {0.0f, 0.5f}, {0.0f, 30.0f});
+    engine::RectTransform::Of(*fill)->pivot = {0.0f, 0.5f};
+    Picture(fill, "ui/level_bar_fill")->raycastTarget = false;
+    dlg->lvlFill = engine::RectTransform::Of(*fill);
+    dlg->lvlBarWidth = barWidth;
+    dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
 
     TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {220.0f, 110.0f}, {-150.0f, 90.0f},
                [dlg] { dlg->OnBtnShare(); }, "ui/icons/star");

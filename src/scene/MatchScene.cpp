@@ -20,6 +20,7 @@
 #include "match/DesktopSteering.h"
 #include "match/UIJoystick.h"
 #include "match/SnakeGame.h"
+#include "scene/MatchGuideLayout.h"
 #include "scene/MatchTemplates.h"
 
 #include <algorithm>
@@ -187,6 +188,7 @@ MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& option
         desktop->joystick = w.hud.joystick;
         game->Live().SetProducer(desktop);
     }
+    if (w.hud.root) BuildMatchGuide(*w.hud.root, game);
     game->bottles = w.hud.bottles;
     game->minMap = w.hud.minMap;
     game->flyScore = w.hud.flyScore;

@@ -353,6 +353,8 @@ engine::Node* BuildThemeScreen(engine::Scene& scene, engine::Node* canvas) {
     atlas->bg = AddImage(*coin, "ui/panel_dark", true);
     atlas->icon = Picture(*coin, "Icon", "ui/icons/coin", {54.0f, 54.0f}, {-72.0f, 0.0f});
     atlas->label = Outlined(Label(*coin, "TxtCoin", "0", 30.0f, {130.0f, 50.0f}, {22.0f, 2.0f}, Gold, TextAnchor::MiddleCenter, true));
+    atlas->label->wrap = false;
+    atlas->label->shrinkToFit = true; // a long balance is drawn smaller, inside the widget
     theme->lblCoin = atlas;
     IconButton(*top, "BtnCoin", "ui/icons/video", 84.0f, {0.5f, 0.5f}, {312.0f, 0.0f}, bind(&UITheme::OnBtnCoin));
 

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
+#include "engine/device/Device.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawnPlacement.h"
@@ -53,7 +54,7 @@ constexpr Verb Verbs[] = {
     {"speed", true, false}, {"expect", true, false},  {"visible", true, true},  {"shot", true, false},
     {"pref", true, false},  {"waitfor", true, true}, {"protect", false, false}, {"repeat", true, false},
     {"end", false, false},   {"clock", true, false},  {"timezone", true, false}, {"rate", true, false},
-    {"where", true, false},
+    {"where", true, false},  {"screen", true, false},
     {"mouse", true, true},   {"button", true, true},  {"key", true, true},      {"type", true, false},
     {"pad", true, false},    {"focus", true, false},  {"minimise", false, false}, {"restore", false, false},
 };
@@ -288,6 +289,19 @@ bool UiScript::RunOne(const Command& c, std::string& error) {
     if (c.verb == "clock" || c.verb == "timezone") return SetClock(c, error);
     if (c.verb == "rate") return Rate(c, error);
     if (c.verb == "where") return Where(c, error);
+    if (c.verb == "screen") {
+        // As a resized window: the canvases lay out again for the new size in the next frame.
+        const size_t x = c.path.find('x');
+        double w = 0.0, h = 0.0;
+        if (x == std::string::npos || !ParseNumber(c.path.substr(0, x), w) || !ParseNumber(c.path.substr(x + 1), h) ||
+            w < 64 || h < 64 || w > 8192 || h > 8192) {
+            error = "wants WIDTHxHEIGHT in pixels (64 to 8192 each)";
+            return false;
+        }
+        engine::Device::SetScreenSize(static_cast<int>(w), static_cast<int>(h));
+        Step();
+        return true;
+    }
     if (c.verb == "mouse" || c.verb == "button" || c.verb == "key" || c.verb == "type" || c.verb == "pad" ||
         c.verb == "focus" || c.verb == "minimise" || c.verb == "restore")
         return Device(c, error);

@@ -50,6 +50,20 @@ protected:
         return n && n->GetComponent<engine::Text>() ? n->GetComponent<engine::Text>()->text : "<none>";
     }
 
+    // Every text of the top panel, in one string.
+    std::string AllTexts() const {
+        std::string all;
+        std::vector<const engine::Node*> todo;
+        if (Top()) todo.push_back(Top());
+        while (!todo.empty()) {
+            const engine::Node* n = todo.back();
+            todo.pop_back();
+            if (const auto* t = n->GetComponent<engine::Text>()) all += t->text + "\n";
+            for (size_t i = 0; i < n->ChildCount(); ++i) todo.push_back(n->Child(i));
+        }
+        return all;
+    }
+
     testutil::TempDir tempDir;
     std::filesystem::path dir;
     PeloraPlatDesktop* host = nullptr;
@@ -66,6 +80,10 @@ TEST_F(DesktopHostTest, RewardedVideoWatchedToTheEndRewardsOnce) {
     ASSERT_NE(host->TopPanel(), nullptr);
     EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Reward);
     EXPECT_EQ(TextAt("Card/Countdown"), "Reward in 5 s");
+    // Plain words for the player: what the panel stands for, no names from the code.
+    EXPECT_EQ(TextAt("Card/Note"), "On a phone a short video plays here. On this computer, this wait stands in for it.");
+    EXPECT_EQ(AllTexts().find("VideoCoin"), std::string::npos) << AllTexts();
+    EXPECT_EQ(AllTexts().find("placement"), std::string::npos) << AllTexts();
     Run(4.5f);
     EXPECT_EQ(n.ok, 0);
     Run(0.6f);
@@ -111,6 +129,8 @@ TEST_F(DesktopHostTest, InterstitialClosesWithItsButton) {
     PeloraBridge::AdvertInterstitialShow("HomeResume", [&] { ++done; });
     ASSERT_NE(host->TopPanel(), nullptr);
     EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Interstitial);
+    EXPECT_EQ(TextAt("Card/Note"), "On a phone an advert shows here. On this computer, close it to go on.");
+    EXPECT_EQ(AllTexts().find("HomeResume"), std::string::npos) << AllTexts();
     Run(3.0f);
     EXPECT_EQ(done, 0);
     Press("Card/BtnClose");
@@ -167,10 +187,13 @@ TEST_F(DesktopHostTest, LeaderboardKeepsScoresInTheDataFolderAndShowsTopTen) {
     EXPECT_EQ(host->TopPanel(), nullptr);
 }
 
-TEST_F(DesktopHostTest, StarAndShareShowAThankYouPanel) {
+// Rating needs an app store: the panel says so rather than thanking for a rating never given.
+TEST_F(DesktopHostTest, RatingSaysItIsNotAvailableAndShareThanks) {
     PeloraBridge::AppStar();
     ASSERT_NE(host->TopPanel(), nullptr);
     EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Thanks);
+    EXPECT_EQ(TextAt("Card/Body"), "Rating is not available on this platform.");
+    EXPECT_EQ(AllTexts().find("Thank"), std::string::npos) << AllTexts();
     Press("Card/BtnOk");
     PeloraBridge::AppShare("Arvella", "My best is 900!");
     EXPECT_EQ(TextAt("Card/Body"), "My best is 900!");
@@ -185,6 +208,10 @@ TEST_F(DesktopHostTest, ExitOsVersionAndLogLines) {
     PeloraBridge::InitSdk();
     PeloraBridge::AnalysisLvlEnd(42, true);
     PeloraBridge::AppGameExit();
+    ASSERT_NE(host->TopPanel(), nullptr);
+    EXPECT_EQ(host->TopPanel()->kind, DesktopPanelKind::Quit) << "the host asks first";
+    EXPECT_FALSE(exited);
+    host->ConfirmExit();
     EXPECT_TRUE(exited);
     EXPECT_TRUE(host->ExitRequested());
     EXPECT_TRUE(log.Contains("InitSdk"));

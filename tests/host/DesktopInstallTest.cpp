@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include "engine/ui/Button.h"
+
 #include "framework/GameApp.h"
 #include "framework/StorageSnake.h"
 #include "TempDir.h"
@@ -17,6 +19,13 @@ using Pelora::PeloraBridge;
 
 class DesktopInstallTest : public testutil::HostFixture {
 protected:
+    // The quit panel's Quit button.
+    void PressQuit() {
+        engine::Node* quit = scene->FindPath("HostOverlay/HostQuit/Card/BtnQuit");
+        ASSERT_NE(quit, nullptr);
+        quit->GetComponent<engine::Button>()->Press();
+    }
+
     void SetUp() override {
         HostFixture::SetUp();
         dir = tempDir.Path(); // unique to this run
@@ -50,6 +59,8 @@ TEST_F(DesktopInstallTest, WiresTheBridgeSplashLeaderboardShellAndQuit) {
     auto* app = scene->CreateNode("GameApp")->AddComponent<Arvella::GameApp>();
     Frames(1);
     app->ExitGame();
+    EXPECT_EQ(quits, 0) << "the host asks first";
+    PressQuit();
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(plat->ExitRequested());
 
@@ -78,6 +89,7 @@ TEST_F(DesktopInstallTest, ABridgeMadeBeforeTheInstallGetsTheDesktopHost) {
     Run(6.0f, 0.05f); // the countdown runs out and the answer arrives at a later frame
     EXPECT_EQ(rewards, 1);
     PeloraBridge::AppGameExit();
+    PressQuit();
     EXPECT_EQ(quits, 1);
 }
 

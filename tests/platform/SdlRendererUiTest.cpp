@@ -6,6 +6,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
+#include "TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace platform_test {
 namespace {
 
@@ -100,6 +106,33 @@ TEST_F(UiRender, RadialFillDrawsOnlyTheFilledWedge) {
     EXPECT_EQ(CountLit(0, 0, kSize, kSize), 0);
 }
 
+// The cut edges of a radial fill are smoothed: along a slanted edge each row has pixels part
+// way between the fill and the background, for the picture and for a plain colour alike.
+TEST_F(UiRender, RadialFillEdgesAreAntiAliased) {
+    for (bool withPicture : {true, false}) {
+        SCOPED_TRACE(withPicture ? "picture" : "plain colour");
+        auto* img = Picture(withPicture ? Solid("white", 40, 40, {255, 255, 255, 255}) : nullptr, 20, 20, 160, 160,
+                            ImageType::Filled);
+        img->fillMethod = engine::FillMethod::Radial360;
+        img->fillOrigin = 2;
+        img->fillAmount = 0.1f; // from the top, clockwise, to 36 degrees: a slanted edge
+        Draw();
+        int rows = 0;
+        for (int y = 25; y < 95; ++y) {
+            bool partial = false;
+            for (int x = 100; x < 160 && !partial; ++x) {
+                const int v = At(x, y).x;
+                partial = v > 40 && v < 215;
+            }
+            rows += partial;
+        }
+        EXPECT_GT(rows, 50) << "of 70 rows crossing the edge";
+        EXPECT_TRUE(Near(At(150, 60), kBackground)) << "outside the wedge";
+        EXPECT_TRUE(Near(At(110, 40), {255, 255, 255})) << "inside the wedge";
+        img->GetNode().SetActive(false);
+    }
+}
+
 TEST_F(UiRender, HorizontalFillClipsThePicture) {
     auto* img = Picture(Solid("white", 40, 40, {255, 255, 255, 255}), 0, 50, 200, 100, ImageType::Filled);
     img->fillMethod = engine::FillMethod::Horizontal;
@@ -125,6 +158,22 @@ TEST_F(UiRender, TextIsDrawnInsideItsRectangleInBothFonts) {
     EXPECT_GT(latin, 150);
     EXPECT_GT(cjk, 150);
     EXPECT_EQ(CountLit(0, 70, kSize, 110), 0); // nothing between the two labels
+}
+
+// A one-line label that shrinks to fit keeps a long text inside its box, still legible.
+TEST_F(UiRender, AShrinkingLabelKeepsALongTextInsideItsBox) {
+    engine::Text* t = Label("", 50, 80, 100, 40);
+    t->fontSize = 32;
+    t->bold = true;
+    t->wrap = false;
+    t->shrinkToFit = true;
+    for (const char* text : {"125,110", "12,345,678", "2,147,483,647"}) {
+        SCOPED_TRACE(text);
+        t->text = text;
+        Draw();
+        EXPECT_EQ(CountLit(0, 0, 50, kSize) + CountLit(150, 0, kSize, kSize), 0) << "nothing beside the box";
+        EXPECT_GT(CountLit(50, 80, 150, 120), 120) << "the text is drawn";
+    }
 }
 
 TEST_F(UiRender, PicturesAndTextsKeepTheirDrawOrder) {
@@ -159,6 +208,26 @@ TEST_F(UiRender, AnUnchangedLabelIsNotRasterisedAgain) {
     label->color = {1.0f, 0.0f, 0.0f, 1.0f};
     Draw();
     EXPECT_EQ(stats.textRasterizations, 3);
+}
+
+// A screenshot is a PNG, or a JPEG when its name asks for one (the README's small pictures).
+TEST_F(UiRender, ScreenshotsArePngOrJpegByName) {
+    Picture(Solid("white", 10, 10, {255, 255, 255, 255}), 0, 0, 100, 100);
+    Draw();
+    testutil::TempDir dir;
+    const struct {
+        const char* name;
+        std::string magic;
+    } cases[] = {{"a.png", "\x89PNG"}, {"b.jpg", "\xFF\xD8\xFF"}, {"c.JPEG", "\xFF\xD8\xFF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path file = dir.Path() / c.name;
+        ASSERT_TRUE(renderer->SaveScreenshot(file));
+        std::ifstream in(file, std::ios::binary);
+        std::string head(c.magic.size(), '\0');
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        EXPECT_EQ(head, c.magic);
+    }
 }
 
 } // namespace

@@ -156,17 +156,69 @@ TEST(SoftwareCompositor, VariantsAreMadeOnceReusedAndDroppedWhenIdle) {
     EXPECT_EQ(comp.VariantBytes(), 0u);
 }
 
+TEST(SoftwareCompositor, APictureThatKeepsTurningIsResampledOnceAndTurnedAsItIsDrawn) {
+    // 4 x 2 picture: left half red, right half blue, drawn 40 x 20 around (50, 50).
+    std::vector<uint8_t> rgba(4 * 2 * 4, 0);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &rgba[static_cast<size_t>((y * 4 + x) * 4)];
+            p[x < 2 ? 0 : 2] = 255;
+            p[3] = 255;
+        }
+    const SoftImage img = SoftImage::FromRgba(4, 2, rgba.data());
+    const uint32_t black = Argb(255, 0, 0, 0), red = Argb(255, 255, 0, 0), blue = Argb(255, 0, 0, 255);
+    Canvas canvas(100, 100, black);
+    SoftwareCompositor comp(size_t{1} << 20, 1);
+    comp.SetTarget(canvas.Target());
+    for (int a = 0; a < 360; a += 4) {
+        comp.Draw(img, {0, 0, 4, 2}, {50, 50}, {40, 20}, static_cast<float>(a), 0, glm::u8vec4(255), false);
+        comp.EndFrame();
+    }
+    EXPECT_EQ(comp.VariantsMade(), 1);
+    // A quarter turn clockwise: the picture's left (red) ends up at the top, its right below.
+    std::fill(canvas.pixels.begin(), canvas.pixels.end(), black);
+    comp.Draw(img, {0, 0, 4, 2}, {50, 50}, {40, 20}, 90.0f, 0, glm::u8vec4(255), false);
+    comp.EndFrame();
+    EXPECT_EQ(canvas.At(50, 38), red);
+    EXPECT_EQ(canvas.At(50, 62), blue);
+    EXPECT_EQ(canvas.At(36, 50), black); // beside the turned rectangle
+    EXPECT_EQ(canvas.At(50, 20), black);
+}
+
 TEST(SoftwareCompositor, CacheStaysWithinItsBudget) {
     Canvas canvas(64, 64, 0);
     SoftwareCompositor comp(64 * 1024, 1); // room for a few 32 x 32 variants
     comp.SetTarget(canvas.Target());
     const SoftImage img = Solid(8, 8, 255, 255, 255, 255);
-    for (int size = 20; size < 60; ++size) {
-        comp.Draw(img, {0, 0, 8, 8}, {32, 32}, {static_cast<float>(size), 32.0f}, 0.0f, 0, glm::u8vec4(255), false);
-        comp.EndFrame();
-    }
+    for (int size = 20; size < 60; ++size)
+        for (int frame = 0; frame < 2; ++frame) { // two frames at a size: it is made exactly
+            comp.Draw(img, {0, 0, 8, 8}, {32, 32}, {static_cast<float>(size), 32.0f}, 0.0f, 0, glm::u8vec4(255), false);
+            comp.EndFrame();
+        }
     EXPECT_LE(comp.VariantBytes(), size_t{64 * 1024});
-    EXPECT_EQ(comp.VariantsMade(), 40);
+    EXPECT_GE(comp.VariantsMade(), 40);
+}
+
+TEST(SoftwareCompositor, APictureThatKeepsGrowingIsDrawnFromSizeSteps) {
+    Canvas canvas(200, 200, Argb(255, 0, 0, 0));
+    SoftwareCompositor comp(size_t{16} << 20, 1);
+    comp.SetTarget(canvas.Target());
+    const SoftImage img = Solid(8, 8, 0, 255, 0, 255);
+    for (int size = 40; size < 140; ++size) { // a new size in every frame, as in a zoom
+        std::fill(canvas.pixels.begin(), canvas.pixels.end(), Argb(255, 0, 0, 0));
+        comp.Draw(img, {0, 0, 8, 8}, {100, 100}, {static_cast<float>(size), static_cast<float>(size)}, 0.0f, 0,
+                  glm::u8vec4(255), false);
+        comp.EndFrame();
+        // Covered where it should be, whatever size it was drawn from.
+        const int lo = 100 - size / 2, hi = lo + size - 1;
+        ASSERT_EQ(canvas.At(lo + 1, 100), Argb(255, 0, 255, 0)) << size;
+        ASSERT_EQ(canvas.At(hi - 1, 100), Argb(255, 0, 255, 0)) << size;
+        ASSERT_EQ(canvas.At(lo - 2, 100), Argb(255, 0, 0, 0)) << size;
+        ASSERT_EQ(canvas.At(hi + 2, 100), Argb(255, 0, 0, 0)) << size;
+    }
+    // The first size is made at once (a picture new to the cache), the rest from steps about
+    // 9 % apart: far fewer than the 100 sizes drawn.
+    EXPECT_LE(comp.VariantsMade(), 20);
 }
 
 TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {
@@ -176,7 +228,7 @@ TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {
         SoftwareCompositor comp(size_t{16} << 20, run == 0 ? 1 : 4);
         comp.SetTarget(canvas.Target());
         const SoftImage img = Solid(16, 16, 200, 100, 50, 160);
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 120; ++i) { // enough pixels for the batch to be split into bands
             const float x = static_cast<float>((i * 37) % 300), y = static_cast<float>((i * 53) % 300);
             comp.Draw(img, {0, 0, 16, 16}, {x, y}, {70.0f, 50.0f}, static_cast<float>(i * 7), i % 4,
                       {static_cast<uint8_t>(i * 4), 255, 128, 200}, i % 3 == 0);

@@ -122,3 +122,35 @@ TEST_F(ControlsTest, TheJoystickSchemeSteersByDragAndIsTheTouchScreenDefault) {
     Run("wait 1\nkey Left down\nkey Left up\n");
     EXPECT_GT(Between(Player()->TargetAngle(), 90.0f), 1.0f) << "the keys work alongside";
 }
+
+TEST_F(ControlsTest, TheBackKeyOnTheHomeScreenAsksBeforeQuitting) {
+    Launch();
+    Run("key Escape tap\nvisible HostOverlay/HostQuit yes\nexpect HostOverlay/HostQuit/Card/Title \"Quit Arvella?\"\n");
+    EXPECT_FALSE(quitAsked);
+    Run("click HostOverlay/HostQuit/Card/BtnStay\nvisible HostOverlay/HostQuit no\n");
+    EXPECT_FALSE(quitAsked) << "Stay returns to the game";
+    Run("click Canvas/Home/BtnSet\nback\nwait 0.5\n");
+    EXPECT_FALSE(quitAsked) << "the back key closed the dialog first";
+    Run("back\nkey Escape tap\n");
+    EXPECT_TRUE(quitAsked) << "Escape on the panel quits";
+
+    quitAsked = false;
+    Close();
+    Launch();
+    Run("back\nclick HostOverlay/HostQuit/Card/BtnQuit\n");
+    EXPECT_TRUE(quitAsked);
+}
+
+TEST_F(ControlsTest, TheFirstMatchGuideNamesThePointerAndGoesAtTheFirstSteering) {
+    StartMatch("Pointer");
+    Run("visible MatchHud/Guide/Panel yes\n"
+        "expect MatchHud/Guide/Panel/TxtGuide \"Move the mouse to steer - hold the left button or Space to speed\"\n");
+    Mouse(Toward(90.0f, 300.0f));
+    Run("wait 0.6\nvisible MatchHud/Guide/Panel no\npref GuideShown 1\n");
+    // A game controller plugged in before the first match is named too (a fresh profile).
+    Close();
+    StorageSnake::SetGuideShown(false);
+    Launch();
+    Run("pad connect\nclick Canvas/Home/BtnTiming\nwait 1\n"
+        "expect MatchHud/Guide/Panel/TxtMore \"Gamepad: left stick steers - A speeds - Start pauses\"\n");
+}

@@ -54,6 +54,10 @@ TEST_F(ScriptsTest, DecliningTheReviveCountsTheMatchOnce) { Play({"decline_reviv
 TEST_F(ScriptsTest, BuyingCoins) { Play({"purchase_coins"}); }
 TEST_F(ScriptsTest, RemovingAdsLastsAcrossLaunches) { Play({"remove_ads", "remove_ads_relaunch"}); }
 TEST_F(ScriptsTest, ConfirmedExitStoresNothing) { Play({"exit_match"}); }
+TEST_F(ScriptsTest, PausingDuringPlayTheReviveOfferAndTheResultDelayCountsOnce) { Play({"pause_revive_and_result"}); }
+TEST_F(ScriptsTest, PausingATimingMatchAtItsLastSecond) { Play({"pause_timing_last_second"}); }
+TEST_F(ScriptsTest, HomeFromThePauseLeavesLikeTheExitConfirmation) { Play({"pause_home"}); }
+TEST_F(ScriptsTest, TheFirstMatchGuideShowsOnce) { Play({"first_match_guide"}); }
 
 // Every flow script beside this file (*.txt) plays on a fresh data folder, as a fresh install.
 std::vector<std::string> FlowScripts() {

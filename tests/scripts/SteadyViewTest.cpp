@@ -160,4 +160,31 @@ TEST(UiScriptWhere, NamesTheRectanglesOfUiAndWorldNodes) {
     std::filesystem::remove(file);
 }
 
+TEST(UiScriptScreen, TheHomeScreenLaysOutAgainForALandscapeScreen) {
+    const auto file = std::filesystem::temp_directory_path() / ("arvella-screen-" + std::to_string(::getpid()) + ".ui");
+    {
+        std::ofstream(file) << "screen 1280x720\nwhere Canvas/Home/BtnEndless\nwhere Canvas/Home/BtnTiming\n"
+                               "screen 720x1280\nwhere Canvas/Home/BtnEndless\nscreen 1280\n";
+    }
+    Arvella::UiScript::RunOptions o;
+    o.script = file;
+    std::ostringstream out, err;
+    EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 1); // the last line is refused
+    EXPECT_NE(err.str().find("line 6: screen 1280: wants WIDTHxHEIGHT"), std::string::npos) << err.str();
+    const std::vector<Rect> endless = Wheres(out.str(), "Canvas/Home/BtnEndless");
+    const std::vector<Rect> timing = Wheres(out.str(), "Canvas/Home/BtnTiming");
+    ASSERT_EQ(endless.size(), 2u) << out.str();
+    ASSERT_EQ(timing.size(), 1u) << out.str();
+    // Both play buttons on the landscape screen, side by side, and the button placed anew in portrait.
+    for (const Rect& r : {endless[0], timing[0]}) {
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_LE(r.x + r.w, 1280.0f);
+        EXPECT_GE(r.y, 0.0f);
+        EXPECT_LE(r.y + r.h, 720.0f);
+    }
+    EXPECT_LT(endless[0].x + endless[0].w, timing[0].x + 1.0f);
+    EXPECT_GT(endless[1].y, 720.0f - endless[1].h);
+    std::filesystem::remove(file);
+}
+
 } // namespace

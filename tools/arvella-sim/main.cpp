@@ -11,12 +11,16 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/MonoPools.h"
 #include "match/IMatchEndFlow.h"
+#include "match/PatternPilot.h"
+#include "match/ReplayFile.h"
+#include "match/ReplayRecorder.h"
 #include "match/SnakeAI.h"
 #include "match/SnakeData.h"
 #include "match/SnakeDebug.h"
 #include "match/SnakeGame.h"
 #include "match/SnakeObj.h"
 #include "scene/MatchScene.h"
+#include "scene/ReplayVerifier.h"
 #include "scene/UiScript.h"
 #include "engine/platform/OffscreenShot.h"
 #include "engine/platform/SdlInputInjector.h"
@@ -32,6 +36,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -45,6 +50,8 @@ struct Options {
     bool verbose = false;
     std::string uiScript; // --ui-script FILE: scripted play of the whole game instead
     std::string dataDir;  // --data-dir DIR: where the scripted run keeps its preference store
+    std::string record;   // --record FILE: the scripted player plays the match and it is saved here
+    std::string verify;   // --verify-replay FILE
 };
 
 const char* Usage() {
@@ -52,6 +59,12 @@ const char* Usage() {
            "                   [--minutes M] [--verbose]\n"
            "Runs whole matches headless on the simulated clock and prints one JSON object per match.\n"
            "  --minutes M   cap of simulated minutes per match (default 30)\n"
+           "  --record FILE the player's snake is steered by the scripted pilot (from the seed) through its\n"
+           "                steering input, and the match's replay is saved in FILE (one match)\n"
+           "       arvella-sim --verify-replay FILE\n"
+           "Re-simulates the replay in FILE: exit 0 when it is the recorded match, 1 when it differs (with the\n"
+           "first step at which the player's snake diverges), 2 when the file is unreadable or was recorded\n"
+           "by another simulation version.\n"
            "       arvella-sim --ui-script FILE [--data-dir DIR] [--seed S] [--os-version V] [--verbose]\n"
            "Plays the whole game headless by the script in FILE (see docs/ui-script.md); --data-dir keeps\n"
            "the preference store there for inspection (in memory without it).\n";
@@ -103,6 +116,9 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.minutes = std::strtod(v, &end);
             if (!end || *end != '\0' || !(o.minutes > 0.0) || o.minutes > 100000.0)
                 return error = "--minutes takes a positive number", false;
+        } else if (a == "--record" || a == "--verify-replay") {
+            if (!value(v) || !*v) return error = a + " takes a path", false;
+            (a == "--record" ? o.record : o.verify) = v;
         } else if (a == "--ui-script" || a == "--data-dir") {
             if (!value(v) || !*v) return error = a + " takes a path", false;
             (a == "--ui-script" ? o.uiScript : o.dataDir) = v;
@@ -111,6 +127,7 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             return false;
         }
     }
+    if (!o.record.empty() && o.matches != 1) return error = "--record records one match (--matches 1)", false;
     return true;
 }
 
@@ -137,6 +154,29 @@ int RunScript(const Options& o) {
     return Arvella::UiScript::RunFile(run, std::cout, std::cerr);
 }
 
+int RunVerify(const Options& o) {
+    Arvella::Replay replay;
+    const Arvella::ReplayReadResult read = Arvella::ReplayFile::Read(o.verify, replay);
+    if (!read.Ok()) {
+        std::printf("%s: unreadable: %s\n", o.verify.c_str(), read.reason.c_str());
+        return 2;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    const Arvella::ReplayVerdict v = Arvella::ReplayVerifier::Verify(replay);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    switch (v.outcome) {
+    case Arvella::ReplayVerdict::Outcome::Incompatible:
+        std::printf("%s: cannot verify: %s\n", o.verify.c_str(), v.detail.c_str());
+        return 2;
+    case Arvella::ReplayVerdict::Outcome::Differs:
+        std::printf("%s: differs: %s (%.2f s)\n", o.verify.c_str(), v.detail.c_str(), wall);
+        return 1;
+    case Arvella::ReplayVerdict::Outcome::Same: break;
+    }
+    std::printf("%s: verified: %s (%.2f s)\n", o.verify.c_str(), v.detail.c_str(), wall);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +189,7 @@ int main(int argc, char** argv) {
     }
     if (!o.verbose) engine::Log().set_level(spdlog::level::critical);
     if (!o.uiScript.empty()) return RunScript(o);
+    if (!o.verify.empty()) return RunVerify(o);
 
     engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     engine::PreferenceStore::SetCurrent(nullptr);
@@ -164,7 +205,18 @@ int main(int argc, char** argv) {
     mo.warmPools = true;
     auto* pilot = scene.CreateNode("Autopilot")->AddComponent<Arvella::SnakeAI>();
     Arvella::MatchWorld w = Arvella::BuildMatchScene(scene, mo);
-    pilot->game = w.game;
+    // A recorded match is played by the scripted pilot through the steering input (the
+    // autopilot steers the snake directly, which a replay could not repeat).
+    std::optional<Arvella::PatternPilot> pattern;
+    std::optional<Arvella::Replay> recorded;
+    std::optional<Arvella::ReplayRecorder> recorder;
+    if (o.record.empty()) {
+        pilot->game = w.game;
+    } else {
+        pattern.emplace(*w.game, o.seed);
+        w.game->SetSteeringSource(&*pattern);
+        recorder.emplace(*w.game, [&recorded](Arvella::Replay&& r) { recorded = std::move(r); });
+    }
     // Fill the pools' idle copies, if any, before the first match.
     for (int i = 0; i < 4; ++i) scene.Frame(0.02f);
 
@@ -220,6 +272,16 @@ int main(int argc, char** argv) {
         std::printf("%s\n", j.dump().c_str());
         std::fflush(stdout);
         allOk = allOk && fault.empty();
+        if (recorder) {
+            w.game->GameExit(); // a match cut by the minutes cap is saved as left
+            std::string error;
+            if (!recorded || !Arvella::ReplayFile::Write(o.record, *recorded, error)) {
+                std::fprintf(stderr, "arvella-sim: cannot save the replay %s: %s\n", o.record.c_str(),
+                             recorded ? error.c_str() : "no match was recorded");
+                return 1;
+            }
+            continue;
+        }
         w.game->GameExit();
         scene.Frame(step); // the exit's deferred work
     }

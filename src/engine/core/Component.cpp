@@ -34,7 +34,7 @@ void Component::StopRoutine(RoutineId id) { _node->GetScene().StopRoutine(this, 
 void Component::StopAllRoutines() { _node->GetScene().StopRoutinesOf(this); }
 
 void Component::RegisterMessage(const std::string& method, std::function<void(const std::string&)> handler) {
-    _node->_messages[method].emplace_back(this, std::move(handler));
+    _node->GetScene().RegisterMessage(*_node, this, method, std::move(handler));
 }
 
 } // namespace engine

@@ -52,7 +52,7 @@ public:
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationPause(bool /*pause*/) {}
     // Called on a node's world watcher (Node::SetWorldWatcher) when the node's world placement
-    // changes for the first time since it was last computed or stepped (Node::StepTo), its own
+    // changes for the first time since it was last computed, its own
     // or through an ancestor. It runs inside that change: it must not change nodes.
     virtual void OnWorldMoved() {}
 

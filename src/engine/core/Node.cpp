@@ -13,17 +13,18 @@
 
 namespace engine {
 
-Node::Node(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _stepTime(&scene.GetTime()) {
+Node::Node(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)) {
     ++_scene->_liveNodes;
 }
 
 Node::~Node() {
     // Children go first so that every component is gone before its parent's.
-    _children.clear();
+    _placement.children.clear();
     for (auto& c : _components) _scene->UnregisterComponent(c.get());
     _components.clear();
-    _interpolated = false;
+    _placement.interpolated = false;
     SyncInterpolationList();
+    if (!_scene->_messages.empty()) _scene->_messages.erase(this);
     --_scene->_liveNodes;
 }
 
@@ -32,7 +33,7 @@ Node::~Node() {
 void Node::SetActive(bool active) {
     if (_activeSelf == active) return;
     _activeSelf = active;
-    const bool parentActive = _parent ? _parent->_activeInHierarchy : true;
+    const bool parentActive = _placement.parent ? _placement.parent->_activeInHierarchy : true;
     UpdateActiveInHierarchy(parentActive);
 }
 
@@ -40,22 +41,22 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
     const bool now = parentActive && _activeSelf && !_buildSuspended && !_destroyed;
     if (now != _activeInHierarchy) {
         _activeInHierarchy = now;
-        if (_interpolated) {
+        if (_placement.interpolated) {
             SyncInterpolationList();
             if (now) ResetInterpolation();
         }
         _scene->NotifyActivation(*this, now);
     }
     // Walk by index: hooks may add children, which are then handled by their own SetParent.
-    for (size_t i = 0; i < _children.size(); ++i) _children[i]->UpdateActiveInHierarchy(_activeInHierarchy);
+    for (size_t i = 0; i < _placement.children.size(); ++i) _placement.children[i]->UpdateActiveInHierarchy(_activeInHierarchy);
 }
 
 // ---------------------------------------------------------------- hierarchy
 
-std::vector<std::unique_ptr<Node>>& Node::SiblingList() { return _parent ? _parent->_children : _scene->Roots(); }
+std::vector<std::unique_ptr<Node>>& Node::SiblingList() { return _placement.parent ? _placement.parent->_placement.children : _scene->Roots(); }
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
-    if (parent == _parent) return;
+    if (parent == _placement.parent) return;
     if (parent && (parent == this || parent->IsChildOf(this))) {
         Log().error("SetParent: '{}' cannot be placed under itself or its descendant '{}'", _name, parent->_name);
         return;
@@ -73,7 +74,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     auto& from = SiblingList();
     std::unique_ptr<Node> self;
     const auto slot = static_cast<size_t>(_siblingSlot);
-    if (_parent && _parent->_childOrderFree && _siblingSlot >= 0 && slot < from.size() && from[slot].get() == this) {
+    if (_placement.parent && _placement.parent->_childOrderFree && _siblingSlot >= 0 && slot < from.size() && from[slot].get() == this) {
         // The last child takes this one's place.
         self = std::move(from[slot]);
         if (slot + 1 != from.size()) {
@@ -86,21 +87,21 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         self = std::move(*it);
         from.erase(it);
     }
-    _parent = parent;
+    _placement.parent = parent;
     auto& to = SiblingList();
     _siblingSlot = static_cast<int>(to.size());
     to.push_back(std::move(self));
 
     if (worldPositionStays) {
-        glm::quat parentRot = _parent ? _parent->Rotation() : glm::quat(1, 0, 0, 0);
-        glm::vec3 parentScale = _parent ? _parent->LossyScale() : glm::vec3(1.0f);
-        _localPosition = _parent ? _parent->InverseTransformPoint(worldPos) : worldPos;
-        _localEuler = glm::degrees(glm::eulerAngles(glm::inverse(parentRot) * worldRot));
-        _eulerZPending = false;
-        for (int a = 0; a < 3; ++a) _localScale[a] = parentScale[a] != 0.0f ? worldScale[a] / parentScale[a] : worldScale[a];
+        glm::quat parentRot = _placement.parent ? _placement.parent->Rotation() : glm::quat(1, 0, 0, 0);
+        glm::vec3 parentScale = _placement.parent ? _placement.parent->LossyScale() : glm::vec3(1.0f);
+        _placement.localPosition = _placement.parent ? _placement.parent->InverseTransformPoint(worldPos) : worldPos;
+        _placement.localEuler = glm::degrees(glm::eulerAngles(glm::inverse(parentRot) * worldRot));
+        _placement.eulerZPending = false;
+        for (int a = 0; a < 3; ++a) _placement.localScale[a] = parentScale[a] != 0.0f ? worldScale[a] / parentScale[a] : worldScale[a];
     }
     MarkWorldDirty();
-    UpdateActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true);
+    UpdateActiveInHierarchy(_placement.parent ? _placement.parent->_activeInHierarchy : true);
 }
 
 int Node::SiblingIndex() const {
@@ -122,7 +123,7 @@ void Node::SetSiblingIndex(int index) {
 }
 
 Node* Node::FindChild(std::string_view name) const {
-    for (const auto& c : _children)
+    for (const auto& c : _placement.children)
         if (c->_name == name) return c.get();
     return nullptr;
 }
@@ -141,12 +142,12 @@ Node* Node::Find(std::string_view path) const {
 }
 
 bool Node::IsChildOf(const Node* ancestor) const {
-    for (const Node* n = _parent; n; n = n->_parent)
+    for (const Node* n = _placement.parent; n; n = n->_placement.parent)
         if (n == ancestor) return true;
     return false;
 }
 
-std::string Node::Path() const { return _parent ? _parent->Path() + "/" + _name : _name; }
+std::string Node::Path() const { return _placement.parent ? _placement.parent->Path() + "/" + _name : _name; }
 
 // ---------------------------------------------------------------- transform
 
@@ -155,51 +156,44 @@ std::string Node::Path() const { return _parent ? _parent->Path() + "/" + _name 
 // node is armed (its watcher is to hear of the next change) only while its ancestors are
 // clean, so the walk from a changed ancestor reaches every armed node below it.
 void Node::TellWatcher() {
-    if (!_watcherArmed) return;
-    _watcherArmed = false;
+    if (!_placement.watcherArmed) return;
+    _placement.watcherArmed = false;
     if (_worldWatcher) _worldWatcher->OnWorldMoved();
 }
 
 void Node::MarkWorldDirty() {
     TellWatcher();
-    if (_worldDirty) return;
-    _worldDirty = true;
-    MarkChildrenDirty();
-}
-
-void Node::OnLocalChanged() {
-    TellWatcher();
-    if (_worldDirty) return;
-    _worldDirty = true;
+    if (_placement.worldDirty) return;
+    _placement.worldDirty = true;
     MarkChildrenDirty();
 }
 
 void Node::SetLocalPosition(const glm::vec3& p) {
-    _localPosition = p;
-    OnLocalChanged();
+    _placement.localPosition = p;
+    MarkWorldDirty();
 }
 
 void Node::SetLocalEulerAngles(const glm::vec3& degrees) {
-    _localEuler = degrees;
-    _eulerZPending = false;
-    OnLocalChanged();
+    _placement.localEuler = degrees;
+    _placement.eulerZPending = false;
+    MarkWorldDirty();
 }
 
 void Node::SetLocalRotationZ(float cosZ, float sinZ) {
-    _localEuler.x = _localEuler.y = 0.0f;
-    _cosZ = cosZ;
-    _sinZ = sinZ;
-    _eulerZPending = true;
-    OnLocalChanged();
+    _placement.localEuler.x = _placement.localEuler.y = 0.0f;
+    _placement.cosZ = cosZ;
+    _placement.sinZ = sinZ;
+    _placement.eulerZPending = true;
+    MarkWorldDirty();
 }
 
 void Node::SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ) {
-    _localPosition = p;
-    _localEuler.x = _localEuler.y = 0.0f;
-    _cosZ = cosZ;
-    _sinZ = sinZ;
-    _eulerZPending = true;
-    OnLocalChanged();
+    _placement.localPosition = p;
+    _placement.localEuler.x = _placement.localEuler.y = 0.0f;
+    _placement.cosZ = cosZ;
+    _placement.sinZ = sinZ;
+    _placement.eulerZPending = true;
+    MarkWorldDirty();
 }
 
 const std::type_info& ExactTypeOf(const Component& c) { return typeid(c); }
@@ -207,71 +201,63 @@ const std::type_info& ExactTypeOf(const Component& c) { return typeid(c); }
 float Node::AngleOfTurn(float cosZ, float sinZ) { return glm::degrees(std::atan2(sinZ, cosZ)); }
 
 void Node::ResolveEulerZ() const {
-    _localEuler.z = AngleOfTurn(_cosZ, _sinZ);
-    _trigAngle = _localEuler.z; // the cached cosine and sine stay the ones that were given
-    _eulerZPending = false;
+    _placement.localEuler.z = AngleOfTurn(_placement.cosZ, _placement.sinZ);
+    _placement.trigAngle = _placement.localEuler.z; // the cached cosine and sine stay the ones that were given
+    _placement.eulerZPending = false;
 }
 
 void Node::SetLocalScale(const glm::vec3& s) {
-    _localScale = s;
-    OnLocalChanged();
+    _placement.localScale = s;
+    MarkWorldDirty();
 }
 
-namespace {
-// A matrix column as a GCC/Clang vector, which both compile to the target's SIMD registers.
-using Column4 = float __attribute__((vector_size(16)));
-Column4 LoadColumn(const glm::vec4& v) {
-    Column4 c;
-    std::memcpy(&c, &v, sizeof c);
-    return c;
-}
-void StoreColumn(glm::vec4& v, Column4 c) { std::memcpy(&v, &c, sizeof c); }
-} // namespace
 
 void Node::RecomputeWorld() const {
-    if (_localEuler.x == 0.0f && _localEuler.y == 0.0f) {
+    if (_placement.localEuler.x == 0.0f && _placement.localEuler.y == 0.0f) {
         // The 2D case (every game node): rotation about z only, built without a quaternion.
         UpdateTurn();
         // The local matrix's non-zero entries; only they take part in the product, written
         // out per component (glm's vector operators are not always inlined).
-        const float a = _cosZ * _localScale.x, b = _sinZ * _localScale.x;
-        const float c = -_sinZ * _localScale.y, d = _cosZ * _localScale.y;
-        const float sz = _localScale.z;
-        const float x = _localPosition.x, y = _localPosition.y, z = _localPosition.z;
-        if (_parent) {
+        const float a = _placement.cosZ * _placement.localScale.x, b = _placement.sinZ * _placement.localScale.x;
+        const float c = -_placement.sinZ * _placement.localScale.y, d = _placement.cosZ * _placement.localScale.y;
+        const float sz = _placement.localScale.z;
+        const float x = _placement.localPosition.x, y = _placement.localPosition.y, z = _placement.localPosition.z;
+        if (_placement.parent) {
             // Column by column, four lanes at once (the same products and sums, in the same
             // order, as written out per component).
-            const glm::mat4& p = _parent->LocalToWorld();
-            const Column4 p0 = LoadColumn(p[0]), p1 = LoadColumn(p[1]), p2 = LoadColumn(p[2]), p3 = LoadColumn(p[3]);
-            StoreColumn(_world[0], p0 * a + p1 * b);
-            StoreColumn(_world[1], p0 * c + p1 * d);
-            StoreColumn(_world[2], p2 * sz);
-            StoreColumn(_world[3], p0 * x + p1 * y + p2 * z + p3);
+            const glm::mat4& p = _placement.parent->LocalToWorld();
+            using simd::Load4;
+            using simd::Store4;
+            const simd::Float4 p0 = Load4(p[0]), p1 = Load4(p[1]), p2 = Load4(p[2]), p3 = Load4(p[3]);
+            Store4(_placement.world[0], p0 * a + p1 * b);
+            Store4(_placement.world[1], p0 * c + p1 * d);
+            Store4(_placement.world[2], p2 * sz);
+            Store4(_placement.world[3], p0 * x + p1 * y + p2 * z + p3);
         } else {
-            _world[0] = glm::vec4(a, b, 0.0f, 0.0f);
-            _world[1] = glm::vec4(c, d, 0.0f, 0.0f);
-            _world[2] = glm::vec4(0.0f, 0.0f, sz, 0.0f);
-            _world[3] = glm::vec4(x, y, z, 1.0f);
+            _placement.world[0] = glm::vec4(a, b, 0.0f, 0.0f);
+            _placement.world[1] = glm::vec4(c, d, 0.0f, 0.0f);
+            _placement.world[2] = glm::vec4(0.0f, 0.0f, sz, 0.0f);
+            _placement.world[3] = glm::vec4(x, y, z, 1.0f);
         }
     } else {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(glm::quat(glm::radians(_localEuler)));
-        local = glm::scale(local, _localScale);
-        _world = _parent ? _parent->LocalToWorld() * local : local;
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), _placement.localPosition) * glm::mat4_cast(glm::quat(glm::radians(_placement.localEuler)));
+        local = glm::scale(local, _placement.localScale);
+        _placement.world = _placement.parent ? _placement.parent->LocalToWorld() * local : local;
     }
-    _worldDirty = false;
+    _placement.worldDirty = false;
     _inverseValid = false;
-    _watcherArmed = true;
-    if (_parent) _parent->_childrenStale = false;
+    _placement.watcherArmed = true;
+    if (_placement.parent) _placement.parent->_placement.childrenStale = false;
 }
 
 
 void Node::SetPosition(const glm::vec3& world) {
-    SetLocalPosition(_parent ? _parent->InverseTransformPoint(world) : world);
+    SetLocalPosition(_placement.parent ? _placement.parent->InverseTransformPoint(world) : world);
 }
 
 glm::quat Node::Rotation() const {
     glm::quat local = glm::quat(glm::radians(LocalEulerAngles()));
-    return _parent ? _parent->Rotation() * local : local;
+    return _placement.parent ? _placement.parent->Rotation() * local : local;
 }
 
 float Node::WorldAngleZ() const {
@@ -280,7 +266,7 @@ float Node::WorldAngleZ() const {
 }
 
 void Node::SetWorldAngleZ(float degrees) {
-    const float parentAngle = _parent ? _parent->WorldAngleZ() : 0.0f;
+    const float parentAngle = _placement.parent ? _placement.parent->WorldAngleZ() : 0.0f;
     const glm::vec3& e = LocalEulerAngles();
     SetLocalEulerAngles({e.x, e.y, degrees - parentAngle});
 }
@@ -290,7 +276,7 @@ glm::vec3 Node::LossyScale() const {
     glm::vec3 s(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));
     // Keep the sign of mirrored axes along the node's own scale.
     for (int a = 0; a < 3; ++a)
-        if (_localScale[a] < 0) s[a] = -s[a];
+        if (_placement.localScale[a] < 0) s[a] = -s[a];
     return s;
 }
 
@@ -308,11 +294,9 @@ glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
 
 // ---------------------------------------------------------------- interpolation
 
-void Node::SetInterpolated(bool on, Snapshots by) {
-    const bool byOwner = by == Snapshots::ByOwner;
-    if (on == _interpolated && byOwner == _snapshotsByOwner) return;
-    _interpolated = on;
-    _snapshotsByOwner = byOwner;
+void Node::SetInterpolated(bool on) {
+    if (on == _placement.interpolated) return;
+    _placement.interpolated = on;
     SyncInterpolationList();
     if (on) ResetInterpolation();
 }
@@ -321,7 +305,7 @@ void Node::SyncInterpolationList() {
     // Only nodes that can be drawn take snapshots: an inactive one starts again from where it
     // stands when it becomes active (pools hold thousands of idle pieces).
     auto& list = _scene->_interpolatedNodes;
-    const bool listed = _interpolated && _activeInHierarchy && !_snapshotsByOwner;
+    const bool listed = _placement.interpolated && _activeInHierarchy;
     if (listed && _interpolationSlot < 0) {
         _interpolationSlot = static_cast<int>(list.size());
         list.push_back(this);
@@ -334,57 +318,23 @@ void Node::SyncInterpolationList() {
     }
 }
 
-
 void Node::SnapshotForInterpolation() {
-    if (_snapshotsByOwner) {
-        SnapshotInParent();
-        return;
-    }
     const glm::mat4& m = LocalToWorld();
-    _prevPosition = glm::vec3(m[3]);
-    _prevAxis = {m[0][0], m[0][1]};
-    _snapshotStep = _stepTime->fixedStepCount;
-}
-
-void Node::PreviousWorld(glm::vec3& position, glm::vec2& axis) const {
-    if (!_snapshotsByOwner) {
-        position = _prevPosition;
-        axis = _prevAxis;
-        return;
-    }
-    // Under the parent as it stands now (a stepped node's parent is not expected to move).
-    const float a = _prevAxis.x * _localScale.x, b = _prevAxis.y * _localScale.x;
-    if (!_parent) {
-        position = _prevPosition;
-        axis = {a, b};
-        return;
-    }
-    const glm::mat4& m = _parent->LocalToWorld();
-    position = glm::vec3(m * glm::vec4(_prevPosition, 1.0f));
-    axis = {m[0][0] * a + m[1][0] * b, m[0][1] * a + m[1][1] * b};
+    _placement.prevPosition = glm::vec3(m[3]);
+    _placement.prevAxis = {m[0][0], m[0][1]};
 }
 
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
-
-bool Node::Blends() const {
-    return _interpolated && (!_snapshotsByOwner || _snapshotStep == _stepTime->fixedStepCount);
-}
-
 glm::vec3 Node::InterpolatedPosition(float alpha) const {
     if (!Blends()) return Position();
-    glm::vec3 prev;
-    glm::vec2 axis;
-    PreviousWorld(prev, axis);
-    return glm::mix(prev, Position(), alpha);
+    return glm::mix(_placement.prevPosition, Position(), alpha);
 }
 
 float Node::InterpolatedAngleZ(float alpha) const {
     const float now = WorldAngleZ();
     if (!Blends()) return now;
-    glm::vec3 prev;
-    glm::vec2 axis;
-    PreviousWorld(prev, axis);
+    const glm::vec2 axis = _placement.prevAxis;
     const float prevAngle = glm::degrees(std::atan2(axis.y, axis.x)); // as WorldAngleZ
     float delta = std::fmod(now - prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
     return prevAngle + delta * alpha;
@@ -411,17 +361,11 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component, uint8_t p
     return c;
 }
 
-bool Node::HandleMessage(const std::string& method, const std::string& text) {
-    auto it = _messages.find(method);
-    if (it == _messages.end() || it->second.empty()) return false;
-    auto handlers = it->second; // a handler may register or remove others
-    for (auto& [owner, fn] : handlers) fn(text);
-    return true;
-}
+bool Node::HandleMessage(const std::string& method, const std::string& text) { return _scene->HandleMessage(*this, method, text); }
 
 void Node::MarkDestroyed() {
     _destroyed = true;
-    for (auto& c : _children) c->MarkDestroyed();
+    for (auto& c : _placement.children) c->MarkDestroyed();
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A scene node: name, active flag, parent and ordered children, local transform and components.
 // Parents own their children; parentless nodes belong to the scene as roots.
+#include "engine/core/Intrinsics.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -41,14 +41,14 @@ public:
     bool IsDestroyed() const { return _destroyed; }
 
     // --- hierarchy
-    Node* Parent() const { return _parent; }
+    Node* Parent() const { return _placement.parent; }
     // nullptr makes the node a scene root. worldPositionStays keeps the world placement,
     // otherwise the local values are kept and the node moves with its new parent.
     void SetParent(Node* parent, bool worldPositionStays = true);
-    size_t ChildCount() const { return _children.size(); }
+    size_t ChildCount() const { return _placement.children.size(); }
     // Room for `count` children, so that adding up to that many allocates nothing.
-    void ReserveChildren(size_t count) { _children.reserve(count); }
-    Node* Child(size_t index) const { return _children[index].get(); }
+    void ReserveChildren(size_t count) { _placement.children.reserve(count); }
+    Node* Child(size_t index) const { return _placement.children[index].get(); }
     int SiblingIndex() const;
     // Moves the node among its siblings (roots included); the index is clamped.
     void SetSiblingIndex(int index);
@@ -64,12 +64,12 @@ public:
     std::string Path() const;
 
     // --- transform (local values)
-    const glm::vec3& LocalPosition() const { return _localPosition; }
+    const glm::vec3& LocalPosition() const { return _placement.localPosition; }
     void SetLocalPosition(const glm::vec3& p);
-    void SetLocalPosition(float x, float y) { SetLocalPosition({x, y, _localPosition.z}); }
+    void SetLocalPosition(float x, float y) { SetLocalPosition({x, y, _placement.localPosition.z}); }
     const glm::vec3& LocalEulerAngles() const {
-        if (_eulerZPending) ResolveEulerZ();
-        return _localEuler;
+        if (_placement.eulerZPending) ResolveEulerZ();
+        return _placement.localEuler;
     }
     void SetLocalEulerAngles(const glm::vec3& degrees);
     // Turns the node about z (x and y rotation become 0) to the angle whose cosine and sine
@@ -78,14 +78,14 @@ public:
     void SetLocalRotationZ(float cosZ, float sinZ);
     // SetLocalPosition and SetLocalRotationZ in one change.
     void SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ);
-    const glm::vec3& LocalScale() const { return _localScale; }
+    const glm::vec3& LocalScale() const { return _placement.localScale; }
     void SetLocalScale(const glm::vec3& s);
     void SetLocalScale(float s) { SetLocalScale({s, s, s}); }
 
     // --- transform (world values; cached, recomputed only after something above moved)
     const glm::mat4& LocalToWorld() const {
-        if (_worldDirty) RecomputeWorld();
-        return _world;
+        if (_placement.worldDirty) RecomputeWorld();
+        return _placement.world;
     }
     glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
     void SetPosition(const glm::vec3& world);
@@ -102,46 +102,30 @@ public:
     Component* WorldWatcher() const { return _worldWatcher; }
     // Asks for the node's placement data (parent, children, local and world transform, step
     // snapshot) from memory; walks over many nodes call it a few nodes ahead.
-    void PrefetchPlacement() const { PrefetchRange(&_parent, &_world + 1); }
-    // The same for what StepTo touches.
-    void PrefetchStep() const { PrefetchRange(&_parent, &_prevAxis + 1); }
+    void PrefetchPlacement() const {
+        const char* p = reinterpret_cast<const char*>(&_placement);
+        for (size_t at = 0; at < sizeof(Placement); at += 64) simd::Prefetch(p + at, true);
+    }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps
-    // An interpolated node keeps its placement of the previous step while it is active; when
-    // it becomes active it starts from where it stands. The scene takes that placement before
-    // every fixed step, or, for a node whose owner moves it with StepTo (Snapshots::ByOwner),
-    // StepTo does; such a node that was not stepped in the last fixed step is drawn where it
-    // stands. A stepped node keeps the placement in its parent's space (its position and its
-    // turn about z), which is drawn under the parent as it stands.
-    enum class Snapshots : uint8_t { ByScene, ByOwner };
-    void SetInterpolated(bool on, Snapshots by = Snapshots::ByScene);
-    bool Interpolated() const { return _interpolated; }
-    // The fixed step's move of a node that its owner steps: the step snapshot is taken from
-    // where the node stands, then it goes to the local position `p` turned by z to (cosZ,
-    // sinZ); its world placement is computed when it is next read. The world watcher is not
-    // told: this is for an owner that renews what its watcher keeps itself, and the next
-    // change is heard again.
-    void StepTo(const glm::vec3& p, float cosZ, float sinZ);
-    // For an owner that keeps a stepped node's placement itself and hands it over only when it
-    // is needed (to be drawn, say): what StepTo would have left, the snapshot `prev` and
-    // `prevTurn` (cos, sin) stamped with fixed step `stamp` (see StepStamp), then the local
-    // position `p` turned to (cosZ, sinZ). The watcher is not told, as with StepTo.
-    void PlaceStepped(const glm::vec3& prev, glm::vec2 prevTurn, int64_t stamp, const glm::vec3& p, float cosZ, float sinZ);
-    // The fixed step count that StepTo stamps its snapshot with now.
-    int64_t StepStamp() const;
+    // An interpolated node keeps its world placement of the previous step while it is active
+    // (the scene takes it before every fixed step); when it becomes active it starts from
+    // where it stands.
+    void SetInterpolated(bool on);
+    bool Interpolated() const { return _placement.interpolated; }
     // (cos, sin) of the local turn about z.
     glm::vec2 TurnZ() const {
         UpdateTurn();
-        return {_cosZ, _sinZ};
+        return {_placement.cosZ, _placement.sinZ};
     }
     // The z angle in degrees, in (-180, 180], that LocalEulerAngles gives for a turn (cos, sin).
     static float AngleOfTurn(float cosZ, float sinZ);
     // The world position blended between the last two fixed steps (alpha 0 = previous, 1 = now).
     glm::vec3 InterpolatedPosition(float alpha) const;
     float InterpolatedAngleZ(float alpha) const;
-    // True when drawing blends: interpolated, with a snapshot of the current fixed step.
-    bool Blends() const;
+    // True when drawing blends (the node is interpolated).
+    bool Blends() const { return _placement.interpolated; }
     // Forgets the previous step's placement (after a teleport, e.g. a pooled piece reused).
     void ResetInterpolation();
 
@@ -162,7 +146,8 @@ public:
     Component* ComponentAt(size_t i) const { return _components[i].get(); }
 
     // --- messages
-    // Calls every handler registered for `method` on this node; false when there is none.
+    // Calls every handler registered for `method` on this node (Component::RegisterMessage);
+    // false when there is none.
     bool HandleMessage(const std::string& method, const std::string& text);
 
 private:
@@ -172,27 +157,15 @@ private:
     Node(Scene& scene, std::string name);
     Component* AttachComponent(std::unique_ptr<Component> component, uint8_t phases);
     void UpdateActiveInHierarchy(bool parentActive);
+    // The node's world placement changed (its own local values, or an ancestor's): the
+    // watcher hears of it, and the cached world matrices below are to be computed again.
     void MarkWorldDirty();
     // Marks every child's subtree world-dirty, unless they are all so already.
     void MarkChildrenDirty();
-    void OnLocalChanged();
-    template <typename From, typename To>
-    static void PrefetchRange(const From* from, const To* to) {
-        const char* begin = reinterpret_cast<const char*>(from);
-        const char* end = reinterpret_cast<const char*>(to);
-        for (const char* p = begin; p < end; p += 64) __builtin_prefetch(p, 1);
-        __builtin_prefetch(end - 1, 1);
-    }
     void TellWatcher();
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
     void SnapshotForInterpolation();
-    // A stepped node's snapshot (see Snapshots::ByOwner).
-    void SnapshotInParent();
-    // The placement of StepTo and PlaceStepped after their snapshot.
-    void PlaceUnheard(const glm::vec3& p, float cosZ, float sinZ);
-    // The snapshot's world position and x axis.
-    void PreviousWorld(glm::vec3& position, glm::vec2& axis) const;
     // Brings the cached cosine and sine of the z angle up to date.
     void UpdateTurn() const;
     // Enters or leaves the scene's snapshot list as the node is interpolated and active or not.
@@ -203,7 +176,6 @@ private:
     Scene* _scene;
     std::string _name;
     std::vector<std::unique_ptr<Component>> _components;
-    std::unordered_map<std::string, std::vector<std::pair<Component*, std::function<void(const std::string&)>>>> _messages;
     bool _childOrderFree = false;
     // Where SetParent last put this node in its sibling list; other changes to the list may
     // move it, so it is a hint, checked before use.
@@ -216,31 +188,33 @@ private:
     int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
     Component* _worldWatcher = nullptr;
 
-    // From here on, what a fixed step reads and writes, kept together (see PrefetchPlacement):
-    // first, in two cache lines, what a stepped node's move touches (see PrefetchStep), then
-    // the world matrix.
-    alignas(64) Node* _parent = nullptr;
-    const TimeState* _stepTime; // the scene's, whose fixed step count stamps the snapshot
-    std::vector<std::unique_ptr<Node>> _children;
-    glm::vec3 _localPosition{0.0f};
-    mutable glm::vec3 _localEuler{0.0f};
-    glm::vec3 _localScale{1.0f};
-    mutable float _trigAngle = 0.0f; // z angle whose cosine and sine are cached below
-    mutable float _cosZ = 1.0f, _sinZ = 0.0f;
-    mutable bool _eulerZPending = false; // _cosZ/_sinZ were set directly; _localEuler.z is stale
-    mutable bool _worldDirty = true;
-    mutable bool _watcherArmed = false; // the watcher is to hear of the next change
-    // Every child is world-dirty with its watcher unarmed, so marking them again would change
-    // nothing: a change here need not visit them. A child computed or stepped clears it.
-    mutable bool _childrenStale = false;
-    bool _interpolated = false;
-    bool _snapshotsByOwner = false;
-    int64_t _snapshotStep = -1;  // the fixed step whose snapshot is kept (as Time's fixedStepCount)
-    // The previous step's placement: world position and x axis of the world matrix (its angle
-    // is taken only when drawn); for a stepped node, local position and (cos, sin) of the turn.
-    glm::vec3 _prevPosition{0.0f};
-    glm::vec2 _prevAxis{1.0f, 0.0f};
-    mutable glm::mat4 _world{1.0f};
+    // What placement reads and writes, together (PrefetchPlacement asks for all of it): the
+    // parent and children, the local transform with its cached turn, the flags of the world
+    // cache, the previous step's placement, then the world matrix.
+    struct alignas(64) Placement {
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        glm::vec3 localPosition{0.0f};
+        glm::vec3 localEuler{0.0f};
+        glm::vec3 localScale{1.0f};
+        float trigAngle = 0.0f; // z angle whose cosine and sine are cached below
+        float cosZ = 1.0f, sinZ = 0.0f;
+        bool eulerZPending = false; // cosZ/sinZ were set directly; localEuler.z is stale
+        bool worldDirty = true;
+        bool watcherArmed = false; // the watcher is to hear of the next change
+        // Every child is world-dirty with its watcher unarmed, so marking them again would
+        // change nothing: a change here need not visit them. A child computed clears it.
+        bool childrenStale = false;
+        bool interpolated = false;
+        // The previous step's placement: world position and x axis of the world matrix (its
+        // angle is taken only when drawn).
+        glm::vec3 prevPosition{0.0f};
+        glm::vec2 prevAxis{1.0f, 0.0f};
+        glm::mat4 world{1.0f};
+    };
+    // Three cache lines, which PrefetchPlacement asks for.
+    static_assert(sizeof(Placement) == 192, "a node's placement is three cache lines");
+    mutable Placement _placement;
     // The inverse of the world matrix's linear part, worked out when a point is first taken
     // into this node's space after the matrix was computed (a snake's head moves in its root's).
     mutable glm::mat3 _inverseLinear{1.0f};
@@ -250,67 +224,18 @@ private:
 // --- inline definitions
 
 inline void Node::UpdateTurn() const {
-    if (_eulerZPending || _localEuler.z == _trigAngle) return;
-    _trigAngle = _localEuler.z;
-    const float r = glm::radians(_trigAngle);
-    _cosZ = std::cos(r);
-    _sinZ = std::sin(r);
-}
-
-inline void Node::SnapshotInParent() {
-    // Kept in the parent's space, where StepTo finds it: the position and the turn about z.
-    UpdateTurn();
-    _prevPosition = _localPosition;
-    _prevAxis = {_cosZ, _sinZ};
-    _snapshotStep = _stepTime->fixedStepCount;
-}
-
-inline int64_t Node::StepStamp() const { return _stepTime->fixedStepCount; }
-
-inline void Node::PlaceStepped(const glm::vec3& prev, glm::vec2 prevTurn, int64_t stamp, const glm::vec3& p, float cosZ, float sinZ) {
-    if (_parent) _parent->LocalToWorld(); // as in StepTo
-    if (_interpolated) {
-        if (_snapshotsByOwner) {
-            _prevPosition = prev;
-            _prevAxis = prevTurn;
-            _snapshotStep = stamp;
-        } else {
-            SnapshotForInterpolation();
-        }
-    }
-    PlaceUnheard(p, cosZ, sinZ);
-}
-
-inline void Node::StepTo(const glm::vec3& p, float cosZ, float sinZ) {
-    // The parent's placement is computed first, which keeps the watcher's invariant: this
-    // node is armed below clean ancestors only.
-    if (_parent) _parent->LocalToWorld();
-    if (_interpolated) {
-        if (_snapshotsByOwner) SnapshotInParent();
-        else SnapshotForInterpolation();
-    }
-    PlaceUnheard(p, cosZ, sinZ);
-}
-
-inline void Node::PlaceUnheard(const glm::vec3& p, float cosZ, float sinZ) {
-    _localPosition = p;
-    _localEuler.x = _localEuler.y = 0.0f;
-    _cosZ = cosZ;
-    _sinZ = sinZ;
-    _eulerZPending = true;
-    // What OnLocalChanged does, less the watcher, which is armed again.
-    if (!_worldDirty) {
-        _worldDirty = true;
-        MarkChildrenDirty();
-    }
-    _watcherArmed = true;
-    if (_parent) _parent->_childrenStale = false;
+    Placement& p = _placement;
+    if (p.eulerZPending || p.localEuler.z == p.trigAngle) return;
+    p.trigAngle = p.localEuler.z;
+    const float r = glm::radians(p.trigAngle);
+    p.cosZ = std::cos(r);
+    p.sinZ = std::sin(r);
 }
 
 inline void Node::MarkChildrenDirty() {
-    if (_childrenStale) return;
-    _childrenStale = true; // first: a watcher that computes a child while told clears it again
-    for (auto& c : _children) c->MarkWorldDirty();
+    if (_placement.childrenStale) return;
+    _placement.childrenStale = true; // first: a watcher that computes a child while told clears it again
+    for (auto& c : _placement.children) c->MarkWorldDirty();
 }
 
 // --- template definitions
@@ -359,7 +284,7 @@ template <typename T>
 T* Node::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
-    for (const auto& child : _children)
+    for (const auto& child : _placement.children)
         if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
@@ -368,12 +293,12 @@ template <typename T>
 void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
     GetComponents<T>(out);
-    for (const auto& child : _children) child->GetComponentsInChildren<T>(out, includeInactive);
+    for (const auto& child : _placement.children) child->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 template <typename T>
 T* Node::GetComponentInParent() const {
-    for (const Node* n = this; n; n = n->_parent)
+    for (const Node* n = this; n; n = n->_placement.parent)
         if (auto* t = n->GetComponent<T>()) return t;
     return nullptr;
 }

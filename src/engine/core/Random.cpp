@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <sstream>
+
 namespace engine {
 
 // Draws are computed by hand rather than through std distributions so that the
@@ -24,6 +26,25 @@ float Random::Value() {
 
 float Random::Range(float minInclusive, float maxInclusive) {
     return minInclusive + (maxInclusive - minInclusive) * Value();
+}
+
+std::string Random::SaveState() const {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << _engine;
+    return out.str();
+}
+
+bool Random::LoadState(const std::string& state) {
+    std::istringstream in(state);
+    in.imbue(std::locale::classic());
+    std::mt19937_64 e;
+    in >> e;
+    if (in.fail()) return false;
+    in >> std::ws;
+    if (!in.eof()) return false;
+    _engine = e;
+    return true;
 }
 
 Random& Random::Shared() {

@@ -3,6 +3,7 @@
 // [a, b), floats from a closed range [a, b].
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace engine {
 
@@ -17,6 +18,11 @@ public:
     float Range(float minInclusive, float maxInclusive);
     // Uniform float in [0, 1].
     float Value();
+
+    // The generator's whole state as text (the standard's portable form), and back. A state
+    // that does not read back leaves the generator as it was and returns false.
+    std::string SaveState() const;
+    bool LoadState(const std::string& state);
 
     // The generator the whole game draws from.
     static Random& Shared();

@@ -66,8 +66,8 @@ void Scene::MakeCurrent() {
 Node* Scene::CreateNode(std::string name, Node* parent) {
     auto owned = std::unique_ptr<Node>(new Node(*this, std::move(name)));
     Node* node = owned.get();
-    node->_parent = parent;
-    (parent ? parent->_children : _roots).push_back(std::move(owned));
+    node->_placement.parent = parent;
+    (parent ? parent->_placement.children : _roots).push_back(std::move(owned));
     node->UpdateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
     return node;
 }
@@ -79,7 +79,7 @@ void Scene::Destroy(Node* node) {
     if (it == list.end()) return;
     std::unique_ptr<Node> owned = std::move(*it);
     list.erase(it);
-    node->_parent = nullptr;
+    node->_placement.parent = nullptr;
     node->MarkDestroyed();
     // Its components run no more, though they stay active until the node goes.
     std::vector<Node*> stack{node};
@@ -87,7 +87,7 @@ void Scene::Destroy(Node* node) {
         Node* n = stack.back();
         stack.pop_back();
         for (auto& c : n->_components) UpdateRunnable(c.get());
-        for (auto& child : n->_children) stack.push_back(child.get());
+        for (auto& child : n->_placement.children) stack.push_back(child.get());
     }
     node->MarkWorldDirty();
     _doomed.push_back(std::move(owned));
@@ -104,7 +104,7 @@ void Scene::DestroyNow(Node* node) {
             Component* c = n->_components[i].get();
             if (c->_awoken) Guarded("OnDestroy", c, [c] { c->OnDestroy(); });
         }
-        for (auto& child : n->_children) stack.push_back(child.get());
+        for (auto& child : n->_placement.children) stack.push_back(child.get());
     }
 }
 
@@ -428,9 +428,9 @@ Node* Scene::Instantiate(const std::string& name, Node* parent) {
     }
     auto owned = std::unique_ptr<Node>(new Node(*this, name));
     Node* root = owned.get();
-    root->_parent = parent;
+    root->_placement.parent = parent;
     root->_buildSuspended = true; // nothing wakes until the whole tree exists
-    (parent ? parent->_children : _roots).push_back(std::move(owned));
+    (parent ? parent->_placement.children : _roots).push_back(std::move(owned));
     it->second(*root);
     root->_buildSuspended = false;
     root->UpdateActiveInHierarchy(parent ? parent->_activeInHierarchy : true);
@@ -474,6 +474,20 @@ bool Scene::SendMessage(const std::string& nodeName, const std::string& method, 
         Log().warn("SendMessage: '{}' has no handler for '{}'", nodeName, method);
         return false;
     }
+    return true;
+}
+
+void Scene::RegisterMessage(Node& node, Component* owner, const std::string& method, std::function<void(const std::string&)> handler) {
+    _messages[&node][method].push_back({owner, std::move(handler)});
+}
+
+bool Scene::HandleMessage(Node& node, const std::string& method, const std::string& text) {
+    const auto table = _messages.find(&node);
+    if (table == _messages.end()) return false;
+    const auto it = table->second.find(method);
+    if (it == table->second.end() || it->second.empty()) return false;
+    const std::vector<MessageHandler> handlers = it->second; // a handler may register or remove others
+    for (const MessageHandler& h : handlers) h.fn(text);
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -68,6 +69,10 @@ public:
     // A path of names from a root, e.g. "Canvas/Home/BtnEndless" (inactive nodes included).
     Node* FindPath(const std::string& path) const;
     bool SendMessage(const std::string& nodeName, const std::string& method, const std::string& text);
+    // The message handlers of the scene's nodes (Component::RegisterMessage adds them): every
+    // handler of `method` on `node` is called; false when there is none.
+    void RegisterMessage(Node& node, Component* owner, const std::string& method, std::function<void(const std::string&)> handler);
+    bool HandleMessage(Node& node, const std::string& method, const std::string& text);
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool pause);
 
@@ -113,8 +118,16 @@ private:
     bool AcceptWait(RoutineEntry& entry);
     std::vector<std::unique_ptr<Node>>& Roots() { return _roots; }
 
+    struct MessageHandler {
+        Component* owner;
+        std::function<void(const std::string&)> fn;
+    };
+    using MessageTable = std::unordered_map<std::string, std::vector<MessageHandler>>;
+
     TimeState _time;
     double _accumulator = 0.0;
+    // By node; few nodes have any. Before the roots: a node going away leaves its entry.
+    std::unordered_map<const Node*, MessageTable> _messages;
     std::unique_ptr<TweenManager> _tweens;
     std::vector<std::unique_ptr<Node>> _roots;
     std::vector<std::unique_ptr<Node>> _doomed;

@@ -120,7 +120,9 @@ std::string AppOptions::Usage(const std::string& program) {
            "  --data-dir DIR        where settings and screenshots are kept\n"
            "  --seed N              seed of the random generator\n"
            "  --os-version N        the host's OS version (default 34)\n"
-           "  --windowed WxH        window size in points (default 720x1280)\n"
+           "  --windowed WxH        window size in points (default: as it was left, at first\n"
+           "                        1280x720 fitted to the screen; a portrait size such as\n"
+           "                        720x1280 gives the phone layout)\n"
            "  --screenshot FILE     save a PNG of the frame drawn after --after seconds, then quit\n";
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/platform/SdlRenderer.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/device/Device.h"
 #include "engine/render/SpriteLibrary.h"
 
 #include <SDL.h>
@@ -18,13 +19,19 @@ OffscreenShot::~OffscreenShot() {
 }
 
 bool OffscreenShot::operator()(Scene& scene, const std::filesystem::path& file) {
+    // Drawn at the screen size the scene lays out for (a script may change it).
+    const int w = Device::ScreenWidth(), h = Device::ScreenHeight();
+    if (_window && _window->DrawableSize() != glm::ivec2(w, h)) {
+        _renderer.reset();
+        _window.reset();
+    }
     if (!_renderer) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         if (!std::getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
         _window = std::make_unique<SdlWindow>();
         WindowOptions o;
-        o.width = 720;
-        o.height = 1280;
+        o.width = w;
+        o.height = h;
         o.vsync = false;
         o.hidden = true;
         if (!_window->Open(o)) {
@@ -34,6 +41,7 @@ bool OffscreenShot::operator()(Scene& scene, const std::filesystem::path& file) 
         _renderer = std::make_unique<SdlRenderer>(_window->Renderer());
         _renderer->Prewarm(SpriteLibrary::Shared());
     }
+    Device::SetScreenSize(w, h); // opening the window set it to the window's own size
     _renderer->Render(scene);
     return _renderer->SaveScreenshot(file);
 }

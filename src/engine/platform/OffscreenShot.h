@@ -1,6 +1,7 @@
 #pragma once
-// Screenshots of a scene without a visible window: a hidden 720 x 1280 window drawn by the
-// software renderer (deterministic output), opened on the first shot. Used by headless runs
+// Screenshots of a scene without a visible window: a hidden window of the device's screen size
+// (720 x 1280 unless changed) drawn by the software renderer (deterministic output), opened on
+// the first shot and again when the screen size changed. Used by headless runs
 // (scripted play) and by the tests that render screens.
 #include <filesystem>
 #include <memory>

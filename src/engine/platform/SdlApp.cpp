@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <thread>
 
 namespace engine {
 
@@ -46,6 +47,13 @@ bool SdlApp::Init(const AppOptions& options, const SpriteLibrary& library, const
     wo.title = title;
     wo.width = options.windowWidth;
     wo.height = options.windowHeight;
+    // Without --windowed the window opens as it was left, or fitted to the display; runs that
+    // take a screenshot keep to the given size and leave the kept placement alone.
+    _keepsPlacement = !options.windowedGiven && options.screenshotFile.empty();
+    if (_keepsPlacement) {
+        wo.fitToDisplay = true;
+        wo.kept = WindowPlacement::Load(_dataDir / WindowPlacement::FileName);
+    }
     if (!_window.Open(wo)) return false;
     _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     _audio = std::make_unique<SdlMixerAudioBackend>();
@@ -111,31 +119,63 @@ void SdlApp::Dispatch(Scene& scene, const InputEvent& ev) {
     }
 }
 
+void SdlApp::ReadRefreshRate() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(_window.Handle());
+    const int hz = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    if (hz == _pacer.RefreshRate() && _refreshKnown) return;
+    _pacer.SetRefreshRate(hz);
+    if (!_refreshKnown || hz != _loggedRefresh)
+        Log().info("SdlApp: display refresh {} Hz{}", _pacer.RefreshRate(), hz > 0 ? "" : " (assumed)");
+    _refreshKnown = true;
+    _loggedRefresh = hz;
+}
+
+bool SdlApp::WindowShown() const {
+    const Uint32 flags = SDL_GetWindowFlags(_window.Handle());
+    return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+}
+
 int SdlApp::Run(Scene& scene) {
     if (!_renderer) {
         Log().error("SdlApp: Run without a window");
         return 1;
     }
+    using Clock = std::chrono::steady_clock;
     scene.MakeCurrent();
     _input.EnableControllers();
     ConnectTextInput(scene, _input);
     Device::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     const int inputHook = scene.AddHook(FrameHook::Input, [this, &scene] { PollEvents(scene); });
-    const int renderHook = scene.AddHook(FrameHook::Render, [this, &scene] { _renderer->Render(scene); });
+    const int renderHook = scene.AddHook(FrameHook::Render, [this, &scene] {
+        if (_drawing) _renderer->Render(scene);
+    });
     _running = true;
     _exitCode = 0;
     const bool timedShot = !_options.screenshotFile.empty();
-    const auto loopStart = std::chrono::steady_clock::now();
+    _pacer.SetClaimsVsync(_window.HasVsync());
+    ReadRefreshRate();
+    const auto loopStart = Clock::now();
     auto last = loopStart;
     bool first = true;
+    bool pacingLogged = false;
     while (_running) {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         const float dt = first ? 0.0f : std::chrono::duration<float>(now - last).count();
         last = now;
+        _pacer.FrameStarted(now);
+        // Minimised or hidden: nothing is drawn; the frames go on slowly for timers and events.
+        // A screenshot that was asked for is drawn all the same.
+        _drawing = first || timedShot || _screenshotRequested || WindowShown();
+        if (!_drawing) {
+            scene.Frame(dt);
+            if (_running) SDL_WaitEventTimeout(nullptr, HiddenWakeMs);
+            continue;
+        }
         scene.Frame(dt);
         if (!_running) break;
         if (first) {
-            _firstFrameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _created).count();
+            _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _created).count();
             Log().info("SdlApp: first frame drawn {:.0f} ms after start", _firstFrameSeconds * 1000.0);
             first = false;
         }
@@ -148,23 +188,31 @@ int SdlApp::Run(Scene& scene) {
             std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
             _renderer->SaveScreenshot(_dataDir / (std::string("screenshot-") + stamp + ".png"));
         }
-        if (timedShot && std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart).count() >=
-                             _options.screenshotAfter) {
+        if (timedShot && std::chrono::duration<double>(Clock::now() - loopStart).count() >= _options.screenshotAfter) {
             _exitCode = _renderer->SaveScreenshot(_options.screenshotFile) ? 0 : 1;
             _running = false;
             break;
         }
+        const auto presentStart = Clock::now();
         SDL_RenderPresent(_window.Renderer());
-        if (!_window.HasVsync()) {
-            // Without vsync (software or offscreen), keep to about 60 frames a second.
-            const auto spent = std::chrono::steady_clock::now() - now;
-            const auto budget = std::chrono::microseconds(16667);
-            if (spent < budget)
-                SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(budget - spent).count()));
+        const auto presented = Clock::now();
+        const auto next = _pacer.NextFrameAt(presented - presentStart, presented);
+        if (++_framesSinceRefreshCheck >= 120) {
+            _framesSinceRefreshCheck = 0;
+            ReadRefreshRate(); // the window may have moved to another display
+            if (!pacingLogged) {
+                Log().info("SdlApp: presents take {:.1f} ms: {}",
+                           std::chrono::duration<double, std::milli>(_pacer.MeanPresent()).count(),
+                           _pacer.PresentsWait() ? "they wait for the display"
+                                                 : fmt::format("frames are paced to {} Hz", _pacer.RefreshRate()));
+                pacingLogged = true;
+            }
         }
+        if (next > presented) std::this_thread::sleep_until(next);
     }
     scene.RemoveHook(inputHook);
     scene.RemoveHook(renderHook);
+    if (_keepsPlacement) _window.Placement().Save(_dataDir / WindowPlacement::FileName);
     return _exitCode;
 }
 

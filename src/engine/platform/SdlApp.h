@@ -2,8 +2,11 @@
 // The desktop program's main loop: polls SDL events (as the scene's input hook, so they
 // come before the fixed steps), runs Scene::Frame with the real frame time, draws the
 // scene (as its render hook), presents, and takes screenshots (F12, or --screenshot FILE
-// --after SECONDS, which then quits).
+// --after SECONDS, which then quits). Frames are paced to the display's refresh rate (see
+// FramePacer); while the window is minimised or hidden nothing is drawn and the loop wakes
+// about ten times a second.
 #include "engine/platform/AppOptions.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlInput.h"
 #include "engine/platform/SdlMixerAudioBackend.h"
 #include "engine/platform/SdlRenderer.h"
@@ -57,6 +60,11 @@ private:
     void PollEvents(Scene& scene);
     void Dispatch(Scene& scene, const InputEvent& event);
     void SyncSize();
+    void ReadRefreshRate();
+    bool WindowShown() const;
+
+    // Wake-ups a second while minimised or hidden (timers, events).
+    static constexpr int HiddenWakeMs = 100;
 
     std::chrono::steady_clock::time_point _created;
     AppOptions _options;
@@ -71,6 +79,12 @@ private:
     bool _imageStarted = false;
     int _exitCode = 0;
     double _firstFrameSeconds = 0.0;
+    FramePacer _pacer;
+    bool _drawing = true;
+    bool _keepsPlacement = false; // the window's placement is kept for the next launch
+    bool _refreshKnown = false;
+    int _loggedRefresh = 0;
+    int _framesSinceRefreshCheck = 0;
 };
 
 } // namespace engine

@@ -42,6 +42,9 @@ Sint16 AxisOf(float v) { return static_cast<Sint16>(std::lround(std::clamp(v, -1
 } // namespace
 
 SdlInputInjector::SdlInputInjector(Scene& scene) : _scene(scene) {
+    // A run's hidden screenshot window never has the focus; SDL would drop the controller's
+    // input for a program in the background.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     _sdlEvents = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     if (!_sdlEvents) Log().warn("SdlInputInjector: no SDL events: {}", SDL_GetError());
     _hook = _scene.AddHook(FrameHook::Input, [this] { Poll(); });

@@ -19,6 +19,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace engine {
@@ -331,30 +332,56 @@ void SdlRenderer::DropUnusedTurnedCopies() {
 }
 
 void SdlRenderer::DrawPolygon(const GpuTexture* tex, glm::vec4 src, const std::vector<glm::vec2>& poly, glm::vec2 lo,
-                              glm::vec2 hi, const Affine& a, glm::vec4 color) {
+                              glm::vec2 hi, const Affine& a, glm::vec4 color, bool radialEdges) {
     if (poly.size() < 3) return;
     const SDL_Color col{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
     std::vector<SDL_Vertex> verts;
-    verts.reserve(poly.size());
+    verts.reserve(poly.size() + (radialEdges ? 8 : 0));
     const glm::vec2 size = glm::max(hi - lo, glm::vec2(1e-6f));
-    for (const glm::vec2& p : poly) {
+    // `p` in local space; `alpha` scales the colour's alpha (0 for the outer side of a strip).
+    auto vertex = [&](glm::vec2 p, float alpha) {
         const glm::vec2 sp = a.Apply(p);
-        const glm::vec2 n = (p - lo) / size;
+        // Clamped: the renderer refuses texture coordinates outside 0..1, and a strip may
+        // reach a pixel beyond the picture's rectangle.
+        const glm::vec2 n = glm::clamp((p - lo) / size, glm::vec2(0.0f), glm::vec2(1.0f));
         SDL_Vertex v{};
         v.position = {sp.x, sp.y};
         v.color = col;
+        v.color.a = static_cast<Uint8>(std::lround(static_cast<float>(col.a) * alpha));
         if (tex && tex->texture) {
             v.tex_coord = {(src.x + n.x * src.z) / static_cast<float>(tex->width),
                            (src.y + (1.0f - n.y) * src.w) / static_cast<float>(tex->height)};
         }
         verts.push_back(v);
-    }
+    };
+    for (const glm::vec2& p : poly) vertex(p, 1.0f);
     std::vector<int> indices;
-    indices.reserve((poly.size() - 2) * 3);
+    indices.reserve((poly.size() - 2) * 3 + (radialEdges ? 12 : 0));
     for (size_t i = 1; i + 1 < poly.size(); ++i) {
         indices.push_back(0);
         indices.push_back(static_cast<int>(i));
         indices.push_back(static_cast<int>(i + 1));
+    }
+    if (radialEdges) {
+        // One screen pixel in local units, along x and along y.
+        const glm::vec2 pixel(1.0f / std::max(1e-4f, glm::length(a.ex)), 1.0f / std::max(1e-4f, glm::length(a.ey)));
+        const glm::vec2 centre = poly[0];
+        // The edge centre -> rim, fading away from `inner`, a point of the fill beside it.
+        auto strip = [&](glm::vec2 rim, glm::vec2 inner) {
+            const glm::vec2 d = rim - centre;
+            if (glm::dot(d, d) < 1e-8f) return;
+            glm::vec2 n = glm::normalize(glm::vec2(-d.y, d.x));
+            if (glm::dot(n, inner - centre) > 0.0f) n = -n;
+            const glm::vec2 out = n * pixel * 2.0f;
+            const int base = static_cast<int>(verts.size());
+            vertex(centre, 1.0f);
+            vertex(rim, 1.0f);
+            vertex(rim + out, 0.0f);
+            vertex(centre + out, 0.0f);
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        };
+        strip(poly[1], poly[2]);
+        strip(poly.back(), poly[poly.size() - 2]);
     }
     SDL_Texture* t = tex ? tex->texture : nullptr;
     if (t) {
@@ -369,6 +396,66 @@ void SdlRenderer::DrawPolygon(const GpuTexture* tex, glm::vec4 src, const std::v
     _sdlPending = true;
     SDL_RenderGeometry(_renderer, t, verts.data(), static_cast<int>(verts.size()), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+bool SdlRenderer::DrawRadialSoft(const GpuTexture& tex, glm::vec4 src, const std::vector<glm::vec2>& poly,
+                                 bool clockwise, float amount, const UIRect& rect, const Affine& a, glm::vec4 color) {
+    if (!_direct || !tex.soft || poly.size() < 3) return false;
+    // Unturned and unmirrored only: x right and y down on the screen.
+    if (std::abs(a.ex.y) > 1e-4f || std::abs(a.ey.x) > 1e-4f || a.ex.x <= 0.0f || a.ey.y >= 0.0f) return false;
+    const glm::vec2 p0 = a.Apply({rect.min.x, rect.max.y}), p1 = a.Apply({rect.max.x, rect.min.y});
+    const int x0 = static_cast<int>(std::lround(p0.x)), y0 = static_cast<int>(std::lround(p0.y));
+    const int w = static_cast<int>(std::lround(p1.x)) - x0, h = static_cast<int>(std::lround(p1.y)) - y0;
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
+    if (x0 + w < 0 || y0 + h < 0 || x0 > _screen.x || y0 > _screen.y) return true;
+
+    SoftImage& out = _radialScratch;
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
+    SoftwareCompositor::Resample(*tex.soft, src, w, h, 0, 0, 0, 0, out);
+
+    // The wedge in screen pixels: centre, the two cut rays, and the sweep measured from the
+    // start ray in the fill's turning direction (clockwise on the screen is +angle, y down).
+    const glm::vec2 c = a.Apply(poly[0]) - glm::vec2(static_cast<float>(x0), static_cast<float>(y0));
+    const glm::vec2 start = a.Apply(poly[1]) - a.Apply(poly[0]);
+    const glm::vec2 end = a.Apply(poly.back()) - a.Apply(poly[0]);
+    const glm::vec2 half(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
+    // Angles are taken in the rectangle's normalised square, as the fill defines them.
+    auto angleOf = [&](glm::vec2 v) { return std::atan2(v.y / half.y, v.x / half.x); };
+    const float a0 = angleOf(start);
+    const float sweep = amount * 2.0f * 3.14159265f;
+    const float turn = clockwise ? 1.0f : -1.0f;
+    auto rayDistance = [](glm::vec2 p, glm::vec2 ray) {
+        const float len = glm::length(ray);
+        if (len < 1e-4f) return glm::length(p);
+        const glm::vec2 d = ray / len;
+        const float along = glm::dot(p, d);
+        return along <= 0.0f ? glm::length(p) : std::abs(d.x * p.y - d.y * p.x);
+    };
+    for (int y = 0; y < h; ++y) {
+        uint32_t* row = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (int x = 0; x < w; ++x) {
+            if (row[x] == 0u) continue;
+            const glm::vec2 p = glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - c;
+            float offset = turn * (angleOf(p) - a0);
+            offset = std::fmod(offset, 2.0f * 3.14159265f);
+            if (offset < 0.0f) offset += 2.0f * 3.14159265f;
+            const bool inside = offset <= sweep;
+            const float dist = std::min(rayDistance(p, start), rayDistance(p, end));
+            const float cover = std::clamp(inside ? 0.5f + dist : 0.5f - dist, 0.0f, 1.0f);
+            if (cover >= 1.0f) continue;
+            const uint32_t k = static_cast<uint32_t>(cover * 256.0f);
+            const uint32_t px = row[x];
+            const uint32_t rb = ((px & 0x00FF00FFu) * k >> 8) & 0x00FF00FFu;
+            const uint32_t ag = (((px >> 8) & 0x00FF00FFu) * k) & 0xFF00FF00u;
+            row[x] = rb | ag;
+        }
+    }
+    FlushSdl();
+    ++_stats.drawCalls;
+    _compositor.Blit(out, x0, y0, {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}, false);
+    return true;
 }
 
 void SdlRenderer::FillSolid(glm::vec2 lo, glm::vec2 hi, const Affine& a, glm::vec4 color) {
@@ -436,7 +523,9 @@ void SdlRenderer::DrawImage(const Image& image, const Affine& a) {
     ++_stats.imagesDrawn;
     const Sprite* sprite = image.sprite;
     if (!sprite || !sprite->texture) {
-        if (image.type == ImageType::Filled) DrawPolygon(nullptr, {}, image.FilledPolygon(), rect.min, rect.max, a, color);
+        if (image.type == ImageType::Filled)
+            DrawPolygon(nullptr, {}, image.FilledPolygon(), rect.min, rect.max, a, color,
+                        image.fillMethod == FillMethod::Radial360);
         else FillSolid(rect.min, rect.max, a, color);
         return;
     }
@@ -459,7 +548,8 @@ void SdlRenderer::DrawImage(const Image& image, const Affine& a) {
     const std::vector<glm::vec2> poly = image.FilledPolygon();
     if (poly.size() < 3) return;
     if (image.fillMethod == FillMethod::Radial360) {
-        DrawPolygon(&tex, src, poly, rect.min, rect.max, a, color);
+        if (DrawRadialSoft(tex, src, poly, image.fillClockwise, image.fillAmount, rect, a, color)) return;
+        DrawPolygon(&tex, src, poly, rect.min, rect.max, a, color, true);
         return;
     }
     // Horizontal / vertical: the filled part is a rectangle; draw the matching part of the picture.
@@ -498,6 +588,16 @@ void SdlRenderer::DrawText(const Text& text, const Affine& a) {
         req.outlinePx = std::max(1, static_cast<int>(std::lround(text.outlineWidth * scale)));
         req.outlineColor = {ToByte(oc.r), ToByte(oc.g), ToByte(oc.b), ToByte(oc.a)};
     }
+    if (text.shrinkToFit && !text.wrap) {
+        // The outline and the glyphs' hinting do not scale exactly: measure again until it fits.
+        const float room = rect.Width() * scale;
+        for (int tries = 0; tries < 4 && req.pixelSize > 1; ++tries) {
+            const int width = _text.Measure(req).x;
+            if (static_cast<float>(width) <= room || width <= 0) break;
+            const int smaller = static_cast<int>(std::floor(static_cast<float>(req.pixelSize) * room / static_cast<float>(width)));
+            req.pixelSize = std::max(1, std::min(req.pixelSize - 1, smaller));
+        }
+    }
     const TextImage* img = _text.Get(req);
     if (!img) return;
     ++_stats.textsDrawn;
@@ -533,7 +633,11 @@ bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     if (ok) {
         std::error_code ec;
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-        ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+        // A .jpg name gives a JPEG (a small picture for documents); anything else a PNG.
+        std::string ext = file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        ok = (ext == ".jpg" || ext == ".jpeg" ? IMG_SaveJPG(surface, file.string().c_str(), 80)
+                                               : IMG_SavePNG(surface, file.string().c_str())) == 0;
         if (!ok) Log().error("Screenshot: cannot write {}: {}", file.string(), IMG_GetError());
         else Log().info("Screenshot saved to {}", file.string());
     }

@@ -9,6 +9,7 @@
 #include "engine/platform/SdlTextureCache.h"
 #include "engine/platform/SoftwareCompositor.h"
 #include "engine/render/RenderStats.h"
+#include "engine/ui/RectTransform.h"
 
 #include <glm/glm.hpp>
 
@@ -47,7 +48,7 @@ public:
     // Rasterises every picture of the library now (on worker threads).
     int Prewarm(const SpriteLibrary& library);
 
-    // Writes the back buffer to a PNG file; false with a log line.
+    // Writes the back buffer to a PNG file (a JPEG for a .jpg or .jpeg name); false with a log line.
     bool SaveScreenshot(const std::filesystem::path& file);
 
     RenderStats& Stats() { return _stats; }
@@ -85,8 +86,16 @@ private:
                     glm::vec4 color, int blendMode, bool flipX = false, bool flipY = false);
     void DrawSliced(const Sprite& sprite, const GpuTexture& tex, glm::vec2 lo, glm::vec2 hi, const Affine& a,
                     glm::vec4 color, int blendMode);
+    // A convex fan around poly[0]. With `radialEdges` (a radial fill: poly[0] is the centre)
+    // the two cut edges from the centre get a two-pixel strip fading to transparent outside
+    // the fill, so a turning ring's edge is smooth.
     void DrawPolygon(const GpuTexture* tex, glm::vec4 src, const std::vector<glm::vec2>& poly, glm::vec2 lo,
-                     glm::vec2 hi, const Affine& a, glm::vec4 color);
+                     glm::vec2 hi, const Affine& a, glm::vec4 color, bool radialEdges = false);
+    // The software renderer's radial fill of an unturned picture: resampled (bilinear) to its
+    // screen size and masked by the wedge with one pixel of smoothing across each cut edge, so
+    // neither the ring's rim nor its cut edges show steps. False when it does not apply.
+    bool DrawRadialSoft(const GpuTexture& tex, glm::vec4 src, const std::vector<glm::vec2>& poly, bool clockwise,
+                        float amount, const UIRect& rect, const Affine& a, glm::vec4 color);
     void FillSolid(glm::vec2 lo, glm::vec2 hi, const Affine& a, glm::vec4 color);
     GpuTexture TextureFor(const Sprite& sprite, const Affine& a, bool grey);
 
@@ -114,6 +123,7 @@ private:
     SdlTextureCache _textures;
     SdlTextCache _text;
     SoftwareCompositor _compositor;
+    SoftImage _radialScratch; // the masked picture of DrawRadialSoft, reused
     glm::vec2 _screen{0.0f};
     std::vector<WorldItem> _items;
     std::map<TurnKey, TurnedCopy> _turned;

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 SdlWindow::~SdlWindow() { Close(); }
@@ -48,19 +51,40 @@ bool SdlWindow::Open(const WindowOptions& options) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
 
+    // Where it opens, by the displays connected now.
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    SDL_Rect u{0, 0, Device::DefaultScreenWidth, Device::DefaultScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &u) != 0 || u.w < 1 || u.h < 1) SDL_GetDisplayBounds(0, &u);
+    const WindowRect usable{u.x, u.y, std::max(u.w, 1), std::max(u.h, 1)};
+    bool fullscreen = options.fullscreen;
+    WindowRect at;
+    if (!options.fitToDisplay) {
+        at = WindowPlacement::Centred(options.width > 0 ? options.width : Device::DefaultScreenWidth,
+                                      options.height > 0 ? options.height : Device::DefaultScreenHeight, usable);
+    } else if (options.kept) {
+        const WindowPlacement p = WindowPlacement::Restore(*options.kept, displays, usable);
+        at = p.rect;
+        fullscreen = fullscreen || p.fullscreen;
+    } else {
+        at = WindowPlacement::FirstWindow(usable);
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = options.width > 0 ? options.width : Device::DefaultScreenWidth;
-    const int h = options.height > 0 ? options.height : Device::DefaultScreenHeight;
-    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const int w = at.w, h = at.h;
+    _window = SDL_CreateWindow(options.title.c_str(), at.x, at.y, w, h, flags);
+    _windowed = at;
     if (!_window) {
         _error = SDL_GetError();
         Log().error("SdlWindow: cannot open a {} x {} window: {}", w, h, _error);
         Close();
         return false;
     }
-    _fullscreen = options.fullscreen;
+    _fullscreen = fullscreen;
 
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool wantSoftware = forced && SDL_strcasecmp(forced, "software") == 0;
@@ -112,8 +136,20 @@ float SdlWindow::PixelDensity() const {
     return w > 0 ? static_cast<float>(px.x) / static_cast<float>(w) : 1.0f;
 }
 
+WindowPlacement SdlWindow::Placement() const {
+    WindowPlacement p;
+    p.fullscreen = _fullscreen;
+    p.rect = _windowed;
+    if (_window && !_fullscreen) {
+        SDL_GetWindowPosition(_window, &p.rect.x, &p.rect.y);
+        SDL_GetWindowSize(_window, &p.rect.w, &p.rect.h);
+    }
+    return p;
+}
+
 void SdlWindow::ToggleFullscreen() {
     if (!_window) return;
+    if (!_fullscreen) _windowed = Placement().rect; // to come back to, now and next time
     _fullscreen = !_fullscreen;
     if (SDL_SetWindowFullscreen(_window, _fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log().warn("SdlWindow: cannot switch fullscreen: {}", SDL_GetError());

@@ -1,8 +1,11 @@
 #pragma once
 // The program's window and its SDL renderer: portrait by default, resizable, high-DPI aware.
 // Keeps Device's screen size equal to the drawable size in pixels.
+#include "engine/platform/WindowPlacement.h"
+
 #include <glm/glm.hpp>
 
+#include <optional>
 #include <string>
 
 struct SDL_Window;
@@ -12,11 +15,15 @@ namespace engine {
 
 struct WindowOptions {
     std::string title = "Arvella";
-    int width = 720; // in window points
+    int width = 720; // in window points, centred on the primary display
     int height = 1280;
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;
+    // Instead of width x height: the placement kept from the last run when there is one (see
+    // WindowPlacement::Restore), else the first window fitted to the primary display.
+    bool fitToDisplay = false;
+    std::optional<WindowPlacement> kept;
 };
 
 class SdlWindow {
@@ -49,6 +56,9 @@ public:
 
     void ToggleFullscreen();
     bool IsFullscreen() const { return _fullscreen; }
+    // The windowed size and position (the one before fullscreen, while fullscreen) and the
+    // fullscreen state, to open the same way next time.
+    WindowPlacement Placement() const;
     // Re-reads the drawable size into Device::SetScreenSize; true when it changed.
     bool SyncScreenSize();
 
@@ -62,6 +72,7 @@ private:
     std::string _driver;
     std::string _error;
     glm::ivec2 _lastSize{0};
+    WindowRect _windowed; // the windowed rectangle, kept while fullscreen
 };
 
 } // namespace engine

@@ -18,7 +18,7 @@ constexpr size_t kMaxCachedPixels = size_t{1} << 20; // larger pictures are made
 constexpr int64_t kIdleFrames = 180;
 constexpr int kTrimEveryFrames = 30;
 constexpr uint32_t kRb = 0x00FF00FFu;
-constexpr size_t kParallelPixels = 32 * 1024; // smaller batches are not worth waking threads for
+constexpr size_t kParallelPixels = 256 * 1024; // smaller batches are not worth waking threads for
 
 // Four pixels as 16 bytes (b, g, r, a each); arithmetic on two pixels at a time in 16-bit
 // lanes (128-bit vectors, so plain SSE2 / NEON code and no ABI surprises).
@@ -183,7 +183,7 @@ private:
 };
 
 SoftwareCompositor::SoftwareCompositor(size_t budgetBytes, int threads) : _budget(budgetBytes) {
-    if (threads < 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads < 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     if (threads > 1) _workers = std::make_unique<BandWorkers>(threads);
 }
 
@@ -202,6 +202,16 @@ glm::ivec2 SoftwareCompositor::VariantSize(int w, int h, int step) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     return {static_cast<int>(std::ceil(fw * cs + fh * sn - 1e-3f)) + 2,
             static_cast<int>(std::ceil(fw * sn + fh * cs - 1e-3f)) + 2};
+}
+
+glm::ivec2 SoftwareCompositor::TurnedVariantSize(int w, int h) {
+    constexpr int kExactBelow = 12;
+    const int m = std::max(w, h);
+    if (m <= kExactBelow) return {w, h};
+    const double k = std::ceil(std::log2(static_cast<double>(m) / kExactBelow) * 8.0 - 1e-9);
+    const int rung = std::max(m, static_cast<int>(std::lround(kExactBelow * std::exp2(k / 8.0))));
+    const double f = static_cast<double>(rung) / m;
+    return {std::max(1, static_cast<int>(std::lround(w * f))), std::max(1, static_cast<int>(std::lround(h * f)))};
 }
 
 void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip, int wx,
@@ -288,6 +298,26 @@ const SoftImage& SoftwareCompositor::VariantFor(const SoftImage& image, glm::vec
     return it->second.image;
 }
 
+const SoftImage* SoftwareCompositor::ExactVariant(const SoftImage& image, glm::vec4 src, int w, int h, int flip) {
+    const auto q = [](float v) { return static_cast<int32_t>(std::lround(v * 64.0f)); };
+    const Key key{image.id, q(src.x), q(src.y), q(src.z), q(src.w), w, h, 0, static_cast<int16_t>(flip)};
+    if (auto it = _variants.find(key); it != _variants.end()) {
+        it->second.lastUsedFrame = _frame;
+        return &it->second.image;
+    }
+    // A picture new to the cache is made at once (a screen that just opened); one seen before
+    // at other sizes only when this size is asked for again in the next frame: until then it
+    // is taken to be growing or shrinking.
+    const Key picture{image.id, key.sx, key.sy, key.sw, key.sh, 0, 0, 0, key.flip};
+    const bool known = !_seen.insert(picture).second;
+    auto [asked, fresh] = _asked.try_emplace(key, _frame);
+    const bool again = !fresh && asked->second >= _frame - 1 && asked->second < _frame;
+    asked->second = _frame;
+    if (known && !again) return nullptr;
+    _asked.erase(asked);
+    return &VariantFor(image, src, w, h, 0, flip);
+}
+
 void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 center, glm::vec2 size,
                               float angleDegrees, int flip, glm::u8vec4 tint, bool additive) {
     if (!HasTarget() || image.Empty() || tint.a == 0 || !(size.x > 0.0f) || !(size.y > 0.0f)) return;
@@ -314,7 +344,31 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
     const int x1 = std::min(bx + box.x, _target.width), y1 = std::min(by + box.y, _target.height);
     if (x0 >= x1 || y0 >= y1) return; // off screen
     if (static_cast<size_t>(box.x) * static_cast<size_t>(box.y) <= kMaxCachedPixels) {
-        _queue.push_back({&VariantFor(image, src, w, h, step, flip), bx, by, tint, additive});
+        if (step != 0) {
+            const glm::ivec2 v = TurnedVariantSize(w, h);
+            Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
+            const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
+            c.turned = true;
+            c.sx = static_cast<float>(v.x) / static_cast<float>(w);
+            c.sy = static_cast<float>(v.y) / static_cast<float>(h);
+            c.boxW = box.x;
+            c.boxH = box.y;
+            c.cs = std::cos(rad);
+            c.sn = std::sin(rad);
+            _queue.push_back(c);
+        } else if (const SoftImage* exact = ExactVariant(image, src, w, h, flip)) {
+            _queue.push_back({exact, bx, by, tint, additive});
+        } else {
+            // Its size keeps changing: drawn scaled from the next step of the size ladder.
+            const glm::ivec2 v = TurnedVariantSize(w, h);
+            Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
+            c.turned = true;
+            c.boxW = w;
+            c.boxH = h;
+            c.sx = static_cast<float>(v.x) / static_cast<float>(w);
+            c.sy = static_cast<float>(v.y) / static_cast<float>(h);
+            _queue.push_back(c);
+        }
         _queuedPixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
         return;
     }
@@ -330,7 +384,83 @@ void SoftwareCompositor::Blit(const SoftImage& image, int x, int y, glm::u8vec4 
     BlitRows(_target, {&image, x, y, tint, additive}, 0, _target.height);
 }
 
+void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, int rowLo, int rowHi) {
+    const SoftImage& image = *c.image;
+    const glm::u8vec4 tint = c.tint;
+    if (image.Empty() || tint.a == 0) return;
+    const int x0 = std::max(c.x, 0), y0 = std::max({c.y, rowLo, 0});
+    const int x1 = std::min(c.x + c.boxW, target.width);
+    const int y1 = std::min({c.y + c.boxH, rowHi, target.height});
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool tinted = tint != glm::u8vec4(255);
+    const auto k = [&](uint8_t v) { return static_cast<uint16_t>((v * tint.a + 127) / 255); };
+    const uint16_t mb = k(tint.b), mg = k(tint.g), mr = k(tint.r), ma = tint.a;
+    const uint16_t mul[8] = {mb, mg, mr, ma, mb, mg, mr, ma};
+    using Row = void (*)(uint32_t*, const uint32_t*, int, const uint16_t*);
+    const Row row = tinted ? (c.additive ? &BlendRow<true, true> : &BlendRow<true, false>)
+                           : (c.additive ? &BlendRow<false, true> : &BlendRow<false, false>);
+    thread_local std::vector<uint32_t> line;
+    const int w = image.width, h = image.height;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float cx = static_cast<float>(c.x) + static_cast<float>(c.boxW) * 0.5f;
+    const float cy = static_cast<float>(c.y) + static_cast<float>(c.boxH) * 0.5f;
+    const float cs = c.cs, sn = c.sn;
+    const uint32_t* pix = image.pixels.data();
+    // Texel (x, y) of the unturned picture; transparent outside it, so edges come out smooth.
+    const auto texel = [pix, w, h](int x, int y) -> uint32_t {
+        return (x < 0 || y < 0 || x >= w || y >= h) ? 0u : pix[static_cast<ptrdiff_t>(y) * w + x];
+    };
+    for (int yy = y0; yy < y1; ++yy) {
+        const float py = static_cast<float>(yy) + 0.5f - cy;
+        // Along the row the sample point moves by (cs, -sn) in the picture: keep to the span
+        // where it can touch the picture, [-1, w] x [-1, h] in texel centres.
+        const float px0 = static_cast<float>(x0) + 0.5f - cx;
+        const float u0 = (px0 * cs + py * sn) * c.sx + fw * 0.5f - 0.5f;
+        const float v0 = (-px0 * sn + py * cs) * c.sy + fh * 0.5f - 0.5f;
+        const float du = cs * c.sx, dv = -sn * c.sy;
+        float tLo = 0.0f, tHi = static_cast<float>(x1 - x0);
+        const auto clip = [&tLo, &tHi](float start, float slope, float lo, float hi) {
+            if (std::abs(slope) < 1e-6f) {
+                if (start <= lo || start >= hi) tHi = -1.0f;
+                return;
+            }
+            float a = (lo - start) / slope, b = (hi - start) / slope;
+            if (a > b) std::swap(a, b);
+            tLo = std::max(tLo, a);
+            tHi = std::min(tHi, b);
+        };
+        clip(u0, du, -1.0f, fw);
+        clip(v0, dv, -1.0f, fh);
+        const int i0 = std::max(0, static_cast<int>(std::floor(tLo)));
+        const int i1 = std::min(x1 - x0, static_cast<int>(std::ceil(tHi)) + 1);
+        if (i0 >= i1) continue;
+        const int n = i1 - i0;
+        if (line.size() < static_cast<size_t>(n)) line.resize(static_cast<size_t>(n));
+        // 16.16 fixed point along the row; the picture's inside is read without bounds checks.
+        const auto fixed = [](float f) { return static_cast<int32_t>(std::lround(f * 65536.0f)); };
+        int32_t u = fixed(u0 + static_cast<float>(i0) * du), v = fixed(v0 + static_cast<float>(i0) * dv);
+        const int32_t fdu = fixed(du), fdv = fixed(dv);
+        uint32_t* out = line.data();
+        for (int i = 0; i < n; ++i, u += fdu, v += fdv) {
+            const int iu = u >> 16, iv = v >> 16; // arithmetic shift: floor
+            const uint32_t wu = (static_cast<uint32_t>(u) >> 8) & 0xFF, wv = (static_cast<uint32_t>(v) >> 8) & 0xFF;
+            if (static_cast<unsigned>(iu) < static_cast<unsigned>(w - 1) && static_cast<unsigned>(iv) < static_cast<unsigned>(h - 1)) {
+                const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iv) * w + iu;
+                const uint32_t a = r0[0], b = r0[1], c2 = r0[w], d = r0[w + 1];
+                out[i] = (a | b | c2 | d) == 0 ? 0u : Lerp(Lerp(a, b, wu), Lerp(c2, d, wu), wv);
+            } else {
+                out[i] = Lerp(Lerp(texel(iu, iv), texel(iu + 1, iv), wu), Lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), wu), wv);
+            }
+        }
+        row(target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0 + i0, line.data(), n, mul);
+    }
+}
+
 void SoftwareCompositor::BlitRows(const Target& target, const Command& c, int rowLo, int rowHi) {
+    if (c.turned) {
+        BlitTurnedRows(target, c, rowLo, rowHi);
+        return;
+    }
     const SoftImage& image = *c.image;
     const int x = c.x, y = c.y;
     const glm::u8vec4 tint = c.tint;
@@ -378,6 +508,8 @@ void SoftwareCompositor::EndFrame() {
 }
 
 void SoftwareCompositor::Trim() {
+    for (auto it = _asked.begin(); it != _asked.end();) it = _frame - it->second > 2 ? _asked.erase(it) : std::next(it);
+    if (_seen.size() > 100000) _seen.clear();
     for (auto it = _variants.begin(); it != _variants.end();) {
         if (_frame - it->second.lastUsedFrame > kIdleFrames) {
             _bytes -= it->second.image.pixels.size() * sizeof(uint32_t);
@@ -402,6 +534,8 @@ void SoftwareCompositor::Trim() {
 
 void SoftwareCompositor::Clear() {
     _queue.clear();
+    _asked.clear();
+    _seen.clear();
     _queuedPixels = 0;
     _variants.clear();
     _bytes = 0;

@@ -4,7 +4,8 @@
 // at once. A picture drawn at a given size and angle is resampled once (bilinear, several taps
 // per pixel when shrinking) into a cached variant at exactly its screen size; every draw is then
 // a 1:1 premultiplied-alpha blend of that variant with the tint applied on the fly, four pixels
-// at a time. Draws are queued and carried out on Flush (or before anything that needs the
+// at a time. A turned picture keeps only its unturned variant and is turned as it is drawn (one
+// bilinear sample a pixel), so a picture that keeps turning is not resampled at every new angle. Draws are queued and carried out on Flush (or before anything that needs the
 // pixels), split into bands of rows drawn on several threads, each band in draw order. Angles are rounded to steps of `AngleStepDegrees`; variants unused for a while are
 // dropped, and the cache stays under a memory budget.
 #include "engine/platform/SoftImage.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -33,7 +35,7 @@ public:
         int pitch = 0; // in pixels
     };
 
-    // `threads`: how many threads draw a batch (-1 = up to 8, by the machine; 1 = only the caller).
+    // `threads`: how many threads draw a batch (-1 = up to 4, by the machine; 1 = only the caller).
     explicit SoftwareCompositor(size_t budgetBytes = size_t{96} << 20, int threads = -1);
     ~SoftwareCompositor();
     SoftwareCompositor(const SoftwareCompositor&) = delete;
@@ -68,6 +70,9 @@ public:
                          SoftImage& out);
     // Bounding box of a w x h picture turned by `step` angle steps.
     static glm::ivec2 VariantSize(int w, int h, int step);
+    // The size a turned w x h picture's variant is made at: the next step up of a ladder of
+    // sizes about 9 % apart (small pictures exactly).
+    static glm::ivec2 TurnedVariantSize(int w, int h);
     // The angle step nearest to `angleDegrees`, in [0, 360 / AngleStepDegrees).
     static int AngleStep(float angleDegrees);
 
@@ -101,10 +106,22 @@ private:
         int x, y;
         glm::u8vec4 tint;
         bool additive;
+        // A turned picture: `image` is its unturned variant, turned while it is drawn over the
+        // box (x, y, boxW, boxH) about the box's centre by the angle of (cs, sn).
+        // The variant may be a little larger than the picture is drawn (sizes come in steps, so
+        // a picture that keeps growing or shrinking is not resampled in every frame): (sx, sy)
+        // are variant pixels per screen pixel.
+        bool turned = false;
+        int boxW = 0, boxH = 0;
+        float cs = 1.0f, sn = 0.0f;
+        float sx = 1.0f, sy = 1.0f;
     };
     class BandWorkers;
     static void BlitRows(const Target& target, const Command& c, int rowLo, int rowHi);
+    static void BlitTurnedRows(const Target& target, const Command& c, int rowLo, int rowHi);
     const SoftImage& VariantFor(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip);
+    // The unturned variant at exactly w x h, or none while the picture's size keeps changing.
+    const SoftImage* ExactVariant(const SoftImage& image, glm::vec4 src, int w, int h, int flip);
     void Trim();
 
     Target _target;
@@ -113,6 +130,8 @@ private:
     int64_t _frame = 0;
     int64_t _made = 0;
     std::unordered_map<Key, Variant, KeyHash> _variants;
+    std::unordered_map<Key, int64_t, KeyHash> _asked; // exact sizes not made yet: the frame last asked
+    std::unordered_set<Key, KeyHash> _seen;            // pictures drawn before (sizes 0)
     SoftImage _scratch; // for pictures too large to cache: only their visible part is made
     std::vector<Command> _queue;
     size_t _queuedPixels = 0;

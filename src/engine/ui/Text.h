@@ -26,6 +26,9 @@ public:
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool bold = false;
     bool wrap = true; // wrap lines at the rectangle's width
+    // For one-line labels (wrap off): a text wider than the rectangle is drawn at the largest
+    // size up to fontSize that fits its width.
+    bool shrinkToFit = false;
     float lineSpacing = 1.0f;
     std::optional<glm::vec4> outlineColor; // drawn around the glyphs for readability
     float outlineWidth = 2.0f;             // canvas units

@@ -73,4 +73,19 @@ TEST(RandomTest, SeededSequencesRepeatAndRangesHold) {
     EXPECT_NE(a.Range(0, 1 << 30), b.Range(0, 1 << 30));
 }
 
+TEST(RandomTest, StateSavedMidSequenceContinuesTheSameSequence) {
+    Random a(99);
+    for (int i = 0; i < 500; ++i) a.Value();
+    const std::string state = a.SaveState();
+    Random b(1);
+    ASSERT_TRUE(b.LoadState(state));
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(a.Range(0, 1 << 30), b.Range(0, 1 << 30));
+
+    // A state that does not read back changes nothing.
+    const std::string before = b.SaveState();
+    for (const std::string& bad : {std::string(), std::string("12 34"), state.substr(0, state.size() / 2), state + " 5"})
+        EXPECT_FALSE(b.LoadState(bad));
+    EXPECT_EQ(b.SaveState(), before);
+}
+
 } // namespace

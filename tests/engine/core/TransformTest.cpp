@@ -159,91 +159,21 @@ TEST(Transform, ChangesReachDescendantsComputedSinceTheLast) {
     ExpectVec(grandchild->Position(), {11, 1, 0});
     root->SetLocalScale(2.0f);
     root->SetLocalScale(3.0f);
-    child->StepTo({1, 0, 0}, 1.0f, 0.0f); // stepped, not computed
+    child->Position(); // computed again
     root->SetLocalPosition({0, 0, 0});
-    EXPECT_EQ(w->moves, 3) << "the scale change after the computation, then the move after the step";
+    EXPECT_EQ(w->moves, 3) << "the scale change after the computation, then the move after the next";
     ExpectVec(grandchild->Position(), {3, 3, 0});
 }
 
-// A node its owner steps: StepTo takes the snapshot from where it stood and moves it without
-// telling the watcher, which hears of the next change again, an ancestor's included, though
-// the placement was not computed; one left unstepped in the last fixed step is drawn where it
-// stands instead of blending from an old step.
-TEST(Transform, AnOwnerSteppedNodeBlendsOnlyAfterItsStep) {
+// PrepareDraw hooks run only when a renderer asks, never in the frame loop.
+TEST(Transform, PrepareDrawHooksRunOnlyWhenAsked) {
     Scene scene;
-    Node* root = scene.CreateNode("root");
-    root->SetLocalPosition({10, 0, 0});
-    Node* n = scene.CreateNode("n", root);
-    Node* child = scene.CreateNode("child", n);
-    child->SetLocalPosition({0, 1, 0});
-    n->SetInterpolated(true, Node::Snapshots::ByOwner);
-    auto* w = n->AddComponent<Watcher>();
-    n->SetWorldWatcher(w);
-    struct Stepper : Component {
-        bool on = true;
-        void FixedUpdate() override {
-            if (on) GetNode().StepTo(GetNode().LocalPosition() + glm::vec3(2, 0, 0), 0.0f, 1.0f);
-        }
-    };
-    auto* stepper = n->AddComponent<Stepper>();
-    scene.Frame(0.03f);
-    EXPECT_EQ(w->moves, 0) << "the owner keeps what the watcher would renew";
-    root->SetLocalPosition({0, 0, 0});
-    EXPECT_EQ(w->moves, 1) << "an ancestor's change after the step is heard, placement computed or not";
-    root->SetLocalPosition({10, 0, 0});
-    ExpectVec(n->Position(), {12, 0, 0});
-    ExpectVec(child->Position(), {11, 0, 0}); // turned by 90 degrees, the child follows
-    const float alpha = scene.GetTime().fixedAlpha;
-    EXPECT_NEAR(n->InterpolatedPosition(alpha).x, 10.0f + 2.0f * alpha, 1e-3);
-    EXPECT_NEAR(n->InterpolatedAngleZ(alpha), 90.0f * alpha, 1e-2);
-    n->SetLocalPosition({5, 0, 0});
-    EXPECT_EQ(w->moves, 2) << "heard again once computed";
-    stepper->on = false;
-    scene.Frame(0.02f);
-    ExpectVec(n->InterpolatedPosition(0.5f), n->Position());
-    EXPECT_NEAR(n->InterpolatedAngleZ(0.5f), n->WorldAngleZ(), 1e-4);
-}
-
-// An owner that keeps a stepped node's placement itself hands it over when the scene is about
-// to be drawn: the node then blends exactly as one stepped with StepTo. PrepareDraw hooks run
-// only when a renderer asks, never in the frame loop.
-TEST(Transform, APlacementHandedOverBeforeDrawingBlendsAsAStep) {
-    Scene scene;
-    Node* root = scene.CreateNode("root");
-    root->SetLocalPosition({1, 2, 0});
-    root->SetLocalScale(2.0f);
-    Node* stepped = scene.CreateNode("stepped", root);
-    Node* handed = scene.CreateNode("handed", root);
-    for (Node* n : {stepped, handed}) {
-        n->SetInterpolated(true, Node::Snapshots::ByOwner);
-        n->SetLocalPosition({1, 0, 0});
-    }
-    struct Owner : Component {
-        Node* stepped = nullptr;
-        glm::vec3 at{1, 0, 0};
-        int64_t stamp = -1;
-        void FixedUpdate() override {
-            stepped->StepTo(at + glm::vec3(0, 3, 0), 0.6f, 0.8f);
-            stamp = stepped->StepStamp();
-        }
-    };
-    auto* owner = root->AddComponent<Owner>();
-    owner->stepped = stepped;
     int prepared = 0;
-    scene.AddHook(FrameHook::PrepareDraw, [&] {
-        ++prepared;
-        handed->PlaceStepped({1, 0, 0}, {1, 0}, owner->stamp, {1, 3, 0}, 0.6f, 0.8f);
-    });
+    scene.AddHook(FrameHook::PrepareDraw, [&] { ++prepared; });
     scene.Frame(0.03f);
     EXPECT_EQ(prepared, 0);
     scene.PrepareDraw();
     EXPECT_EQ(prepared, 1);
-    for (float alpha : {0.0f, 0.25f, 1.0f}) {
-        ExpectVec(handed->InterpolatedPosition(alpha), stepped->InterpolatedPosition(alpha));
-        EXPECT_FLOAT_EQ(handed->InterpolatedAngleZ(alpha), stepped->InterpolatedAngleZ(alpha)) << alpha;
-    }
-    EXPECT_NEAR(handed->LocalEulerAngles().z, Node::AngleOfTurn(0.6f, 0.8f), 1e-5);
-    ExpectVec(handed->Position(), {3, 8, 0});
 }
 
 // A rotation given as a direction turns the node exactly as the same angle in degrees does,

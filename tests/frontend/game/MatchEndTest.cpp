@@ -274,3 +274,38 @@ TEST_F(MatchEndTest, ADefeatInTheLastSecondOfATimingMatchCountsOnce) {
     EXPECT_EQ(StorageSnake::GetGameExp(0), 20);
     EXPECT_EQ(StorageSnake::GetCoin(), 2);
 }
+
+// The result tells what it means: a new best against the best stored before the match, the
+// coins and experience earned, and the level bar filling toward the next level.
+TEST_F(MatchEndTest, TheResultShowsANewBestTheEarningsAndTheLevelBar) {
+    struct Case {
+        int best, exp0, score;
+        bool newBest;
+        const char *coins, *exp, *lvl, *next;
+        float fill; // of the bar's width, once filled
+    };
+    const Case cases[] = {
+        {10000, 90, 12345, true, "+2", "+24 exp", "2", "106 exp to level 3", 114.0f / 220.0f}, // a level rise
+        {20000, 0, 5000, false, "+1", "+10 exp", "0", "30 exp to level 1", 10.0f / 40.0f},
+        {0, 50000, 0, false, "+0", "+0 exp", "10", "Top level", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        engine::PreferenceStore::Current().SetInt("MaxScore", c.best);
+        engine::PreferenceStore::Current().SetInt("GameExp", c.exp0);
+        w.home->OnBtnEndless();
+        Run(0.5f);
+        Arvella::SnakeData::Ins().score = c.score;
+        GameOverDlg::ShowDlg();
+        Run(3.0f);
+        EXPECT_EQ(Shown("Canvas/Dialogs/DlgGameOver/DlgGameOver/Score/NewBest"), c.newBest);
+        EXPECT_EQ(TextOf("Canvas/Dialogs/DlgGameOver/DlgGameOver/Earned/TxtCoin"), c.coins);
+        EXPECT_EQ(TextOf("Canvas/Dialogs/DlgGameOver/DlgGameOver/Earned/TxtExp"), c.exp);
+        EXPECT_EQ(TextOf("Canvas/Dialogs/DlgGameOver/DlgGameOver/Lvl/LvlBadge/TxtLvl"), c.lvl);
+        EXPECT_EQ(TextOf("Canvas/Dialogs/DlgGameOver/DlgGameOver/TxtNext"), c.next);
+        const GameOverDlg* dlg = GameOverDlg::Ins();
+        EXPECT_NEAR(dlg->lvlFill->Size().x / dlg->lvlBarWidth, c.fill, 0.01f);
+        GameOverDlg::Ins()->OnBtnClose();
+        Run(1.0f);
+    }
+}

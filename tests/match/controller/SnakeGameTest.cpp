@@ -52,7 +52,7 @@ using MatchWorldTest = testutil::WorldFixture;
 
 } // namespace
 
-TEST_F(BareGameTest, TheTimingClockCountsDownOnFrameTimeAndEndsTheMatchProtected) {
+TEST_F(BareGameTest, TheTimingClockCountsDownWithTheStepsAndEndsTheMatchProtected) {
     game->GameStart(PlayMold::Timing);
     game->character = snake;
     EXPECT_TRUE(game->timing->GetNode().ActiveSelf());

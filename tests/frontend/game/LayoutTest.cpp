@@ -1,9 +1,12 @@
-// The match HUD's pieces keep clear of each other on phone, tablet and desktop screens.
+// Labels and pieces keep clear of each other on phone, tablet and desktop screens.
 #include "GameFixture.h"
 
 #include "engine/device/Device.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/StorageSnake.h"
+#include "framework/UIAtlas.h"
 #include "frontend/UIHome.h"
+#include "frontend/UITheme.h"
 #include "match/SnakeGame.h"
 
 #include <string>
@@ -11,7 +14,7 @@
 
 namespace {
 
-class HudLayoutTest : public testutil::GameFixture {
+class LayoutTest : public testutil::GameFixture {
 protected:
     void TearDown() override {
         engine::Device::SetScreenSize(engine::Device::DefaultScreenWidth, engine::Device::DefaultScreenHeight);
@@ -29,7 +32,7 @@ bool Overlap(const engine::UIRect& a, const engine::UIRect& b) {
 
 } // namespace
 
-TEST_F(HudLayoutTest, TheClockKeepsClearOfTheBoardTheMinimapAndTheBackButton) {
+TEST_F(LayoutTest, TheClockKeepsClearOfTheBoardTheMinimapAndTheBackButton) {
     w.home->OnBtnTiming();
     Run(0.5f);
     ASSERT_TRUE(Shown("MatchHud/Timing"));
@@ -44,4 +47,25 @@ TEST_F(HudLayoutTest, TheClockKeepsClearOfTheBoardTheMinimapAndTheBackButton) {
             EXPECT_FALSE(Overlap(clock, RectOf(other))) << other;
         EXPECT_TRUE(screen.Contains(clock.min) && screen.Contains(clock.max)) << "on the screen";
     }
+}
+
+// A coin balance has a box of its own between the coin and the button beside it, and shrinks
+// to fit it (drawn by the renderer: see UiRender.AShrinkingLabelKeepsALongTextInsideItsBox),
+// in the formats of the two screens.
+TEST_F(LayoutTest, CoinBalancesHaveABoxOfTheirOwnAndShrinkToFit) {
+    Arvella::StorageSnake::AddCoin(12345678);
+    w.home->InfoUpdate();
+    const char* txt = "Canvas/Home/Coins/TxtCoin";
+    EXPECT_EQ(TextOf(txt), "12,345,678");
+    EXPECT_TRUE(Find(txt)->GetComponent<engine::Text>()->shrinkToFit);
+    EXPECT_FALSE(Overlap(RectOf(txt), RectOf("Canvas/Home/Coins/Icon")));
+    EXPECT_FALSE(Overlap(RectOf(txt), RectOf("Canvas/Home/Coins/BtnCoin")));
+
+    w.home->OnBtnTheme();
+    Run(1.0f);
+    const char* theme = "Canvas/Theme/TopBar/Coin/TxtCoin";
+    ASSERT_TRUE(Shown(theme));
+    EXPECT_EQ(TextOf(theme), "12345678");
+    EXPECT_TRUE(Find(theme)->GetComponent<engine::Text>()->shrinkToFit);
+    EXPECT_FALSE(Overlap(RectOf(theme), RectOf("Canvas/Theme/TopBar/Coin/Icon")));
 }

@@ -1,0 +1,51 @@
+#include "frontend/ReplayLibrary.h"
+
+#include "engine/core/Log.h"
+#include "framework/ToastUtil.h"
+#include "frontend/ReplayControls.h"
+#include "match/ReplayFile.h"
+
+namespace Arvella {
+
+ReplayLibrary::ReplayLibrary(SnakeGame& game, const std::filesystem::path& dataDir)
+    : _store(dataDir), _recorder(game, [this](Replay&& r) { Save(std::move(r)); }) {
+    _current = this;
+}
+
+ReplayLibrary::~ReplayLibrary() {
+    if (_current == this) _current = nullptr;
+}
+
+void ReplayLibrary::Save(Replay&& replay) {
+    std::string error;
+    if (auto file = _store.Save(replay, error)) {
+        engine::Log().info("ReplayLibrary: the match is saved as {}", file->string());
+        _last = std::move(file);
+    } else {
+        engine::Log().error("ReplayLibrary: the match could not be saved: {}", error);
+    }
+}
+
+bool ReplayLibrary::WatchFile(const std::filesystem::path& file, std::string& error) {
+    Replay replay;
+    const ReplayReadResult read = ReplayFile::Read(file, replay);
+    if (!read.Ok()) {
+        error = "This replay cannot be read: " + read.reason + ".";
+        return false;
+    }
+    ReplayControls* controls = ReplayControls::Ins();
+    if (!controls) {
+        error = "Replays cannot be watched here.";
+        return false;
+    }
+    return controls->Watch(std::move(replay), error);
+}
+
+void ReplayLibrary::WatchOrSay(const std::filesystem::path& file) {
+    std::string error;
+    if (WatchFile(file, error)) return;
+    engine::Log().warn("ReplayLibrary: {}: {}", file.string(), error);
+    ToastUtil::Show(error);
+}
+
+} // namespace Arvella

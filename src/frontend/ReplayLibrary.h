@@ -1,0 +1,43 @@
+#pragma once
+// The player's replays: every match the controller plays is recorded and saved in the data
+// folder's replays/ (ReplayStore), and any replay file can be watched (ReplayControls).
+#include "match/ReplayRecorder.h"
+#include "match/ReplayStore.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Arvella {
+
+class SnakeGame;
+
+class ReplayLibrary {
+public:
+    ReplayLibrary(SnakeGame& game, const std::filesystem::path& dataDir);
+    ~ReplayLibrary();
+    ReplayLibrary(const ReplayLibrary&) = delete;
+    ReplayLibrary& operator=(const ReplayLibrary&) = delete;
+
+    // The library of the running program, if it keeps one.
+    static ReplayLibrary* Current() { return _current; }
+
+    const ReplayStore& Store() const { return _store; }
+    // The file of the last match saved in this run.
+    const std::optional<std::filesystem::path>& LastSaved() const { return _last; }
+
+    // Reads `file` and watches it; false with the reason (for a toast) when it cannot.
+    static bool WatchFile(const std::filesystem::path& file, std::string& error);
+    // The same, with a toast saying why not.
+    static void WatchOrSay(const std::filesystem::path& file);
+
+private:
+    void Save(Replay&& replay);
+
+    static inline ReplayLibrary* _current = nullptr;
+    ReplayStore _store;
+    ReplayRecorder _recorder;
+    std::optional<std::filesystem::path> _last;
+};
+
+} // namespace Arvella

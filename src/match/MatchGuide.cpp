@@ -1,0 +1,54 @@
+#include "match/MatchGuide.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
+#include "framework/StorageSnake.h"
+#include "match/ControlScheme.h"
+#include "match/SnakeGame.h"
+
+#include <algorithm>
+
+namespace Arvella {
+
+void MatchGuide::OnEnable() {
+    if (StorageSnake::GetGuideShown() || !panel) return;
+    StorageSnake::SetGuideShown(true); // once, even if the match is left at once
+    if (label) label->SetText(ControlSchemes::Guide(ControlSchemes::Stored()));
+    engine::EventSystem* es = engine::EventSystem::Current();
+    if (more)
+        more->SetText(es && es->Devices().HasPad() ? "Gamepad: left stick steers - A speeds - Start pauses"
+                                                   : "Keys: Left / Right turn - Up speeds - P pauses");
+    if (group) group->alpha = 1.0f;
+    panel->SetActive(true);
+    _state = State::Shown;
+    _time = 0.0f;
+    _asks = game ? game->Live().Asks() : 0;
+}
+
+void MatchGuide::OnDisable() {
+    if (panel) panel->SetActive(false);
+    _state = State::Hidden;
+}
+
+void MatchGuide::Update() {
+    if (_state == State::Hidden) return;
+    _time += engine::Time::DeltaTime(); // match time: a pause holds the guide too
+    if (_state == State::Shown) {
+        const bool steered = game && game->Live().Asks() != _asks;
+        if (!steered && _time < ShowSeconds) return;
+        _state = State::Fading;
+        _time = 0.0f;
+    }
+    if (group) group->alpha = std::max(0.0f, 1.0f - _time / FadeSeconds);
+    if (_time >= FadeSeconds) Hide();
+}
+
+void MatchGuide::Hide() {
+    if (panel) panel->SetActive(false);
+    _state = State::Hidden;
+}
+
+} // namespace Arvella
