@@ -3,6 +3,7 @@
 #include "frontend/OnlineChest.h"
 
 #include "arena/MapInfo.h"
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -31,10 +32,13 @@
 #include "frontend/UITheme.h"
 #include "frontend/UITransition.h"
 #include "frontend/VideoCoinDlg.h"
+#include "framework/PadNavigator.h"
+#include "match/UIJoystick.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
+#include "frontend/ReplayLibrary.h"
 #include "scene/MatchEndLayouts.h"
 #include "scene/OwnInfoLayout.h"
 #include "scene/PauseLayout.h"
@@ -50,6 +54,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <memory>
@@ -76,8 +81,12 @@ const SoundBank& Sounds() {
 std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
     std::vector<glm::vec4> colors;
     std::ifstream in(file);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json doc;
+    std::string error;
+    const engine::JsonLimits limits{1024 * 1024, engine::JsonLimits::DefaultDepth};
+    if (!engine::ParseBoundedJson(text, limits, doc, error) ||
+        !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
         engine::Log().error("GameScene: no palette in {}", file.string());
         return colors;
     }
@@ -247,6 +256,8 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     mo.startNow = false;
     mo.warmPools = true;
     w.match = BuildMatchScene(scene, mo);
+    if (!options.replayDataDir.empty())
+        scene.CreateNode("Replays")->AddComponent<ReplayLibrary>()->Init(*w.match.game, options.replayDataDir);
 
     // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.
     w.canvas = BuildCanvas(scene);
@@ -261,6 +272,21 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
         if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
     });
     BuildToasts(w.canvas);
+    // Menus with a game controller, except while a match is being steered (its touch panel
+    // is what a tap in the middle of the screen reaches).
+    {
+        auto* nav = w.canvas->AddComponent<PadNavigator>();
+        UIJoystick* stick = w.match.hud.joystick;
+        SnakeGame* game = w.match.game;
+        nav->suspended = [stick, game] {
+            engine::EventSystem* es = engine::EventSystem::Current();
+            if (!game || !game->IsPlaying() || !stick || !es) return false;
+            const glm::vec2 centre(static_cast<float>(engine::Device::ScreenWidth()) * 0.5f,
+                                   static_cast<float>(engine::Device::ScreenHeight()) * 0.5f);
+            engine::Node* hit = es->Raycast(centre);
+            return hit && (hit == &stick->GetNode() || hit->IsChildOf(&stick->GetNode()));
+        };
+    }
     w.transition = BuildTransition(w.canvas);
 
     WireHomeDialogs(*w.home);

@@ -1,11 +1,11 @@
 #include "HostFixture.h"
-#include "TempDir.h"
 
 #include "framework/StorageSnake.h"
 
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "TempDir.h"
 #include "host/DesktopLeaderboard.h"
 #include "host/PeloraPlatDesktop.h"
 
@@ -26,6 +26,7 @@ class DesktopHostTest : public testutil::HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
+        dir = tempDir.Path(); // unique to this run
         DesktopHostOptions options;
         options.dataDir = dir;
         options.player = "Ana";
@@ -61,8 +62,8 @@ protected:
         return all;
     }
 
-    testutil::TempDir tmp;
-    const std::filesystem::path dir = tmp.Path();
+    testutil::TempDir tempDir;
+    std::filesystem::path dir;
     PeloraPlatDesktop* host = nullptr;
 };
 
