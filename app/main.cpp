@@ -2,6 +2,7 @@
 // phone's host (the asset gallery is its own program, arvella-gallery).
 #include "BuildInfo.h"
 
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     const Pelora::DesktopHostOptions hostOptions = Pelora::DesktopHostOptions::FromCommandLine(argc, argv);
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
+    // Pictures and clips made at an earlier launch are read back from the cache folder.
+    engine::FileCache::SetShared(engine::FileCache::DefaultDir());
     Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
     auto& library = engine::SpriteLibrary::Shared();

@@ -181,6 +181,7 @@ void BuilderAI::FixedUpdate() {
         if (game->character && game->topPlayers) game->topPlayers->SetTopPlayers(snakes);
     }
     const int n = static_cast<int>(snakes.size());
+    const MatchStep step = MatchStep::Current();
     // From the end: a snake defeated in its own update leaves the list and its successor is
     // appended behind the walk.
     // Each step asks for the next snakes' data one to three snakes ahead (a large arena's
@@ -190,7 +191,7 @@ void BuilderAI::FixedUpdate() {
         if (i >= 3 && i - 3 < size) snakes[static_cast<size_t>(i - 3)]->PrefetchSelf();
         if (i >= 2 && i - 2 < size) snakes[static_cast<size_t>(i - 2)]->PrefetchParts();
         if (i >= 1 && i - 1 < size) snakes[static_cast<size_t>(i - 1)]->PrefetchHead();
-        if (i < size) snakes[static_cast<size_t>(i)]->SnakeObjUpdate(now);
+        if (i < size) snakes[static_cast<size_t>(i)]->SnakeObjUpdate(step);
     }
     if (n < MapInfo::MaxSnake && now - lastBuildCheck > 2000) {
         lastBuildCheck = now;

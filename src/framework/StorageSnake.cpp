@@ -1,5 +1,7 @@
 #include "framework/StorageSnake.h"
 
+#include "engine/prefs/PreferenceStore.h"
+
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "framework/IScoreUploader.h"
@@ -80,6 +82,7 @@ int StorageSnake::GetKillers(int def) { return GetInt("Killers", def); }
 
 std::string StorageSnake::GetNick() { return GetString("OwnNick", engine::Device::ModelName()); }
 void StorageSnake::SetNick(const std::string& nick) { PutString("OwnNick", nick); }
+bool StorageSnake::HasNick() { return engine::PreferenceStore::Current().HasKey("OwnNick"); }
 
 void StorageSnake::SetControls(const std::string& scheme) { PutString("OptControls", scheme); }
 std::string StorageSnake::GetControls(const std::string& def) { return GetString("OptControls", def); }

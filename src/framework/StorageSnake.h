@@ -44,6 +44,8 @@ public:
     // The stored nickname, else the device's model name.
     static std::string GetNick();
     static void SetNick(const std::string& nick);
+    // Whether the player has chosen a nickname (else GetNick is the device's name).
+    static bool HasNick();
 
     // The match's control scheme ("Pointer" or "Joystick"); `def` when none is stored.
     static void SetControls(const std::string& scheme);

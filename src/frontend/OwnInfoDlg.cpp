@@ -1,4 +1,7 @@
 #include "frontend/OwnInfoDlg.h"
+#include "framework/ToastUtil.h"
+#include "framework/UIButton.h"
+#include "framework/TextEntry.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -71,6 +74,44 @@ OwnInfoDlg* OwnInfoDlg::ShowDlg() {
     }
     dlg->Show();
     return dlg;
+}
+
+namespace {
+std::function<void(const std::string&)>& NickSink() {
+    static std::function<void(const std::string&)> sink;
+    return sink;
+}
+} // namespace
+
+void OwnInfoDlg::SetNickSink(std::function<void(const std::string&)> sink) { NickSink() = std::move(sink); }
+
+void OwnInfoDlg::OnBtnRename() {
+    if (!nickEntry) return;
+    if (nickEntry->Editing()) {
+        nickEntry->Submit();
+        return;
+    }
+    nickEntry->maxChars = MaxNickChars;
+    nickEntry->onSubmit = [this](const std::string& typed) { return SubmitNick(typed); };
+    nickEntry->onEnd = [this] {
+        SetLabel(lblNick, StorageSnake::GetNick());
+        if (engine::Text* t = btnRename ? btnRename->label.Get() : nullptr) t->SetText("Rename");
+    };
+    nickEntry->Begin(StorageSnake::GetNick());
+    if (engine::Text* t = btnRename ? btnRename->label.Get() : nullptr) t->SetText("Save");
+}
+
+bool OwnInfoDlg::SubmitNick(const std::string& typed) {
+    const std::string nick = TextEntry::Trim(typed);
+    const size_t chars = TextEntry::CountChars(nick);
+    if (chars == 0 || chars > MaxNickChars) {
+        engine::Log().info("OwnInfoDlg: name refused ({} characters after trimming)", chars);
+        ToastUtil::Show(RefusedNick);
+        return false;
+    }
+    StorageSnake::SetNick(nick);
+    if (NickSink()) NickSink()(nick);
+    return true;
 }
 
 void OwnInfoDlg::OnShown() {

@@ -1,6 +1,8 @@
 #pragma once
 // The player's profile: nickname, level and bar, best score, longest survival, kills, total
-// play time and number of matches, read afresh at every show.
+// play time and number of matches, read afresh at every show. Rename edits the nickname in
+// place (1 to 16 characters of any script; empty or white-space names are refused with a
+// toast) and stores it under the nickname key.
 #include "framework/UIDialog.h"
 
 #include <functional>
@@ -13,7 +15,9 @@ class Text;
 
 namespace Arvella {
 
+class TextEntry;
 class UIAtlas;
+class UIButton;
 
 class OwnInfoDlg : public UIDialog {
 public:
@@ -35,6 +39,11 @@ public:
     engine::Text* lblLvl = nullptr;
     engine::Image* icon = nullptr;
     engine::Image* lvlProgress = nullptr;
+    TextEntry* nickEntry = nullptr; // on lblNick
+    UIButton* btnRename = nullptr;
+
+    static constexpr size_t MaxNickChars = 16;
+    static constexpr const char* RefusedNick = "Please enter a name";
 
     // How the profile reads the home screen's level label and bar; the activity sets it.
     // Without it the level is worked out from the stored experience the way the home screen does.
@@ -45,8 +54,15 @@ public:
     static OwnInfoDlg* ShowDlg();
     static OwnInfoDlg* Ins();
 
+    // Where a new nickname is shown besides the profile (the home screen); the activity sets it.
+    static void SetNickSink(std::function<void(const std::string&)> sink);
+
     void OnShown() override;
     void OnBtnClose() { Dismiss(); }
+    // Starts renaming, or saves the name being typed.
+    void OnBtnRename();
+    // Stores a typed name; false (with the toast) when it is refused.
+    bool SubmitNick(const std::string& typed);
 };
 
 } // namespace Arvella

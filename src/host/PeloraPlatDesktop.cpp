@@ -1,5 +1,7 @@
 #include "host/PeloraPlatDesktop.h"
 
+#include "framework/StorageSnake.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -373,8 +375,13 @@ void PeloraPlatDesktop::AnalysisLog(const std::string& category, const std::stri
                        action, label, value, isPass);
 }
 
+std::string PeloraPlatDesktop::Me() const {
+    // The name the player chose in the game, else the host's (the desktop user's).
+    return Arvella::StorageSnake::HasNick() ? Arvella::StorageSnake::GetNick() : _options.PlayerName();
+}
+
 void PeloraPlatDesktop::SocialRankUpload(const std::string& board, int score) {
-    Leaderboard().Upload(board, _options.PlayerName(), score, Arvella::DateUtil::CurrentTimeMillis());
+    Leaderboard().Upload(board, Me(), score, Arvella::DateUtil::CurrentTimeMillis());
 }
 
 bool PeloraPlatDesktop::SocialRankOpen(const std::string& board) {
@@ -385,7 +392,7 @@ bool PeloraPlatDesktop::SocialRankOpen(const std::string& board) {
     auto close = Guard(weak, [handle](PeloraPlatDesktop& host) { host.ClosePanel(handle.Get()); });
     panel->GetComponent<DesktopPanel>()->onBack = close;
 
-    const std::string me = _options.PlayerName();
+    const std::string me = Me();
     const auto top = Leaderboard().Top(board, 10);
     int place = 0;
     const auto best = Leaderboard().Best(board, me, &place);

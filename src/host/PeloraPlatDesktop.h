@@ -57,6 +57,9 @@ public:
     void AppGameExit() override;
     // The player confirmed quitting (the quit panel's Quit or back key).
     void ConfirmExit();
+    // The leaderboard's name for the player: the game's nickname once chosen, else the
+    // options' player name.
+    std::string Me() const;
     void AppSplashClose() override;
     void AppStar() override;
     void AppShare(const std::string& title, const std::string& msg) override;

@@ -36,11 +36,6 @@ SnakeObj::SnakeObj() {
     _eatenNow.reserve(64);
 }
 
-ISnakeGame* SnakeObj::Game() {
-    MapRegion* region = MapRegion::Ins();
-    return region ? region->game : nullptr;
-}
-
 int SnakeObj::SegmentCount() const { return static_cast<int>(GetNode().ChildCount()); }
 
 SnakeNode* SnakeObj::Segment(int index) const {
@@ -64,9 +59,9 @@ void SnakeObj::ResetForSpawn() {
 
 // ---------------------------------------------------------------- the fixed step
 
-void SnakeObj::SnakeObjUpdate(int64_t /*now*/) {
+void SnakeObj::SnakeObjUpdate(const MatchStep& m) {
     if (_defeated || !_head) return;
-    const float dt = engine::Time::FixedDeltaTime();
+    const float dt = m.dt;
 
     // Speeding costs 2 points on every third speeding step, nothing with the accelerate power-up.
     if (speed > 3.6f && score >= 1) {
@@ -74,19 +69,19 @@ void SnakeObj::SnakeObjUpdate(int64_t /*now*/) {
         ++subScore;
     }
 
-    BotUpdate();
+    BotUpdate(m);
 
     if (IsShield) {
         shieldTime -= dt;
         if (shieldTime < 0.0f && shield) {
             IsShield = false;
-            if (TargetSpeed < 3.6f) SetGlow(false);
+            if (TargetSpeed < 3.6f && m.catalog) SetGlow(false, *m.catalog);
             shield->DeSpawn();
             shield = nullptr;
         }
     }
 
-    BodyUpdate();
+    BodyUpdate(m);
     if (_defeated) return;
 
     posFollowDelta += dt;
@@ -124,21 +119,21 @@ void SnakeObj::PrefetchHead() const {
     for (size_t i = 0; i < head.ChildCount(); ++i) head.Child(i)->PrefetchPlacement(); // the face
 }
 
-void SnakeObj::BodyUpdate() {
-    isDie = CheckDie();
+void SnakeObj::BodyUpdate(const MatchStep& m) {
+    isDie = CheckDie(m);
     if (isDie) return;
-    if (!isCharacter) AIUpdate();
-    Steer();
-    deltaMove = _direction * (speed * engine::Time::FixedDeltaTime());
-    Move();
-    CheckEatFood();
-    CheckChangeSize();
+    if (!isCharacter) AIUpdate(m);
+    Steer(m.dt);
+    deltaMove = _direction * (speed * m.dt);
+    Move(m);
+    CheckEatFood(m);
+    CheckChangeSize(m);
 }
 
-void SnakeObj::Steer() {
+void SnakeObj::Steer(float dt) {
     float heading = _head->Angles().z;
     if (std::fabs(heading - targetAngle) < 0.0001f) return;
-    const float allowed = engine::Time::FixedDeltaTime() * static_cast<float>(rotSpeed) * (botAgility ? 1.5f : 1.0f);
+    const float allowed = dt * static_cast<float>(rotSpeed) * (botAgility ? 1.5f : 1.0f);
     // Shorter arc: the signed difference reduced into (-180, 180].
     float diff = std::fmod(targetAngle - heading, 360.0f);
     if (diff > 180.0f) diff -= 360.0f;
@@ -149,26 +144,25 @@ void SnakeObj::Steer() {
     _direction = Heading::ToVector(heading);
 }
 
-void SnakeObj::CheckChangeSize() {
-    lastSizeCheck += engine::Time::FixedDeltaTime();
+void SnakeObj::CheckChangeSize(const MatchStep& m) {
+    lastSizeCheck += m.dt;
     if (lastSizeCheck < SizeChangeInterval) return;
     if (targetScale != _appliedScale) {
         engine::Node& head = _head->GetNode();
         const glm::vec3 s = head.LocalScale();
         if (s.x != targetScale || s.y != targetScale) head.SetLocalScale({targetScale, targetScale, s.z});
-        MapRegion* region = MapRegion::Ins();
         for (size_t i = 1; i < _body.Size(); ++i) {
             const glm::vec2 b = _body.Scale(i);
             if (b.x == targetScale && b.y == targetScale) continue;
             _body.SetScale(i, {targetScale, targetScale});
-            if (region) region->NoteMoved(*_body.Segment(i));
+            if (m.grid) m.grid->NoteMoved(*_body.Segment(i));
         }
         _appliedScale = targetScale;
     }
     if (SegmentCount() >= SizeChangeMinLen) {
         space = 1.0f + (targetScale - 0.21f) * 1.2f;
         if (isCharacter)
-            if (ISnakeGame* game = Game()) game->SetTargetSpace(1.0f + (targetScale - 0.21f) * 0.5f);
+            if (m.game) m.game->SetTargetSpace(1.0f + (targetScale - 0.21f) * 0.5f);
     }
 }
 
@@ -180,11 +174,10 @@ void SnakeObj::ChangeSpeed(float targetSpeed) {
 
 void SnakeObj::TurnDir(float dir) { targetAngle = dir; }
 
-void SnakeObj::SetGlow(bool glow) {
+void SnakeObj::SetGlow(bool glow, const ISnakeCatalog& catalog) {
     if (_glowApplied && glow == isGlow) return; // every segment has its picture's material already
     isGlow = glow;
     _glowApplied = true;
-    const ISnakeCatalog& catalog = ISnakeCatalog::Current();
     const engine::Material* material = glow ? catalog.GlowMaterial() : catalog.NormalMaterial();
     engine::Node& root = GetNode();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
@@ -231,11 +224,11 @@ void SnakeObj::DrawBody() {
     _body.Draw(root.GetScene().GetTime().fixedAlpha);
 }
 
-void SnakeObj::Move() {
+void SnakeObj::Move(const MatchStep& m) {
     // Fraction of the gap to the segment ahead that each segment covers in this step.
     const float k = 0.333f / (glm::length(deltaMove) + 0.21f);
     const float t = std::clamp(k * (speed * 0.086f) / space, 0.0f, 1.0f);
-    MapRegion* region = MapRegion::Ins();
+    MapRegion* region = m.grid;
     engine::Node& head = _head->GetNode();
     const glm::vec3 from = head.Position();
     head.SetPosition(from + deltaMove);
@@ -311,7 +304,7 @@ void SnakeObj::OnBuild() {
         _body.Append(*s);
     }
     BuildNodeNext(0);
-    ISnakeGame* game = Game();
+    ISnakeGame* game = MatchStep::Current().game;
     minPoint = game ? game->BuildMinPoint(*this) : nullptr;
     SetGlow(true);
 }
@@ -396,8 +389,8 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
 
 // ---------------------------------------------------------------- eating
 
-void SnakeObj::CheckEatFood() {
-    MapRegion* region = MapRegion::Ins();
+void SnakeObj::CheckEatFood(const MatchStep& m) {
+    MapRegion* region = m.grid;
     if (!region || !_head) return;
     const MapRegion::Placement* at = region->CurrentOf(*_head);
     const float reach = (at ? at->radius : _head->GetRadius()) + (botMagnetic ? 1.2f : 0.4f);
@@ -418,7 +411,7 @@ void SnakeObj::CheckEatFood() {
             const glm::vec3 f = food->GetPosition();
             if (glm::length(glm::vec2(f.x, f.y) - h) < reach + food->GetRadius()) {
                 region->foodMap.Erase(id);
-                Eat(*food);
+                Eat(*food, m);
                 _eatenNow.push_back(food);
             }
         }
@@ -426,7 +419,7 @@ void SnakeObj::CheckEatFood() {
     for (Food* food : _eatenNow) region->RemoveNodeFromRegion(MapRegionType::REGION_TYPE_FOOD, *food);
 }
 
-void SnakeObj::Eat(Food& food) {
+void SnakeObj::Eat(Food& food, const MatchStep& m) {
     const int n = SegmentCount();
     food.OnBeEat(*_head, isCharacter);
     const float mul = isHard ? HardScoreMul : 1.0f;
@@ -436,14 +429,14 @@ void SnakeObj::Eat(Food& food) {
         eaten.push_back(food.fid);
         if (botMultiply5) points *= 5;
     } else if (isCharacter) {
-        if (ISnakeGame* game = Game()) game->ShowBot(food);
+        if (m.game) m.game->ShowBot(food);
     }
     score += points;
-    Grow(n);
-    FXBottle(food);
+    Grow(n, m);
+    FXBottle(food, m);
 }
 
-void SnakeObj::Grow(int n) {
+void SnakeObj::Grow(int n, const MatchStep& m) {
     int w = 9;
     if (n <= SizeChangeMinLen) {
         // A match snake has at least 9 segments; the floor keeps the divisor positive.
@@ -466,7 +459,7 @@ void SnakeObj::Grow(int n) {
         }
     }
     if (w > n)
-        if (MonoPools* pools = MonoPoolSnake::Pools()) MonoPoolSnake::SpawnSnakeNode(*pools, *this, w);
+        if (m.pools) MonoPoolSnake::SpawnSnakeNode(*m.pools, *this, w);
     if (isCharacter) {
         SnakeData::Ins().SetScore(score);
         SnakeData::Ins().SetWeight(w);
@@ -480,14 +473,14 @@ float SnakeObj::BotDuration(FoodId id) const {
     return 8.0f + 0.8f * static_cast<float>(StorageSnake::GetBotLvl(id, 0));
 }
 
-void SnakeObj::FXBottle(Food& food) {
+void SnakeObj::FXBottle(Food& food, const MatchStep& m) {
     switch (food.fid) {
     case FoodId::BotMagnetic: FxMagnetic(); break;
     case FoodId::BotMultiply5: FxMultiply5(); break;
     case FoodId::BotRadar: FxRadar(); break;
     case FoodId::BotAccelerate: FxAccelerate(); break;
     case FoodId::BotAgility: FxAgility(); break;
-    case FoodId::BotEnlarge: FxEnlarge(); break;
+    case FoodId::BotEnlarge: FxEnlarge(m); break;
     default: break;
     }
 }
@@ -512,19 +505,19 @@ void SnakeObj::FxAgility() {
     botAgility = true;
     BotTimeAgility = BotDuration(FoodId::BotAgility);
 }
-void SnakeObj::FxEnlarge() {
+void SnakeObj::FxEnlarge(const MatchStep& m) {
     botEnlarge = true;
     if (!isCharacter) return; // no counter and no effect for AI snakes
     BotTimeEnlarge = BotDuration(FoodId::BotEnlarge);
-    if (ISnakeGame* game = Game()) game->OrthoBotStart();
+    if (m.game) m.game->OrthoBotStart();
 }
 
 void SnakeObj::ResetBots() {
     botMagnetic = botMultiply5 = botRadar = botAccelerate = botAgility = botEnlarge = false;
 }
 
-void SnakeObj::BotUpdate() {
-    const float dt = engine::Time::FixedDeltaTime();
+void SnakeObj::BotUpdate(const MatchStep& m) {
+    const float dt = m.dt;
     auto tick = [dt](float& counter, bool& flag) {
         if (counter <= 0.0f) return false;
         counter -= dt;
@@ -534,7 +527,7 @@ void SnakeObj::BotUpdate() {
     };
     // Only the player's camera zooms; a leftover counter of a reused AI object leaves it alone.
     if (tick(BotTimeEnlarge, botEnlarge) && isCharacter)
-        if (ISnakeGame* game = Game()) game->OrthoBotOver();
+        if (m.game) m.game->OrthoBotOver();
     tick(BotTimeMagnetic, botMagnetic);
     tick(BotTimeMul5, botMultiply5);
     tick(BotTimeAccelerate, botAccelerate);
@@ -556,8 +549,8 @@ float SnakeObj::BotTime(FoodId id) const {
 
 // ---------------------------------------------------------------- contact and defeat
 
-bool SnakeObj::CheckDie() {
-    MapRegion* region = MapRegion::Ins();
+bool SnakeObj::CheckDie(const MatchStep& m) {
+    MapRegion* region = m.grid;
     if (!region || !_head) return false;
     const MapRegion::Placement* at = region->CurrentOf(*_head);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
@@ -582,10 +575,10 @@ bool SnakeObj::CheckDie() {
                 const glm::vec3 s = seg->GetPosition();
                 if (!(glm::length(glm::vec2(s.x, s.y) - h) < headRadius + seg->GetRadius())) continue;
                 if (other->isCharacter && seg == other->head()) {
-                    other->BeDefeated();
+                    other->BeDefeated(m);
                 } else {
                     const bool byPlayer = other->isCharacter;
-                    BeDefeated();
+                    BeDefeated(m);
                     if (byPlayer) StorageSnake::AddKillers(1);
                 }
                 engine::Log().error("Snake Be Defeated");
@@ -595,20 +588,20 @@ bool SnakeObj::CheckDie() {
     }
     const float g = MapInfo::GridRadius;
     if (h.x < -g || h.x > g || h.y < -g || h.y > g) {
-        BeDefeated();
+        BeDefeated(m);
         return true;
     }
     return false;
 }
 
-void SnakeObj::BeDefeated() {
+void SnakeObj::BeDefeated(const MatchStep& m) {
     if (_defeated) {
         engine::Log().warn("BeDefeated: the snake '{}' was defeated already", roleName);
         return;
     }
     _defeated = true;
-    MapRegion* region = MapRegion::Ins();
-    ISnakeGame* game = Game();
+    MapRegion* region = m.grid;
+    ISnakeGame* game = m.game;
     if (region) region->AddSnakeFood(*this);
     if (game) game->DestroyMinPoint(minPoint.Get());
     minPoint.Reset();

@@ -7,6 +7,8 @@
 #include "engine/core/Handle.h"
 #include "match/CharacterOriginalData.h"
 #include "match/FoodId.h"
+#include "match/ISnakeCatalog.h"
+#include "match/MatchStep.h"
 #include "match/SnakeBody.h"
 #include "match/SnakeShield.h"
 
@@ -87,8 +89,9 @@ public:
     void InsertBeforeTail(SnakeNode& segment, glm::vec2 scale);
     bool IsDefeated() const { return _defeated; }
 
-    // --- movement (one fixed step; `now` is the caller's clock and is not needed)
-    void SnakeObjUpdate(int64_t now);
+    // --- movement (one fixed step of the match `m`; the step's parts below take it too, and
+    // when called alone take the match as it stands)
+    void SnakeObjUpdate(const MatchStep& m = MatchStep::Current());
     // Ask for what a step reads first from memory, for a walk over many snakes that calls
     // these a few snakes ahead, each on what the one before brought: the snake object itself,
     // then the root, the head and the arrays it points to, then the head's node and face.
@@ -97,7 +100,7 @@ public:
     void PrefetchHead() const;
     void ChangeSpeed(float targetSpeed);
     void TurnDir(float dir);
-    void SetGlow(bool glow);
+    void SetGlow(bool glow, const ISnakeCatalog& catalog = ISnakeCatalog::Current());
     void ScaleUpdate(glm::vec3 scale);
     // Links a freshly assembled snake (segments exist and are registered).
     void OnBuild();
@@ -108,28 +111,28 @@ public:
     static void ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginalData& data);
 
     // --- eating and power-ups
-    void CheckEatFood();
-    void Eat(Food& food);
-    void FXBottle(Food& food);
+    void CheckEatFood(const MatchStep& m = MatchStep::Current());
+    void Eat(Food& food, const MatchStep& m = MatchStep::Current());
+    void FXBottle(Food& food, const MatchStep& m = MatchStep::Current());
     void FxMagnetic();
     void FxMultiply5();
     void FxRadar();
     void FxAccelerate();
     void FxAgility();
-    void FxEnlarge();
+    void FxEnlarge(const MatchStep& m = MatchStep::Current());
     void ResetBots();
-    void BotUpdate();
+    void BotUpdate(const MatchStep& m = MatchStep::Current());
     // Seconds left of a power-up (0 for a food id).
     float BotTime(FoodId id) const;
 
     // --- contact and defeat
     // True when a contact or a border crossing defeated a snake (this one, or the player's
     // snake head to head).
-    bool CheckDie();
-    void BeDefeated();
+    bool CheckDie(const MatchStep& m = MatchStep::Current());
+    void BeDefeated(const MatchStep& m = MatchStep::Current());
 
     // --- AI
-    void AIUpdate();
+    void AIUpdate(const MatchStep& m = MatchStep::Current());
 
     // Fields a reused snake object gets fresh from its spawn.
     void ResetForSpawn();
@@ -144,11 +147,10 @@ private:
     friend class MonoPoolSnake;
     friend struct SnakeObjProbe; // tests reach the private counters through it
 
-    static ISnakeGame* Game();
-    void BodyUpdate();
-    void Steer();
-    void CheckChangeSize();
-    void Grow(int n);
+    void BodyUpdate(const MatchStep& m);
+    void Steer(float dt);
+    void CheckChangeSize(const MatchStep& m);
+    void Grow(int n, const MatchStep& m);
     float BotDuration(FoodId id) const;
 
     SnakeHead* _head = nullptr;
@@ -173,7 +175,7 @@ private:
     bool _defeated = false;
 
     // The head's move and the body's walk of one step, then the grid refreshes.
-    void Move();
+    void Move(const MatchStep& m);
     // Hands the body to the segments' nodes (a PrepareDraw hook: only drawn scenes pay).
     void DrawBody();
     // The root moved: every body segment's grid record is taken again when next read.

@@ -14,10 +14,10 @@
 
 namespace Arvella {
 
-void SnakeObj::AIUpdate() {
-    MapRegion* region = MapRegion::Ins();
+void SnakeObj::AIUpdate(const MatchStep& m) {
+    MapRegion* region = m.grid;
     if (!region || !_head) return;
-    const float dt = engine::Time::FixedDeltaTime();
+    const float dt = m.dt;
     _normalAIUpdateDelta += dt;
     _normalAIChangeDirDelta -= dt;
     const float interval = isHard ? HARD_AI_UPDATE_INTERVAL : NORMAL_AI_UPDATE_INTERVAL;

@@ -25,6 +25,8 @@
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
 #include "scene/PauseLayout.h"
+#include "match/UIJoystick.h"
+#include "framework/PadNavigator.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
@@ -255,6 +257,21 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
         if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
     });
     engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
+    // Menus with a game controller, except while a match is being steered (its touch panel
+    // is what a tap in the middle of the screen reaches).
+    {
+        auto* nav = w.canvas->AddComponent<PadNavigator>();
+        UIJoystick* stick = w.match.hud.joystick;
+        SnakeGame* game = w.match.game;
+        nav->suspended = [stick, game] {
+            engine::EventSystem* es = engine::EventSystem::Current();
+            if (!game || !game->IsPlaying() || !stick || !es) return false;
+            const glm::vec2 centre(static_cast<float>(engine::Device::ScreenWidth()) * 0.5f,
+                                   static_cast<float>(engine::Device::ScreenHeight()) * 0.5f);
+            engine::Node* hit = es->Raycast(centre);
+            return hit && (hit == &stick->GetNode() || hit->IsChildOf(&stick->GetNode()));
+        };
+    }
     toasts->AddComponent<ToastMgr>();
     w.transition = BuildTransition(w.canvas);
 
@@ -283,6 +300,9 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
         if (home && home->lblLvl) level.text = home->lblLvl->text;
         if (home && home->lvlProgress) level.width = home->lvlProgress->GetRectTransform()->Size().x;
         return level;
+    });
+    OwnInfoDlg::SetNickSink([act](const std::string& nick) {
+        if (act->home && act->home->lblNick) act->home->lblNick->SetText(nick);
     });
     SettingDlg::SetBackgroundSink([act](const engine::Sprite* sprite) {
         if (act->bg) act->bg->sprite = sprite;

@@ -158,6 +158,7 @@ void BuildPlayerCard(engine::Node* home, UIHome* ui) {
     ui->lblNick = LabelAt(n, "TxtNick", {0.0f, 0.5f}, {220.0f, 40.0f}, {232.0f, 26.0f}, "", 28.0f, White, true);
     ui->lblNick->alignment = engine::TextAnchor::MiddleLeft;
     ui->lblNick->wrap = false;
+    ui->lblNick->shrinkToFit = true; // a chosen name of up to 16 wide characters stays on the card
 
     engine::Node* badge = Rect(n, "LvlBadge", {0.0f, 0.5f}, {54.0f, 54.0f}, {132.0f, -24.0f});
     Picture(badge, "ui/button_orange")->raycastTarget = false;

@@ -2,9 +2,12 @@
 
 #include "engine/audio/SynthRenderer.h"
 #include "engine/audio/SynthScore.h"
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace Arvella {
@@ -437,8 +440,53 @@ engine::AudioClip BuildTransition() {
 
 } // namespace
 
+namespace {
+
+// A clip is made by this program's code from its name: kept under both.
+uint64_t ClipKey(std::string_view name) {
+    const int format[3] = {engine::AudioClip::kSampleRate, engine::AudioClip::kChannels, 1};
+    uint64_t key = engine::FileCache::Hash(name, engine::FileCache::ProgramHash());
+    return engine::FileCache::Hash(format, sizeof format, key);
+}
+
+std::optional<engine::AudioClip> Unpack(std::string_view name, const std::vector<uint8_t>& bytes) {
+    uint32_t head[3]; // sample rate, channels, loop
+    if (bytes.size() < sizeof head || (bytes.size() - sizeof head) % sizeof(int16_t) != 0) return std::nullopt;
+    std::memcpy(head, bytes.data(), sizeof head);
+    if (head[0] != static_cast<uint32_t>(engine::AudioClip::kSampleRate) ||
+        head[1] != static_cast<uint32_t>(engine::AudioClip::kChannels) || head[2] > 1)
+        return std::nullopt;
+    std::vector<int16_t> samples((bytes.size() - sizeof head) / sizeof(int16_t));
+    std::memcpy(samples.data(), bytes.data() + sizeof head, samples.size() * sizeof(int16_t));
+    if (samples.size() % engine::AudioClip::kChannels != 0) return std::nullopt;
+    return engine::AudioClip(std::string(name), static_cast<int>(head[0]), static_cast<int>(head[1]),
+                             std::move(samples), head[2] == 1);
+}
+
+// The clip from the shared file cache when it holds it, else synthesised (and kept there).
+engine::AudioClip LoadOrBuild(std::string_view name) {
+    const engine::FileCache* cache = engine::FileCache::Shared();
+    if (!cache) return SoundBank::Build(name);
+    const uint64_t key = ClipKey(name);
+    if (auto bytes = cache->Load("clip", key)) {
+        if (auto clip = Unpack(name, *bytes)) return std::move(*clip);
+        engine::Log().warn("SoundBank: the kept clip {} is not a clip; it is made again", name);
+    }
+    engine::AudioClip clip = SoundBank::Build(name);
+    if (clip.Empty()) return clip;
+    const uint32_t head[3] = {static_cast<uint32_t>(clip.SampleRate()), static_cast<uint32_t>(clip.Channels()),
+                              clip.IsLoop() ? 1u : 0u};
+    std::vector<uint8_t> bytes(sizeof head + clip.Samples().size() * sizeof(int16_t));
+    std::memcpy(bytes.data(), head, sizeof head);
+    std::memcpy(bytes.data() + sizeof head, clip.Samples().data(), clip.Samples().size() * sizeof(int16_t));
+    cache->Store("clip", key, bytes);
+    return clip;
+}
+
+} // namespace
+
 SoundBank::SoundBank() {
-    for (std::string_view name : Names()) _clips.push_back(std::make_shared<const engine::AudioClip>(Build(name)));
+    for (std::string_view name : Names()) _clips.push_back(std::make_shared<const engine::AudioClip>(LoadOrBuild(name)));
 }
 
 std::shared_ptr<const engine::AudioClip> SoundBank::Get(std::string_view name) const {

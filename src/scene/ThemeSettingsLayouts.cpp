@@ -1,5 +1,7 @@
 #include "scene/ThemeSettingsLayouts.h"
 
+#include "framework/TextEntry.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -577,6 +579,14 @@ void BuildOwnInfo(Node& root) {
     AddImage(*avatar, "ui/panel_dark", true);
     dlg->icon = Picture(*avatar, "Icon", "ui/icons/profile", {118.0f, 118.0f});
     dlg->lblNick = Label(root, "TxtNick", "", 34.0f, {340.0f, 50.0f}, {90.0f, 282.0f}, Ink, TextAnchor::MiddleLeft, true);
+    dlg->lblNick->wrap = false;
+    dlg->lblNick->shrinkToFit = true; // a long name (16 wide characters) fits the card
+    dlg->nickEntry = dlg->lblNick->GetNode().AddComponent<TextEntry>();
+    dlg->nickEntry->label = dlg->lblNick;
+    dlg->btnRename = MakeButton(root, "BtnRename", "ui/button_blue", {130.0f, 52.0f}, {222.0f, 226.0f}, "Rename", 24.0f,
+                                [self] {
+                                    if (OwnInfoDlg* d = self.Get()) d->OnBtnRename();
+                                });
     Label(root, "TxtLv", "Level", 26.0f, {100.0f, 40.0f}, {-30.0f, 226.0f}, InkSoft, TextAnchor::MiddleLeft);
     dlg->lblLvl = Label(root, "TxtLvl", "0", 32.0f, {60.0f, 40.0f}, {50.0f, 226.0f}, {0.015f, 0.37f, 1.0f, 1.0f},
                         TextAnchor::MiddleLeft, true);

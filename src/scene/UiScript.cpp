@@ -453,7 +453,8 @@ bool UiScript::Device(const Command& c, std::string& error) {
         return pressed(c.rest, [&](bool down) { return in.Key(name, down, error); });
     }
     if (c.verb == "type") {
-        const std::string text = c.rest.empty() ? c.path : c.path + " " + c.rest;
+        std::string text = c.rest.empty() ? c.path : c.path + " " + c.rest;
+        if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
         return framed(in.Text(text, error));
     }
     if (c.verb == "focus") {

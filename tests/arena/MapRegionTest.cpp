@@ -188,7 +188,7 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     for (int i = 0; i < 3; ++i) {
         SnakeObj* s = MakeSnake({rnd.Range(-40.0f, 40.0f), rnd.Range(-40.0f, 40.0f)});
         s->TurnDir(90.0f);
-        s->SnakeObjUpdate(0); // holds its body, with the slots it has now
+        s->SnakeObjUpdate(); // its body notes the slots it has now
         snakes.push_back(s);
         for (int k = 0; k < s->SegmentCount(); ++k) segs.push_back(s->Segment(k));
     }
@@ -249,7 +249,7 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
         }
 
     for (SnakeObj* s : snakes)
-        for (int k = 0; k < 20; ++k) s->SnakeObjUpdate(0);
+        for (int k = 0; k < 20; ++k) s->SnakeObjUpdate();
     for (SnakeNode* seg : segs) {
         const MapRegion::Placement* p = region->PlacementOf(*seg);
         ASSERT_NE(p, nullptr);

@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include "framework/StorageSnake.h"
+
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -201,6 +203,16 @@ TEST_F(DesktopHostTest, RatingSaysItIsNotAvailableAndShareThanks) {
     EXPECT_EQ(TextAt("Card/Body"), "My best is 900!");
     EXPECT_TRUE(engine::EventSystem::Current()->BackKey());
     EXPECT_EQ(host->TopPanel(), nullptr);
+}
+
+TEST_F(DesktopHostTest, TheLeaderboardNamesThePlayerByTheChosenNickname) {
+    PeloraBridge::SocialRankUpload("b", 100);
+    Arvella::StorageSnake::SetNick("春夏秋冬");
+    PeloraBridge::SocialRankUpload("b", 200);
+    ASSERT_TRUE(host->Leaderboard().Best("b", "Ana").has_value()) << "before the rename: the host's name";
+    EXPECT_EQ(host->Leaderboard().Best("b", "Ana")->score, 100);
+    ASSERT_TRUE(host->Leaderboard().Best("b", "春夏秋冬").has_value());
+    EXPECT_EQ(host->Leaderboard().Best("b", "春夏秋冬")->score, 200);
 }
 
 TEST_F(DesktopHostTest, ExitOsVersionAndLogLines) {

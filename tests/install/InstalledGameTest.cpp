@@ -250,4 +250,43 @@ TEST_F(InstalledGame, AMissingOrIncompleteAssetFolderStopsWithOneErrorNamingIt) 
     EXPECT_NE(r.output.find(installedAssets.string() + " is incomplete"), std::string::npos) << r.output;
 }
 
+// make install / make uninstall (cmake/InstallTree.cmake) into a prefix whose parents do not
+// exist yet: the uninstall takes away every file and folder the install made, and nothing else.
+TEST_F(InstalledGame, UninstallRemovesWhatTheInstallMadeAndNothingElse) {
+    const fs::path prefix = scratch / "home" / "new" / "prefix";
+    fs::create_directories(scratch / "home");
+    auto script = [&](const std::string& action) {
+        return Shell(Quote(ARVELLA_CMAKE) + " -DACTION=" + action + " -DBUILD_DIR=" + Quote(ARVELLA_BUILD_DIR) +
+                     " -DPREFIX=" + Quote(prefix.string()) + " -P " +
+                     Quote(ARVELLA_SOURCE_DIR "/cmake/InstallTree.cmake"));
+    };
+    const Result install = script("install");
+    ASSERT_EQ(install.status, 0) << install.output;
+    ASSERT_TRUE(fs::is_regular_file(prefix / "bin/arvella"));
+    ASSERT_TRUE(fs::is_regular_file(prefix / "share/arvella/install-record.txt"));
+    // A second install over the first is fine and changes nothing for the uninstall.
+    const Result again = script("install");
+    ASSERT_EQ(again.status, 0) << again.output;
+
+    // A record that names a file outside the prefix (edited by hand) must not remove it.
+    const fs::path outside = scratch / "home" / "keep.txt";
+    std::ofstream(outside) << "mine";
+    std::ofstream(prefix / "share/arvella/install-record.txt", std::ios::app) << "file " << outside.string() << "\n";
+    const Result uninstall = script("uninstall");
+    ASSERT_EQ(uninstall.status, 0) << uninstall.output;
+    EXPECT_FALSE(fs::exists(scratch / "home" / "new")) << uninstall.output;
+    EXPECT_TRUE(fs::exists(outside));
+
+    // Files the game keeps beside its assets (the data folder when PREFIX is ~/.local) stay,
+    // and so does their folder.
+    ASSERT_EQ(script("install").status, 0);
+    std::ofstream(prefix / "share/arvella/prefs.sqlite3") << "settings";
+    ASSERT_EQ(script("uninstall").status, 0);
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/arvella/prefs.sqlite3"));
+    EXPECT_FALSE(fs::exists(prefix / "bin"));
+    EXPECT_FALSE(fs::exists(prefix / "share/arvella/art"));
+    EXPECT_FALSE(fs::exists(prefix / "share/applications"));
+    EXPECT_FALSE(fs::exists(prefix / "share/icons"));
+}
+
 } // namespace

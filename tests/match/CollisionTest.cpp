@@ -60,7 +60,7 @@ TEST_F(CollisionTest, AnAIHeadAgainstThePlayersHeadSkipsItsMoveAndTheOtherOrderA
         SnakeObj* ai = MakeSnake({0, -0.4f});
         ai->TurnDir(90);
         const glm::vec3 before = ai->head()->GetPosition();
-        ai->SnakeObjUpdate(0);
+        ai->SnakeObjUpdate();
         EXPECT_TRUE(ai->isDie);
         EXPECT_FALSE(ai->IsDefeated());
         EXPECT_TRUE(player->IsDefeated());

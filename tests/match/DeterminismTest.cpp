@@ -41,7 +41,7 @@ std::string RunMatch(uint64_t seed) {
         }
         for (int step = 0; step < 1500; ++step) {
             for (size_t i = snakes.size(); i-- > 0;)
-                if (!snakes[i]->IsDefeated()) snakes[i]->SnakeObjUpdate(0);
+                if (!snakes[i]->IsDefeated()) snakes[i]->SnakeObjUpdate();
             scene.Frame(0.02f);
         }
         for (SnakeObj* s : snakes) {

@@ -13,7 +13,7 @@ class SnakeMoveTest : public MatchFixture {
 protected:
     // One fixed step of one snake, as the population driver runs it.
     void Step(SnakeObj& s, int n = 1) {
-        for (int i = 0; i < n; ++i) s.SnakeObjUpdate(0);
+        for (int i = 0; i < n; ++i) s.SnakeObjUpdate();
     }
     void SetHeading(SnakeObj& s, float deg) {
         s.head()->SetHeading(deg);

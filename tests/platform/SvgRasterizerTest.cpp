@@ -1,5 +1,6 @@
 #include "RenderFixture.h"
 
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SvgRasterizer.h"
 #include "engine/render/Camera.h"
@@ -8,6 +9,9 @@
 #include <SDL_image.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace platform_test {
 namespace {
@@ -35,6 +39,37 @@ TEST(SvgRasterizer, BadInputGivesAnEmptyImageAndALogLine) {
     EXPECT_TRUE(engine::SvgRasterizer::Rasterize("/no/such/file.svg", 10, 10, 1.0f).Empty());
     EXPECT_EQ(log.Count("broken"), 1);
     EXPECT_EQ(log.Count("/no/such/file.svg"), 1);
+}
+
+TEST(SvgRasterizer, KeptPicturesAreReadBackAndABadOneIsDrawnAgain) {
+    const auto dir = std::filesystem::temp_directory_path() / ("arvella-raster-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto svg = dir / "half.svg";
+    {
+        std::ofstream(svg) << kHalfRed;
+    }
+    engine::FileCache::SetShared(dir / "cache");
+    const engine::RasterImage made = engine::SvgRasterizer::Rasterize(svg.string(), 20, 10, 2.0f);
+    ASSERT_EQ(made.width, 40);
+    std::vector<std::filesystem::path> kept;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "cache")) kept.push_back(e.path());
+    ASSERT_EQ(kept.size(), 1u);
+    // Read back: the same pixels, without librsvg (the SVG is gone from its file, the
+    // entry is keyed by its bytes, so a changed file would not find it).
+    EXPECT_EQ(engine::SvgRasterizer::Rasterize(svg.string(), 20, 10, 2.0f).rgba, made.rgba);
+    // Another size is another entry.
+    EXPECT_EQ(engine::SvgRasterizer::Rasterize(svg.string(), 20, 10, 1.0f).width, 20);
+    // A damaged entry is drawn again, with one line, and kept anew.
+    std::filesystem::resize_file(kept[0], 100);
+    {
+        engine::LogCapture log;
+        EXPECT_EQ(engine::SvgRasterizer::Rasterize(svg.string(), 20, 10, 2.0f).rgba, made.rgba);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    EXPECT_GT(std::filesystem::file_size(kept[0]), 100u);
+    engine::FileCache::SetShared({});
+    std::filesystem::remove_all(dir);
 }
 
 class Screenshot : public RenderFixture {};

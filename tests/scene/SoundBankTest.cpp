@@ -1,12 +1,16 @@
 #include "scene/SoundBank.h"
 
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 namespace Arvella {
 namespace {
@@ -131,6 +135,29 @@ TEST_F(SoundBankTest, UnknownNamesAreLoggedAndGiveNothing) {
     EXPECT_EQ(_bank->Get("Fanfare"), nullptr);
     EXPECT_TRUE(SoundBank::Build("Fanfare").Empty());
     EXPECT_EQ(log.Count("Fanfare"), 2);
+}
+
+TEST_F(SoundBankTest, KeptClipsAreReadBackAsTheyWereMade) {
+    const auto dir = std::filesystem::temp_directory_path() / ("arvella-clip-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    engine::FileCache::SetShared(dir);
+    { SoundBank first; } // synthesised and kept
+    size_t kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) kept += e.path().filename().string().starts_with("clip-");
+    EXPECT_EQ(kept, SoundBank::Names().size());
+    {
+        engine::LogCapture log;
+        SoundBank second; // read back
+        for (std::string_view name : SoundBank::Names()) {
+            auto clip = second.Get(name);
+            ASSERT_TRUE(clip);
+            EXPECT_EQ(clip->Samples(), Clip(name).Samples()) << name;
+            EXPECT_EQ(clip->IsLoop(), Clip(name).IsLoop()) << name;
+        }
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    engine::FileCache::SetShared({});
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "scripts/GameFixture.h"
 
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "framework/StorageSnake.h"
 #include "match/ControlScheme.h"
 #include "match/SnakeCamera.h"
@@ -153,4 +154,40 @@ TEST_F(ControlsTest, TheFirstMatchGuideNamesThePointerAndGoesAtTheFirstSteering)
     Launch();
     Run("pad connect\nclick Canvas/Home/BtnTiming\nwait 1\n"
         "expect MatchHud/Guide/Panel/TxtMore \"Gamepad: left stick steers - A speeds - Start pauses\"\n");
+}
+
+namespace {
+
+// The focused node's name, or "" (the pad's menu focus).
+std::string FocusedName() {
+    engine::EventSystem* es = engine::EventSystem::Current();
+    engine::Node* n = es ? es->CurrentSelected() : nullptr;
+    return n ? n->Name() : std::string();
+}
+
+} // namespace
+
+TEST_F(ControlsTest, MenusWorkWithThePadAloneToOpenAMatchAndLeaveIt) {
+    Launch();
+    Run("pad connect\npad button DPAD_DOWN tap\n");
+    ASSERT_NE(FocusedName(), "") << "the first press focuses a button";
+    Run("visible " + engine::EventSystem::Current()->CurrentSelected()->Path() + "/FocusRing yes\n");
+    // Walk down and left to the Endless button.
+    for (int i = 0; i < 12 && FocusedName() != "BtnEndless"; ++i)
+        Run(FocusedName() == "BtnTiming" ? "pad button DPAD_LEFT tap\n" : "pad button DPAD_DOWN tap\n");
+    ASSERT_EQ(FocusedName(), "BtnEndless");
+    Run("pad button A tap\nwait 1.5\nvisible MatchHud yes\n");
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(FocusedName(), "") << "no menu focus while steering";
+    Run("pad button A down\n");
+    EXPECT_EQ(Player()->speed, 7.0f) << "A speeds in the match";
+    Run("pad button A up\n");
+    // B is the back key: the exit confirmation, then Leave with the D-pad and A.
+    Run("pad button B tap\nwait 0.5\nvisible Canvas/Dialogs/DlgGameExit/DlgGameExit yes\n");
+    for (int i = 0; i < 4 && FocusedName() != "BtnSure"; ++i) Run("pad button DPAD_RIGHT tap\n");
+    ASSERT_EQ(FocusedName(), "BtnSure");
+    Run("pad button A tap\nwait 1\nvisible Canvas/Home yes\nvisible MatchHud no\n");
+    // The stick moves the focus too, once per push.
+    Run("pad stick 90\npad stick 90 0\n");
+    EXPECT_NE(FocusedName(), "");
 }

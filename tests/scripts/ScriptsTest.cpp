@@ -58,6 +58,7 @@ TEST_F(ScriptsTest, PausingDuringPlayTheReviveOfferAndTheResultDelayCountsOnce) 
 TEST_F(ScriptsTest, PausingATimingMatchAtItsLastSecond) { Play({"pause_timing_last_second"}); }
 TEST_F(ScriptsTest, HomeFromThePauseLeavesLikeTheExitConfirmation) { Play({"pause_home"}); }
 TEST_F(ScriptsTest, TheFirstMatchGuideShowsOnce) { Play({"first_match_guide"}); }
+TEST_F(ScriptsTest, RenamingInTheProfile) { Play({"rename"}); }
 
 // Every flow script beside this file (*.txt) plays on a fresh data folder, as a fresh install.
 std::vector<std::string> FlowScripts() {

@@ -110,15 +110,19 @@ bool SdlInputInjector::Key(const std::string& name, bool down, std::string& erro
     return true;
 }
 
-bool SdlInputInjector::Text(const std::string& utf8, std::string& error) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    if (utf8.size() >= sizeof(e.text.text)) {
-        error = "text too long for one text event";
-        return false;
+bool SdlInputInjector::Text(const std::string& utf8, std::string&) {
+    // As SDL does, a long text comes in several events, each of whole characters.
+    size_t at = 0;
+    while (at < utf8.size()) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        size_t end = std::min(utf8.size(), at + sizeof(e.text.text) - 1);
+        while (end < utf8.size() && end > at && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+        std::copy(utf8.begin() + static_cast<std::ptrdiff_t>(at), utf8.begin() + static_cast<std::ptrdiff_t>(end),
+                  e.text.text);
+        Feed(e);
+        at = end;
     }
-    std::copy(utf8.begin(), utf8.end(), e.text.text);
-    Feed(e);
     return true;
 }
 

@@ -50,7 +50,8 @@ GpuTexture SdlTextureCache::Make(int width, int height, const uint8_t* rgba, std
     gpu.width = width;
     gpu.height = height;
     if (_keepPixels) {
-        soft = std::make_unique<SoftImage>(SoftImage::FromRgba(width, height, rgba));
+        if (!soft || soft->width != width || soft->height != height)
+            soft = std::make_unique<SoftImage>(SoftImage::FromRgba(width, height, rgba));
         gpu.soft = soft.get();
     }
     return gpu;
@@ -136,13 +137,19 @@ int SdlTextureCache::Prewarm(const std::vector<const Texture*>& textures) {
     for (const Texture* t : textures)
         if (t && !t->sourcePath.empty() && !_entries[t].levels[0].texture) todo.push_back(t);
     std::vector<RasterImage> images(todo.size());
+    // The in-memory copies are made on the workers too; only SDL's part stays on this thread.
+    std::vector<std::unique_ptr<SoftImage>> softs(todo.size());
     std::atomic<size_t> next{0};
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w)
         threads.emplace_back([&] {
-            for (size_t i = next++; i < todo.size(); i = next++)
+            for (size_t i = next++; i < todo.size(); i = next++) {
                 images[i] = SvgRasterizer::Rasterize(todo[i]->sourcePath, todo[i]->width, todo[i]->height, _rasterScale);
+                if (_keepPixels && !images[i].Empty())
+                    softs[i] = std::make_unique<SoftImage>(
+                        SoftImage::FromRgba(images[i].width, images[i].height, images[i].rgba.data()));
+            }
         });
     for (auto& t : threads) t.join();
     int uploaded = 0;
@@ -153,6 +160,7 @@ int SdlTextureCache::Prewarm(const std::vector<const Texture*>& textures) {
             e.failed = true;
             continue;
         }
+        e.soft[0] = std::move(softs[i]);
         GpuTexture gpu = Make(images[i].width, images[i].height, images[i].rgba.data(), e.soft[0]);
         if (!gpu.texture) continue;
         ++_stats.textureUploads;

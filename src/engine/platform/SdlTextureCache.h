@@ -64,7 +64,8 @@ private:
         bool failed = false;
     };
     GpuTexture Upload(const Texture& texture, int level, bool grey, Entry& entry);
-    // Makes the SDL texture (and the in-memory copy) of one level; empty on failure.
+    // Makes the SDL texture (and the in-memory copy, unless one of that size is already in
+    // `soft`) of one level; empty on failure.
     GpuTexture Make(int width, int height, const uint8_t* rgba, std::unique_ptr<SoftImage>& soft);
 
     SDL_Renderer* _renderer;

@@ -1,5 +1,6 @@
 #include "engine/platform/SvgRasterizer.h"
 
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 
 #include <cairo.h>
@@ -7,6 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -64,7 +69,60 @@ RasterImage RenderHandle(RsvgHandle* handle, const std::string& name, int native
 
 } // namespace
 
+namespace {
+
+// What a rasterised picture is kept under: the SVG's bytes, the size it is drawn at and the
+// rasteriser's version.
+uint64_t PictureKey(const std::string& svg, int w, int h) {
+    const int version[4] = {LIBRSVG_MAJOR_VERSION, LIBRSVG_MINOR_VERSION, LIBRSVG_MICRO_VERSION, 1};
+    const int size[2] = {w, h};
+    uint64_t key = FileCache::Hash(svg);
+    key = FileCache::Hash(size, sizeof size, key);
+    return FileCache::Hash(version, sizeof version, key);
+}
+
+std::optional<RasterImage> Unpack(const std::vector<uint8_t>& bytes, int w, int h) {
+    uint32_t dims[2];
+    if (bytes.size() < sizeof dims) return std::nullopt;
+    std::memcpy(dims, bytes.data(), sizeof dims);
+    if (dims[0] != static_cast<uint32_t>(w) || dims[1] != static_cast<uint32_t>(h) ||
+        bytes.size() != sizeof dims + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+        return std::nullopt;
+    RasterImage image;
+    image.width = w;
+    image.height = h;
+    image.rgba.assign(bytes.begin() + sizeof dims, bytes.end());
+    return image;
+}
+
+} // namespace
+
 RasterImage SvgRasterizer::Rasterize(const std::string& path, int nativeWidth, int nativeHeight, float scale) {
+    const FileCache* cache = FileCache::Shared();
+    if (!cache) return RasterizeFile(path, nativeWidth, nativeHeight, scale);
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) return RasterizeFile(path, nativeWidth, nativeHeight, scale); // it logs why
+    const std::string svg = text.str();
+    const int w = std::max(1, static_cast<int>(std::lround(nativeWidth * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(nativeHeight * scale)));
+    const uint64_t key = PictureKey(svg, w, h);
+    if (auto bytes = cache->Load("picture", key)) {
+        if (auto image = Unpack(*bytes, w, h)) return std::move(*image);
+        Log().warn("SvgRasterizer: the kept picture of {} does not fit it; it is made again", path);
+    }
+    RasterImage image = RasterizeFile(path, nativeWidth, nativeHeight, scale);
+    if (image.Empty()) return image;
+    std::vector<uint8_t> bytes(sizeof(uint32_t) * 2 + image.rgba.size());
+    const uint32_t dims[2] = {static_cast<uint32_t>(image.width), static_cast<uint32_t>(image.height)};
+    std::memcpy(bytes.data(), dims, sizeof dims);
+    std::memcpy(bytes.data() + sizeof dims, image.rgba.data(), image.rgba.size());
+    cache->Store("picture", key, bytes);
+    return image;
+}
+
+RasterImage SvgRasterizer::RasterizeFile(const std::string& path, int nativeWidth, int nativeHeight, float scale) {
     GError* error = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &error);
     if (!handle) {
