@@ -31,6 +31,7 @@
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
+#include "frontend/ReplayLibrary.h"
 #include "scene/MatchEndLayouts.h"
 #include "scene/ReplayLayout.h"
 #include "scene/SoundBank.h"
@@ -239,6 +240,8 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     mo.startNow = false;
     mo.warmPools = true;
     w.match = BuildMatchScene(scene, mo);
+    if (!options.replayDataDir.empty())
+        scene.CreateNode("Replays")->AddComponent<ReplayLibrary>()->Init(*w.match.game, options.replayDataDir);
 
     // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.
     w.canvas = BuildCanvas(scene);

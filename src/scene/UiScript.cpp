@@ -687,6 +687,7 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         GameSceneOptions go;
         go.osVersion = options.osVersion;
         go.assetDir = assets;
+        go.replayDataDir = options.dataDir;
         GameScene::Build(scene, go);
         scene.Frame(FrameSeconds); // the activity's creation, which closes the splash screen
         // The first command starts on a clear screen, the splash faded out and gone.
