@@ -3,6 +3,7 @@
 #include "frontend/OnlineChest.h"
 
 #include "arena/MapInfo.h"
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -41,6 +42,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <memory>
@@ -82,8 +84,12 @@ const SoundBank& Sounds() {
 std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
     std::vector<glm::vec4> colors;
     std::ifstream in(file);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json doc;
+    std::string error;
+    const engine::JsonLimits limits{1024 * 1024, engine::JsonLimits::DefaultDepth};
+    if (!engine::ParseBoundedJson(text, limits, doc, error) ||
+        !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
         engine::Log().error("GameScene: no palette in {}", file.string());
         return colors;
     }
