@@ -51,9 +51,8 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     Arvella::GameSceneOptions options;
     options.osVersion = hostOptions.osVersion;
     options.assetDir = assets;
-    const Arvella::GameWorld world = Arvella::GameScene::Build(scene, options);
-    // Every match is recorded into the data folder's replays/.
-    Arvella::ReplayLibrary replays(*world.match.game, app.DataDir());
+    options.replayDataDir = app.DataDir(); // every match is kept in its replays/
+    Arvella::GameScene::Build(scene, options);
     // --replay FILE: watched once the activity is up (its creation runs at the first frame).
     bool replayAsked = !replayFile.empty();
     const int replayHook = scene.AddHook(engine::FrameHook::Render, [&replayAsked, &replayFile] {
@@ -63,6 +62,8 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     });
     const int code = app.Run(scene);
     scene.RemoveHook(replayHook);
+    // Changes still held in memory get a last chance to reach the disk.
+    engine::PreferenceStore::Current().Save();
     return code;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/ToastUtil.h"
 #include "frontend/MatchEndFlow.h"
 #include "frontend/ResSnake.h"
+#include "frontend/ReplayLibrary.h"
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "host/PeloraBridge.h"
@@ -117,6 +118,15 @@ void GameOverDlg::OnBtnShare() { Pelora::PeloraBridge::AppStar(); }
 void GameOverDlg::OnBtnClose() {
     Dismiss();
     if (SnakeAct* act = SnakeAct::Ins()) act->BackHomeFromGame();
+}
+
+void GameOverDlg::OnBtnWatchReplay() {
+    const ReplayLibrary* lib = ReplayLibrary::Current();
+    if (!lib || !lib->LastSaved()) {
+        ToastUtil::Show("No replay of this match");
+        return;
+    }
+    ReplayLibrary::WatchOrSay(*lib->LastSaved());
 }
 
 bool GameOverDlg::OnBackPressed() {

@@ -44,6 +44,8 @@ public:
     void OnBtnShare();
     void OnBtnClose();
     void OnBtnRePlay() { OnBtnClose(); }
+    // Watches the match just ended (its replay was saved as the game ended).
+    void OnBtnWatchReplay();
     bool OnBackPressed() override;
 
 private:

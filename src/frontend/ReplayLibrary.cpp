@@ -7,18 +7,20 @@
 
 namespace Arvella {
 
-ReplayLibrary::ReplayLibrary(SnakeGame& game, const std::filesystem::path& dataDir)
-    : _store(dataDir), _recorder(game, [this](Replay&& r) { Save(std::move(r)); }) {
+void ReplayLibrary::Init(SnakeGame& game, const std::filesystem::path& dataDir) {
+    _store.emplace(dataDir);
+    _recorder.emplace(game, [this](Replay&& r) { Save(std::move(r)); });
     _current = this;
 }
 
-ReplayLibrary::~ReplayLibrary() {
+void ReplayLibrary::OnDestroy() {
     if (_current == this) _current = nullptr;
+    _recorder.reset();
 }
 
 void ReplayLibrary::Save(Replay&& replay) {
     std::string error;
-    if (auto file = _store.Save(replay, error)) {
+    if (auto file = _store->Save(replay, error)) {
         engine::Log().info("ReplayLibrary: the match is saved as {}", file->string());
         _last = std::move(file);
     } else {

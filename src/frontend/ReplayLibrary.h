@@ -1,6 +1,7 @@
 #pragma once
 // The player's replays: every match the controller plays is recorded and saved in the data
 // folder's replays/ (ReplayStore), and any replay file can be watched (ReplayControls).
+#include "engine/core/Component.h"
 #include "match/ReplayRecorder.h"
 #include "match/ReplayStore.h"
 
@@ -12,17 +13,16 @@ namespace Arvella {
 
 class SnakeGame;
 
-class ReplayLibrary {
+class ReplayLibrary : public engine::Component {
 public:
-    ReplayLibrary(SnakeGame& game, const std::filesystem::path& dataDir);
-    ~ReplayLibrary();
-    ReplayLibrary(const ReplayLibrary&) = delete;
-    ReplayLibrary& operator=(const ReplayLibrary&) = delete;
+    // Starts recording the matches of `game` into `dataDir`/replays.
+    void Init(SnakeGame& game, const std::filesystem::path& dataDir);
+    void OnDestroy() override;
 
-    // The library of the running program, if it keeps one.
+    // The library of the running game, if it keeps one.
     static ReplayLibrary* Current() { return _current; }
 
-    const ReplayStore& Store() const { return _store; }
+    const ReplayStore& Store() const { return *_store; }
     // The file of the last match saved in this run.
     const std::optional<std::filesystem::path>& LastSaved() const { return _last; }
 
@@ -35,8 +35,8 @@ private:
     void Save(Replay&& replay);
 
     static inline ReplayLibrary* _current = nullptr;
-    ReplayStore _store;
-    ReplayRecorder _recorder;
+    std::optional<ReplayStore> _store;
+    std::optional<ReplayRecorder> _recorder;
     std::optional<std::filesystem::path> _last;
 };
 

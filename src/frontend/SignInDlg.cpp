@@ -50,7 +50,10 @@ void SignInDlg::ShowDlg() {
 bool SignInDlg::CanReward() { return DateUtil::GetCurrDayInt() != StorageSnake::GetSignInDay(); }
 
 bool SignInDlg::IsConDay() {
-    const int64_t since = DateUtil::CurrentTimeMillis() - StorageSnake::GetSignInTime();
+    // The stored time is clamped to [0, now] before the subtraction: a damaged or hostile
+    // value must not overflow it. A claim in the future counts as just now, as before.
+    const int64_t now = std::max<int64_t>(DateUtil::CurrentTimeMillis(), 0);
+    const int64_t since = now - std::clamp<int64_t>(StorageSnake::GetSignInTime(), 0, now);
     return CanReward() && since < ConDayMillis;
 }
 
@@ -68,10 +71,10 @@ void SignInDlg::OnCreate(IDialogMgr* dlgMgr) {
 
 void SignInDlg::OnShown() {
     UIDialog::OnShown();
-    if (IsConDay()) currIndex = std::min(StorageSnake::GetSignInIndex() + 1, static_cast<int>(DataReward.size()) - 1);
+    const int last = static_cast<int>(DataReward.size()) - 1;
+    // A stored index outside the table (a damaged store) is clamped before the + 1.
+    if (IsConDay()) currIndex = std::min(std::clamp(StorageSnake::GetSignInIndex(), 0, last) + 1, last);
     else currIndex = 0;
-    // A stored index outside the table (a damaged store) must not index past it.
-    currIndex = std::clamp(currIndex, 0, static_cast<int>(DataReward.size()) - 1);
     canReward = CanReward();
     for (SignInItem* day : days)
         if (day) day->InfoUpdate();

@@ -3,6 +3,7 @@
 #include "frontend/OnlineChest.h"
 
 #include "arena/MapInfo.h"
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -31,6 +32,7 @@
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
+#include "frontend/ReplayLibrary.h"
 #include "scene/MatchEndLayouts.h"
 #include "scene/ReplayLayout.h"
 #include "scene/SoundBank.h"
@@ -40,6 +42,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <future>
 #include <mutex>
 #include <memory>
@@ -81,8 +84,12 @@ const SoundBank& Sounds() {
 std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
     std::vector<glm::vec4> colors;
     std::ifstream in(file);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json doc;
+    std::string error;
+    const engine::JsonLimits limits{1024 * 1024, engine::JsonLimits::DefaultDepth};
+    if (!engine::ParseBoundedJson(text, limits, doc, error) ||
+        !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
         engine::Log().error("GameScene: no palette in {}", file.string());
         return colors;
     }
@@ -239,6 +246,8 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     mo.startNow = false;
     mo.warmPools = true;
     w.match = BuildMatchScene(scene, mo);
+    if (!options.replayDataDir.empty())
+        scene.CreateNode("Replays")->AddComponent<ReplayLibrary>()->Init(*w.match.game, options.replayDataDir);
 
     // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.
     w.canvas = BuildCanvas(scene);

@@ -29,6 +29,8 @@ struct GameSceneOptions {
     int osVersion = 34;
     // Where palette.json lives; empty: the compiled-in asset folder.
     std::filesystem::path assetDir;
+    // The data folder whose replays/ keeps every match played; empty: matches are not kept.
+    std::filesystem::path replayDataDir;
 };
 
 struct GameWorld {

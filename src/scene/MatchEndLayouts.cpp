@@ -116,9 +116,11 @@ void BuildGameOver(engine::Node& root) {
     dlg->lvlBarWidth = barWidth;
     dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
 
-    TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {220.0f, 110.0f}, {-150.0f, 90.0f},
+    TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {180.0f, 110.0f}, {-195.0f, 90.0f},
                [dlg] { dlg->OnBtnShare(); }, "ui/icons/star");
-    TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, {280.0f, 110.0f}, {120.0f, 90.0f},
+    TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, {180.0f, 110.0f}, {0.0f, 90.0f},
+               [dlg] { dlg->OnBtnWatchReplay(); });
+    TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, {180.0f, 110.0f}, {195.0f, 90.0f},
                [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back");
 }
 

@@ -7,7 +7,7 @@
 #include "match/ReplayPlayer.h"
 #include "match/ReplayRecorder.h"
 #include "match/SnakeGame.h"
-#include "scene/MatchScene.h"
+#include "scene/ReplayWorld.h"
 
 #include <fmt/format.h>
 #include <optional>
@@ -16,12 +16,6 @@ namespace Arvella {
 
 namespace {
 
-class QuietFlow : public IMatchEndFlow {
-public:
-    void ShowRevive(SnakeGame&) override {}
-    void ShowGameOver(SnakeGame&) override {}
-    void ShowExitConfirm(SnakeGame&) override {}
-};
 
 std::string ResultText(const ReplayResult& r) {
     return fmt::format("score {}, rank {}, {} defeats, {} steps", r.score, r.rank, r.defeats, r.steps);
@@ -42,25 +36,17 @@ ReplayVerdict ReplayVerifier::Verify(const Replay& replay) {
     auto previousStore = engine::PreferenceStore::SetCurrent(nullptr);
     std::optional<Replay> again;
     {
-        engine::Scene scene;
-        QuietFlow flow;
-        MatchSceneOptions mo;
-        mo.osVersion = replay.osVersion;
-        mo.endFlow = &flow;
-        mo.mold = replay.mode;
-        mo.startNow = false;
-        mo.warmPools = true;
-        MatchWorld w = BuildMatchScene(scene, mo);
+        ReplayWorld world(replay.osVersion);
+        engine::Scene& scene = world.Scene();
+        SnakeGame& game = world.Game();
         const float step = engine::Time::FixedDeltaTime();
-        for (int i = 0; i < 4; ++i) scene.Frame(step);
-
-        ReplayRecorder recorder(*w.game, [&again](Replay&& r) { again = std::move(r); });
-        ReplayPlayer player(*w.game, replay);
+        ReplayRecorder recorder(game, [&again](Replay&& r) { again = std::move(r); });
+        ReplayPlayer player(game, replay);
         player.Start(&recorder);
-        while (!again && w.game->MatchSteps() < replay.Steps()) scene.Frame(step);
-        v.steps = w.game->MatchSteps();
+        while (!again && game.MatchSteps() < replay.Steps()) scene.Frame(step);
+        v.steps = game.MatchSteps();
         const bool left = !replay.events.empty() && replay.events.back().kind == ReplayEvent::Kind::Leave;
-        if (!again && left) w.game->GameExit();
+        if (!again && left) game.GameExit();
         player.Stop();
     }
     engine::PreferenceStore::SetCurrent(std::move(previousStore));

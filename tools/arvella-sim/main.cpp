@@ -21,6 +21,7 @@
 #include "match/SnakeObj.h"
 #include "scene/MatchScene.h"
 #include "scene/ReplayVerifier.h"
+#include "scene/ReplayWorld.h"
 #include "scene/UiScript.h"
 #include "engine/platform/OffscreenShot.h"
 #include "engine/platform/SdlInputInjector.h"
@@ -154,6 +155,50 @@ int RunScript(const Options& o) {
     return Arvella::UiScript::RunFile(run, std::cout, std::cerr);
 }
 
+// One match in the game's own world, played by the scripted pilot through the steering input
+// (the autopilot steers the snake directly, which a replay could not repeat), saved as a replay.
+int RunRecord(const Options& o) {
+    engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
+    engine::PreferenceStore::SetCurrent(nullptr);
+    engine::Random::Shared().Seed(o.seed);
+    Arvella::ReplayWorld world(o.osVersion);
+    Arvella::SnakeGame& game = world.Game();
+    SimFlow flow;
+    game.SetEndFlow(&flow);
+    Arvella::PatternPilot pilot(game, o.seed);
+    game.SetSteeringSource(&pilot);
+    std::optional<Arvella::Replay> recorded;
+    Arvella::ReplayRecorder recorder(game, [&recorded](Arvella::Replay&& r) { recorded = std::move(r); });
+    const float step = engine::Time::FixedDeltaTime();
+    const auto capSteps = static_cast<int64_t>(o.minutes * 60.0 / step);
+    const auto wall0 = std::chrono::steady_clock::now();
+    game.GameStart(o.mode);
+    while (!recorded && game.MatchSteps() < capSteps) world.Scene().Frame(step);
+    if (!recorded) game.GameExit(); // cut by the minutes cap: saved as left
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    std::string error;
+    if (!recorded || !Arvella::ReplayFile::Write(o.record, *recorded, error)) {
+        std::fprintf(stderr, "arvella-sim: cannot save the replay %s: %s\n", o.record.c_str(),
+                     recorded ? error.c_str() : "no match was recorded");
+        return 1;
+    }
+    std::error_code ec;
+    nlohmann::ordered_json j;
+    j["match"] = 1;
+    j["mode"] = o.mode == Arvella::PlayMold::Timing ? "timing" : "endless";
+    j["seed"] = o.seed;
+    j["os_version"] = o.osVersion;
+    j["fixed_steps"] = recorded->result.steps;
+    j["wall_seconds"] = wall;
+    j["score"] = recorded->result.score;
+    j["rank"] = recorded->result.rank;
+    j["defeats"] = recorded->result.defeats;
+    j["replay"] = o.record;
+    j["replay_bytes"] = std::filesystem::file_size(o.record, ec);
+    std::printf("%s\n", j.dump().c_str());
+    return 0;
+}
+
 int RunVerify(const Options& o) {
     Arvella::Replay replay;
     const Arvella::ReplayReadResult read = Arvella::ReplayFile::Read(o.verify, replay);
@@ -190,6 +235,7 @@ int main(int argc, char** argv) {
     if (!o.verbose) engine::Log().set_level(spdlog::level::critical);
     if (!o.uiScript.empty()) return RunScript(o);
     if (!o.verify.empty()) return RunVerify(o);
+    if (!o.record.empty()) return RunRecord(o);
 
     engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     engine::PreferenceStore::SetCurrent(nullptr);
@@ -205,18 +251,7 @@ int main(int argc, char** argv) {
     mo.warmPools = true;
     auto* pilot = scene.CreateNode("Autopilot")->AddComponent<Arvella::SnakeAI>();
     Arvella::MatchWorld w = Arvella::BuildMatchScene(scene, mo);
-    // A recorded match is played by the scripted pilot through the steering input (the
-    // autopilot steers the snake directly, which a replay could not repeat).
-    std::optional<Arvella::PatternPilot> pattern;
-    std::optional<Arvella::Replay> recorded;
-    std::optional<Arvella::ReplayRecorder> recorder;
-    if (o.record.empty()) {
-        pilot->game = w.game;
-    } else {
-        pattern.emplace(*w.game, o.seed);
-        w.game->SetSteeringSource(&*pattern);
-        recorder.emplace(*w.game, [&recorded](Arvella::Replay&& r) { recorded = std::move(r); });
-    }
+    pilot->game = w.game;
     // Fill the pools' idle copies, if any, before the first match.
     for (int i = 0; i < 4; ++i) scene.Frame(0.02f);
 
@@ -272,16 +307,6 @@ int main(int argc, char** argv) {
         std::printf("%s\n", j.dump().c_str());
         std::fflush(stdout);
         allOk = allOk && fault.empty();
-        if (recorder) {
-            w.game->GameExit(); // a match cut by the minutes cap is saved as left
-            std::string error;
-            if (!recorded || !Arvella::ReplayFile::Write(o.record, *recorded, error)) {
-                std::fprintf(stderr, "arvella-sim: cannot save the replay %s: %s\n", o.record.c_str(),
-                             recorded ? error.c_str() : "no match was recorded");
-                return 1;
-            }
-            continue;
-        }
         w.game->GameExit();
         scene.Frame(step); // the exit's deferred work
     }

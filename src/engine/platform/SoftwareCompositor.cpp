@@ -363,6 +363,7 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
             const glm::ivec2 v = TurnedVariantSize(w, h);
             Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
             c.turned = true;
+            c.nearest = true;
             c.boxW = w;
             c.boxH = h;
             c.sx = static_cast<float>(v.x) / static_cast<float>(w);
@@ -410,6 +411,20 @@ void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, 
     const auto texel = [pix, w, h](int x, int y) -> uint32_t {
         return (x < 0 || y < 0 || x >= w || y >= h) ? 0u : pix[static_cast<ptrdiff_t>(y) * w + x];
     };
+    if (c.nearest) {
+        const int n = x1 - x0;
+        if (line.size() < static_cast<size_t>(n)) line.resize(static_cast<size_t>(n));
+        for (int yy = y0; yy < y1; ++yy) {
+            const int iv = std::clamp(static_cast<int>((static_cast<float>(yy) + 0.5f - cy) * c.sy + fh * 0.5f), 0, h - 1);
+            const uint32_t* src = pix + static_cast<ptrdiff_t>(iv) * w;
+            const float u0 = (static_cast<float>(x0) + 0.5f - cx) * c.sx + fw * 0.5f;
+            int32_t u = static_cast<int32_t>(std::lround(u0 * 65536.0f));
+            const int32_t du = static_cast<int32_t>(std::lround(c.sx * 65536.0f));
+            for (int i = 0; i < n; ++i, u += du) line[static_cast<size_t>(i)] = src[std::clamp(u >> 16, 0, w - 1)];
+            row(target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0, line.data(), n, mul);
+        }
+        return;
+    }
     for (int yy = y0; yy < y1; ++yy) {
         const float py = static_cast<float>(yy) + 0.5f - cy;
         // Along the row the sample point moves by (cs, -sn) in the picture: keep to the span

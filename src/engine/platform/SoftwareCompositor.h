@@ -115,6 +115,9 @@ private:
         int boxW = 0, boxH = 0;
         float cs = 1.0f, sn = 0.0f;
         float sx = 1.0f, sy = 1.0f;
+        // Unturned, only a little scaled (the ladder's steps): the nearest variant pixel is
+        // taken, which is several times cheaper than blending four.
+        bool nearest = false;
     };
     class BandWorkers;
     static void BlitRows(const Target& target, const Command& c, int rowLo, int rowHi);

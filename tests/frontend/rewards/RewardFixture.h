@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "TempDir.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -38,11 +39,9 @@ constexpr int64_t kHour = 3600000LL;
 class RewardFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("arvella_rewards_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
+        // A fresh folder of its own (a parameterised test's name holds a '/', and two runs
+        // on one machine must not share folders); removed with the fixture.
+        dataDir = tempDir.Path();
         OpenStore();
         auto simulated = std::make_unique<engine::SimulatedClock>(kMidnight, 0);
         clock = simulated.get();
@@ -88,7 +87,6 @@ protected:
         Pelora::PeloraBridge::ClearCallbacks();
         engine::Clock::SetCurrent(std::move(previousClock));
         engine::PreferenceStore::SetCurrent(std::move(previousStore));
-        std::filesystem::remove_all(dataDir);
     }
 
     // (Re)opens the store file, as a new launch does.
@@ -112,6 +110,7 @@ protected:
         return t && t->label ? t->label->text : std::string();
     }
 
+    testutil::TempDir tempDir;
     std::filesystem::path dataDir;
     std::unique_ptr<engine::PreferenceStore> previousStore;
     std::unique_ptr<engine::Clock> previousClock;

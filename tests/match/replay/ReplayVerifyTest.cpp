@@ -10,6 +10,7 @@
 #include "match/ReplayRecorder.h"
 #include "match/ReplayStore.h"
 #include "scene/ReplayVerifier.h"
+#include "scene/ReplayWorld.h"
 
 #include <array>
 #include <fstream>
@@ -32,40 +33,39 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
+        world.reset();
         std::filesystem::remove_all(dir);
         WorldFixture::TearDown();
     }
 
-    // The world as the game and the verifier build it: the pools warmed for a full arena, so
-    // that every piece of the match comes from them (a piece made during a match would take
-    // its per-step turn after the snakes', one warmed before it takes it before them).
-    void BuildWarm() {
-        scene.reset();
-        scene = std::make_unique<engine::Scene>();
-        MatchSceneOptions o;
-        o.endFlow = &flow;
-        o.startNow = false;
-        o.warmPools = true;
-        w = BuildMatchScene(*scene, o);
+    // The game's own world, as the program builds it (and the verifier re-simulates in).
+    SnakeGame& BuildGame() {
+        world.reset();
+        world = std::make_unique<ReplayWorld>(34);
+        world->Game().SetEndFlow(&flow);
+        return world->Game();
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) world->Scene().Frame(Step);
     }
 
     // Plays one match with the scripted player (revive taken) and returns its recording.
     Replay PlayScripted(PlayMold mode, uint64_t seed, int maxFrames = 30000) {
-        BuildWarm();
+        SnakeGame& game = BuildGame();
         flow.takeRevive = true;
-        PatternPilot pilot(*w.game, seed);
-        w.game->SetSteeringSource(&pilot);
+        PatternPilot pilot(game, seed);
+        game.SetSteeringSource(&pilot);
         std::optional<Replay> recorded;
-        ReplayRecorder recorder(*w.game, [&recorded](Replay&& r) { recorded = std::move(r); });
-        Frames(4);
-        w.game->GameStart(mode);
-        for (int i = 0; i < maxFrames && !recorded; ++i) Frames(1);
-        if (!recorded) w.game->GameExit();
-        w.game->SetSteeringSource(nullptr);
+        ReplayRecorder recorder(game, [&recorded](Replay&& r) { recorded = std::move(r); });
+        game.GameStart(mode);
+        for (int i = 0; i < maxFrames && !recorded; ++i) Steps(1);
+        if (!recorded) game.GameExit();
+        game.SetSteeringSource(nullptr);
         EXPECT_TRUE(recorded.has_value());
         return recorded ? std::move(*recorded) : Replay{};
     }
 
+    std::unique_ptr<ReplayWorld> world;
     std::filesystem::path dir;
 };
 
@@ -116,7 +116,7 @@ TEST_F(ReplayMatchTest, AScriptedMatchIsSavedAndVerifiedHereAndByASecondProcess)
     std::string error;
     const auto file = store.Save(played, error);
     ASSERT_TRUE(file) << error;
-    scene.reset(); // the verifier builds a world of its own
+    world.reset(); // the verifier builds a world of its own
 
     Replay back;
     ASSERT_TRUE(ReplayFile::Read(*file, back).Ok());
@@ -132,7 +132,7 @@ TEST_F(ReplayMatchTest, AScriptedMatchIsSavedAndVerifiedHereAndByASecondProcess)
 
 TEST_F(ReplayMatchTest, OneChangedInputIsFoundAtItsStep) {
     const Replay played = PlayScripted(PlayMold::Timing, 4);
-    scene.reset();
+    world.reset();
     const int64_t at = AliveStretch(played, 300, 20);
     ASSERT_GT(at, 0);
     struct Flip {
@@ -165,7 +165,7 @@ TEST_F(ReplayMatchTest, OneChangedInputIsFoundAtItsStep) {
 
 TEST_F(ReplayMatchTest, UnreadableAndForeignVersionFilesExitTwoWithTheirReason) {
     Replay small = PlayScripted(PlayMold::Endless, 5, 400);
-    scene.reset();
+    world.reset();
     const std::string good = ReplayCodec::Encode(small);
     std::string future = good;
     future[8] = static_cast<char>(ReplayCodec::FormatVersion + 1);
@@ -204,26 +204,26 @@ TEST_F(ReplayMatchTest, WatchingShowsTheSameMatchAndTouchesNoStoredValue) {
     const int best = StorageSnake::GetMaxScore(0);
     const int64_t writes = engine::PreferenceStore::Current().WriteCount();
 
-    BuildWarm(); // a fresh world, as the program shows a replay
+    SnakeGame& game = BuildGame(); // a fresh world, as the program shows a replay
     std::optional<Replay> again;
-    ReplayRecorder observer(*w.game, [&again](Replay&& r) { again = std::move(r); });
-    w.game->SetRecorder(nullptr); // the program's own recorder is not one
-    ReplayPlayer player(*w.game, played);
+    ReplayRecorder observer(game, [&again](Replay&& r) { again = std::move(r); });
+    game.SetRecorder(nullptr); // the program's own recorder is not one
+    ReplayPlayer player(game, played);
     bool left = false;
     player.onLeave = [&left] { left = true; };
     player.Start(&observer);
-    EXPECT_TRUE(w.game->IsReplaying());
-    for (int i = 0; i < 40000 && !player.Over(); ++i) Frames(1);
+    EXPECT_TRUE(game.IsReplaying());
+    for (int i = 0; i < 40000 && !player.Over(); ++i) Steps(1);
     EXPECT_TRUE(player.Over());
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->trace, played.trace) << "the same match, step by step";
     EXPECT_EQ(again->result, played.result);
-    w.game->OnBtnBack();
+    game.OnBtnBack();
     EXPECT_TRUE(left) << "the back button leaves the replay";
     player.Stop();
 
-    EXPECT_FALSE(w.game->IsPlaying());
-    EXPECT_FALSE(w.game->IsReplaying());
+    EXPECT_FALSE(game.IsPlaying());
+    EXPECT_FALSE(game.IsReplaying());
     EXPECT_EQ(engine::PreferenceStore::Current().WriteCount(), writes) << "nothing was written to the player's store";
     EXPECT_EQ(StorageSnake::GetCoin(), coins);
     EXPECT_EQ(StorageSnake::GetPlayNum(0), plays);
