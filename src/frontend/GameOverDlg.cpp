@@ -33,6 +33,16 @@ void GameOverDlg::ShowDlg() {
     if (SnakeGame* game = CurrentGame()) game->isTimingPause = true;
 }
 
+GameOverDlg::Rewards GameOverDlg::CreditRewards() {
+    const int score = SnakeData::Ins().score;
+    Rewards r;
+    r.exp = score / 500;
+    StorageSnake::AddGameExp(r.exp);
+    r.coins = score >= 5000 ? score / 5000 : 0;
+    if (r.coins > 0) StorageSnake::AddCoin(r.coins);
+    return r;
+}
+
 std::string GameOverDlg::FormatScore(int score) {
     if (score == 0) return {};
     return CoinEnglish::Ins().GetBankCoin(score);
@@ -47,13 +57,8 @@ void GameOverDlg::OnShown() {
     const SnakeGame* game = CurrentGame();
     if (newBest) newBest->SetActive(game && score > 0 && score > game->BestBefore());
     const int expBefore = StorageSnake::GetGameExp(0);
-    const int exp = score / 500;
-    StorageSnake::AddGameExp(exp);
-    const int coins = score >= 5000 ? score / 5000 : 0;
-    if (coins > 0) {
-        StorageSnake::AddCoin(coins);
-        ToastUtil::Show(fmt::format("Get {0} coins", coins));
-    }
+    const auto [exp, coins] = CreditRewards();
+    if (coins > 0) ToastUtil::Show(fmt::format("Get {0} coins", coins));
     if (lblEarnCoin) lblEarnCoin->SetText(fmt::format("+{0}", coins));
     if (lblEarnExp) lblEarnExp->SetText(fmt::format("+{0} exp", exp));
     FillLvlBar(expBefore, StorageSnake::GetGameExp(0));

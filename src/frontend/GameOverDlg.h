@@ -33,6 +33,13 @@ public:
     static constexpr float LvlFillSeconds = 0.8f;
 
     static void ShowDlg();
+    // What the ended match earns: experience and coins from its score. Credited once, by
+    // the result as it shows, or by itself when the player left before the result showed.
+    struct Rewards {
+        int exp = 0;
+        int coins = 0;
+    };
+    static Rewards CreditRewards();
     static GameOverDlg* Ins() { return _ins.Get(); }
 
     // "{0:#,###}": thousands separated by commas; 0 gives the empty text.

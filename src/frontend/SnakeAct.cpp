@@ -7,6 +7,7 @@
 #include "framework/JsonUtil.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"
+#include "frontend/GameOverDlg.h"
 #include "frontend/MatchEndFlow.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITransition.h"
@@ -108,7 +109,13 @@ void SnakeAct::ShowTheme() {
 }
 
 void SnakeAct::BackHomeFromGame() {
-    if (!transition) return;
+    if (!transition || transition->Running()) return;
+    // Leaving drops what the match still had due; an ended match whose result had not shown
+    // yet keeps its rewards.
+    if (game && game->Leave()) {
+        const GameOverDlg::Rewards r = GameOverDlg::CreditRewards();
+        engine::Log().info("SnakeAct: left before the result; {} exp and {} coins credited", r.exp, r.coins);
+    }
     transition->Show(
         [this] {
             if (game) game->GameExit();

@@ -85,6 +85,8 @@ void SnakeGame::GameStart(PlayMold mold, std::optional<int64_t> clockStartMillis
     if (minMap) minMap->ClearItems();
     _isPlaying = true;
     _over = false;
+    _resultDue = false;
+    ++_matchSerial;
     _bestBefore = StorageSnake::GetMaxScore(0);
     _live.Reset();
     _speedingAsked = false;
@@ -185,7 +187,9 @@ void SnakeGame::GameOver(float delay) {
         StorageSnake::AddPlayNum(1);
         StorageSnake::SetMaxScore(SnakeData::Ins().score);
     }
+    _resultDue = true;
     Delayed(delay, [this] {
+        _resultDue = false;
         if (_flow) _flow->ShowGameOver(*this);
     });
 }
@@ -198,7 +202,20 @@ void SnakeGame::Delayed(float delay, std::function<void()> task) {
     engine::Component* host = GameApp::Instance && GameApp::Instance->IsActiveAndEnabled()
                                   ? static_cast<engine::Component*>(GameApp::Instance)
                                   : this;
-    host->StartRoutine(DelayedCall(delay, std::move(task)));
+    host->StartRoutine(DelayedCall(delay, [this, serial = _matchSerial, task = std::move(task)] {
+        if (serial != _matchSerial) {
+            engine::Log().info("SnakeGame: the match was left; its delayed step is dropped");
+            return;
+        }
+        if (task) task();
+    }));
+}
+
+bool SnakeGame::Leave() {
+    ++_matchSerial;
+    const bool resultDropped = _resultDue;
+    _resultDue = false;
+    return resultDropped;
 }
 
 void SnakeGame::ShowBot(Food& bot) {

@@ -81,6 +81,11 @@ public:
     void OnReviveOk();
     void OnBotShowHide(FoodId bot, bool show);
     void OnBtnBack();
+    // The player leaves the match (as the fade home starts, before GameExit tears it down):
+    // whatever the match still had due after a delay (its result, a revive offer) is dropped,
+    // as it belongs to a match that is no longer on the screen. True when that was the
+    // result of an ended match, which the caller then settles without showing it.
+    bool Leave();
     void GameExit();
 
     // Fixed steps of the current match so far (inside a step: that step's number, from 1).
@@ -140,7 +145,7 @@ private:
     void StepTimingClock(float dt);
 
     // Runs `task` after `delay` seconds of game time on the application object (on this
-    // component when there is none).
+    // component when there is none), unless the match was left or another started meanwhile.
     void Delayed(float delay, std::function<void()> task);
     void LayoutRings();
 
@@ -153,6 +158,10 @@ private:
     int64_t _stepAtStart = 0;
     int _afterStepHook = -1;
     bool _over = false;
+    // The match's result is scheduled and not yet shown.
+    bool _resultDue = false;
+    // Bumped at every start and leave: a delayed task of an earlier one is stale.
+    uint64_t _matchSerial = 0;
     int _bestBefore = 0;
     LiveSteering _live;
     ISteeringSource* _steering = &_live;
