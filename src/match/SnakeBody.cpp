@@ -53,6 +53,18 @@ bool SnakeBody::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
 
 // ---------------------------------------------------------------- building
 
+void SnakeBody::Reserve(size_t n) {
+    _segment.reserve(n);
+    _at.reserve(n);
+    _turn.reserve(n);
+    _prevAt.reserve(n);
+    _prevTurn.reserve(n);
+    _scale.reserve(n);
+    _size.reserve(n);
+    _boundsScale.reserve(n);
+    _slot.reserve(n);
+}
+
 void SnakeBody::Clear() {
     _segment.clear();
     _at.clear();
@@ -142,7 +154,6 @@ void SnakeBody::Follow(const glm::mat4& m, float t, MapRegion* region, std::vect
     const size_t count = _at.size();
     glm::vec3 ahead = count > 0 ? _at[0] : glm::vec3(0.0f);
     for (size_t i = 1; i < count; ++i) {
-        if (region && i + 8 < count) region->PrefetchSlot(_slot[i + 8]);
         const glm::vec3 q = _at[i];
         const glm::vec3 p = ahead;
         const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
