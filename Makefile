@@ -12,8 +12,11 @@ ARGS ?=
 # arvella-sim and arvella-gallery.
 PREFIX ?= $(HOME)/.local
 TOOLS ?=
+# make fuzz: seconds per fuzz target; make crash-test: how many writers are killed.
+SECONDS ?= 60
+KILLS ?= 1000
 
-.PHONY: deps configure build test run sim bench clean install uninstall package
+.PHONY: deps configure build test run sim bench clean install uninstall package fuzz crash-test
 
 deps:
 	@scripts/install-deps
@@ -43,8 +46,12 @@ run: configure
 bench: build
 	@for b in $(BUILD_DIR)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# (The builds below are quiet off a terminal, as in build.)
+QUIET_OFF_TTY = $$([ -t 1 ] || echo "-- --quiet")
+
 install: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(if $(TOOLS),arvella_tool_installables)
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(if $(TOOLS),arvella_tool_installables) \
+	  $(QUIET_OFF_TTY)
 	@cmake -DACTION=install -DBUILD_DIR="$(CURDIR)/$(BUILD_DIR)" -DPREFIX="$(PREFIX)" -DTOOLS="$(TOOLS)" \
 	  -P cmake/InstallTree.cmake
 
@@ -53,9 +60,20 @@ uninstall:
 
 # A Debian package in $(BUILD_DIR)/packages (its Depends from dpkg-shlibdeps).
 package: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(QUIET_OFF_TTY)
 	@cd $(BUILD_DIR) && rm -rf packages && if ! cpack -G DEB > cpack.log 2>&1; then cat cpack.log; exit 1; fi
 	@ls $(BUILD_DIR)/packages/*.deb
+
+# Every libFuzzer target of tests/fuzz for SECONDS each (clang, ASan + UBSan), starting
+# from the checked-in seeds; new inputs go to build/fuzz/corpus, findings to build/fuzz/findings.
+fuzz: deps
+	@cmake --preset fuzz -DARVELLA_DEBUG_INFO=$(DEBUG_INFO) > /dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/run-fuzzers build/fuzz $(SECONDS)
+
+# The long crash test: KILLS writer processes killed with SIGKILL (the suite runs 50).
+crash-test: build
+	@ARVELLA_CRASH_KILLS=$(KILLS) $(BUILD_DIR)/framework_tests --gtest_filter='StorageCrashTest.*' --gtest_brief=1
 
 clean:
 	rm -rf build

@@ -65,6 +65,8 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     });
     const int code = app.Run(scene);
     scene.RemoveHook(replayHook);
+    // Changes still held in memory get a last chance to reach the disk.
+    engine::PreferenceStore::Current().Save();
     return code;
 }
 

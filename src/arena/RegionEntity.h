@@ -67,6 +67,9 @@ public:
 
     // Takes a new id, enters the food or snake map and registers in the grid.
     void EntityBuild(MapRegionType type);
+    // Puts the entity under its new id into the grid's map of its kind (foodMap, snakeMap);
+    // false for a kind with no map, which then is not registered either.
+    virtual bool EnterMap(MapRegion& /*region*/) { return false; }
 
     engine::SpriteRenderer* Sprite() const { return _sprite; }
 

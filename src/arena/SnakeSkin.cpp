@@ -44,12 +44,16 @@ std::string SnakeSkin::ToJson() const {
 
 SnakeSkin SnakeSkin::FromStored(const std::string& text) {
     if (text.size() <= 5) return Default();
-    JsonData data = JsonData::parse(text, nullptr, false);
-    const char* fault = nullptr;
-    if (data.is_discarded()) fault = "not JSON";
-    else if (!data.is_object()) fault = "not a JSON object";
-    else if (data.contains("colors") && !data["colors"].is_array()) fault = "\"colors\" is not an array";
-    if (fault) {
+    JsonData data;
+    std::string fault;
+    if (!engine::ParseBoundedJson(text, StoredLimits, data, fault)) {
+    } else if (!data.is_object()) {
+        fault = "not a JSON object";
+    } else if (data.contains("colors") && !data["colors"].is_array()) {
+        fault = "\"colors\" is not an array";
+    }
+    if (!fault.empty()) {
+        // The stored text is left as it is: the player's next purchase replaces it.
         engine::Log().warn("Stored skin is unreadable ({}); the default skin is used", fault);
         return Default();
     }

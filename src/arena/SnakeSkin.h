@@ -26,9 +26,12 @@ struct SnakeSkin {
     // {"level":0,"eye":2,"mouth":1,"colors":[3,7,7],"nodes":["Skin1"]}
     std::string ToJson() const;
 
+    // What a stored skin text may be: at most 64 KB, nested at most 32 levels deep.
+    static constexpr engine::JsonLimits StoredLimits{64 * 1024, engine::JsonLimits::DefaultDepth};
+
     // The skin of a stored text: the default for a text of at most 5 characters ("{}"), and
-    // also, with one log line, for a text that is not a JSON object or whose "colors" is not
-    // an array.
+    // also, with one log line, for a text beyond StoredLimits, not a JSON object, or whose
+    // "colors" is not an array.
     static SnakeSkin FromStored(const std::string& text);
 };
 

@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "framework/IAppExit.h"
 #include "framework/IToastCanceller.h"
+#include "framework/StorageNotice.h"
 
 #include <exception>
 #include <iterator>
@@ -64,6 +65,7 @@ void GameAppBase::DrainPosted() {
 void GameAppBase::Start() { resolution = {engine::Device::ScreenWidth(), engine::Device::ScreenHeight()}; }
 
 void GameAppBase::Update() {
+    StorageNotice::Update();
     const int32_t width = engine::Device::ScreenWidth();
     const int32_t height = engine::Device::ScreenHeight();
     if (width == resolution.first && height == resolution.second) return;

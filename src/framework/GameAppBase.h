@@ -1,6 +1,6 @@
 #pragma once
 // The long-lived shell component: a main-thread task queue, delayed calls, a watch on the
-// screen resolution and the exit request.
+// screen resolution, the storage notice (StorageNotice) and the exit request.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 

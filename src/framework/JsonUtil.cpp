@@ -14,14 +14,15 @@ std::string JsonUtil::Stringify(const JsonData& obj) {
 
 JsonData JsonUtil::Parse(std::string_view json, JsonData fallback, const char* caller) {
     if (json.empty()) return fallback;
-    try {
-        return JsonData::parse(json);
-    } catch (const nlohmann::json::exception& e) {
+    JsonData parsed;
+    std::string error;
+    if (!engine::ParseBoundedJson(json, Limits, parsed, error)) {
         // Stored or received text went bad; carry on with the empty value.
         engine::Log().error("JsonUtil.{}: malformed JSON text ({} bytes), using {}: {}", caller, json.size(),
-                            fallback.dump(), e.what());
+                            fallback.dump(), error);
         return fallback;
     }
+    return parsed;
 }
 
 } // namespace Arvella

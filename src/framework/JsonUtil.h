@@ -1,6 +1,8 @@
 #pragma once
 // The game's JSON value: members keep the order in which they were written, so
 // stored texts (the skin, for example) read back exactly as saved.
+#include "engine/core/BoundedJson.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -14,9 +16,14 @@ class JsonUtil {
 public:
     JsonUtil() = delete;
 
-    // Parses `json`; an empty text gives {}. Malformed text is logged and gives {}.
+    // What NewJson and NewArray accept: at most 64 KB, nested at most 32 levels deep.
+    static constexpr engine::JsonLimits Limits{};
+
+    // Parses `json`; an empty text gives {}. Malformed text (or text beyond Limits) is
+    // logged and gives {}.
     static JsonData NewJson(std::string_view json);
-    // Parses `json`; an empty text gives []. Malformed text is logged and gives [].
+    // Parses `json`; an empty text gives []. Malformed text (or text beyond Limits) is
+    // logged and gives [].
     static JsonData NewArray(std::string_view json);
     // Compact JSON text. Invalid UTF-8 inside strings is written as U+FFFD.
     static std::string Stringify(const JsonData& obj);

@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace Arvella {
 
@@ -32,6 +34,18 @@ int PreferenceBase::GetInt(std::string_view key, int dv) {
     PreferenceStore& store = PreferenceStore::Current();
     if (!store.HasKey(key)) return dv;
     return store.GetInt(key, dv);
+}
+
+int PreferenceBase::GetIntIn(std::string_view key, int dv, int lo, int hi) {
+    PreferenceStore& store = PreferenceStore::Current();
+    if (!store.HasKey(key)) return dv;
+    constexpr int64_t absent = std::numeric_limits<int64_t>::min();
+    const int64_t stored = store.GetInt64(key, absent);
+    if (stored == absent && store.GetInt64(key, 0) != absent) return dv; // another kind
+    const int64_t clamped = std::clamp<int64_t>(stored, lo, hi);
+    if (clamped != stored)
+        engine::Log().warn("Preference '{}' holds {}, outside {} to {}; reading {}", key, stored, lo, hi, clamped);
+    return static_cast<int>(clamped);
 }
 
 void PreferenceBase::PutInt(std::string_view key, int v) {

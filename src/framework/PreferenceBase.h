@@ -21,6 +21,10 @@ public:
 
     static int GetInt(std::string_view key, int dv);
     static void PutInt(std::string_view key, int v);
+    // The stored integer read at full width and clamped into [lo, hi] (with a log line
+    // when it was outside), so no caller does arithmetic on a damaged or hostile value.
+    // `dv` (not clamped) when the key is absent or holds another kind.
+    static int GetIntIn(std::string_view key, int dv, int lo, int hi);
 
     // Stored as decimal text in a string entry; text that is not a 64-bit decimal
     // number reads as 0 (not as the default).

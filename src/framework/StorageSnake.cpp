@@ -22,6 +22,9 @@ int SaturatingAdd(int a, int b) {
     return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+constexpr int IntMin = std::numeric_limits<int>::min();
+constexpr int IntMax = std::numeric_limits<int>::max();
+
 } // namespace
 
 void StorageSnake::SetScoreUploader(IScoreUploader* uploader) { scoreUploader = uploader; }
@@ -51,7 +54,7 @@ void StorageSnake::SetMaxScore(int max) {
     PutInt("MaxScore", max);
 }
 
-int StorageSnake::GetMaxScore(int def) { return GetInt("MaxScore", def); }
+int StorageSnake::GetMaxScore(int def) { return GetIntIn("MaxScore", def, 0, IntMax); }
 
 int StorageSnake::SetMaxSurvival(int survival) {
     const int stored = GetMaxSurvival(0);
@@ -60,10 +63,10 @@ int StorageSnake::SetMaxSurvival(int survival) {
     return survival;
 }
 
-int StorageSnake::GetMaxSurvival(int def) { return GetInt("MaxSurvival", def); }
+int StorageSnake::GetMaxSurvival(int def) { return GetIntIn("MaxSurvival", def, 0, IntMax); }
 
 int StorageSnake::AddCoin(int delta) { return AddTo("Coin", delta); }
-int StorageSnake::GetCoin() { return GetInt("Coin", 0); }
+int StorageSnake::GetCoin() { return GetIntIn("Coin", 0, IntMin, IntMax); }
 
 int StorageSnake::AddGameExp(int delta) {
     const int value = std::max(0, SaturatingAdd(GetGameExp(0), delta));
@@ -71,14 +74,14 @@ int StorageSnake::AddGameExp(int delta) {
     return value;
 }
 
-int StorageSnake::GetGameExp(int def) { return GetInt("GameExp", def); }
+int StorageSnake::GetGameExp(int def) { return GetIntIn("GameExp", def, 0, IntMax); }
 
 int StorageSnake::AddPlayTime(int delta) { return AddTo("PlayTime", delta); }
-int StorageSnake::GetPlayTime(int def) { return GetInt("PlayTime", def); }
+int StorageSnake::GetPlayTime(int def) { return GetIntIn("PlayTime", def, 0, IntMax); }
 int StorageSnake::AddPlayNum(int delta) { return AddTo("PlayNum", delta); }
-int StorageSnake::GetPlayNum(int def) { return GetInt("PlayNum", def); }
+int StorageSnake::GetPlayNum(int def) { return GetIntIn("PlayNum", def, 0, IntMax); }
 int StorageSnake::AddKillers(int delta) { return AddTo("Killers", delta); }
-int StorageSnake::GetKillers(int def) { return GetInt("Killers", def); }
+int StorageSnake::GetKillers(int def) { return GetIntIn("Killers", def, 0, IntMax); }
 
 std::string StorageSnake::GetNick() { return GetString("OwnNick", engine::Device::ModelName()); }
 void StorageSnake::SetNick(const std::string& nick) { PutString("OwnNick", nick); }
@@ -101,9 +104,9 @@ int StorageSnake::SetOptBG(int value) {
     return value;
 }
 
-int StorageSnake::GetOptBG(int def) { return GetInt("OptBG", def); }
+int StorageSnake::GetOptBG(int def) { return GetIntIn("OptBG", def, IntMin, IntMax); }
 void StorageSnake::SetOptFace(int value) { PutInt("OptFace", value); }
-int StorageSnake::GetOptFace(int def) { return GetInt("OptFace", def); }
+int StorageSnake::GetOptFace(int def) { return GetIntIn("OptFace", def, IntMin, IntMax); }
 
 void StorageSnake::SetCharacter(const std::string& value) { PutString("Character", value); }
 std::string StorageSnake::GetCharacter() { return GetString("Character", "{}"); }
@@ -114,7 +117,7 @@ int StorageSnake::AddBotLvl(FoodId bot) {
         engine::Log().error("AddBotLvl: {} is not a food id; nothing stored", static_cast<int>(bot));
         return 0;
     }
-    int level = GetInt(key, 0);
+    int level = GetIntIn(key, 0, 0, MaxBotLvl);
     if (level < MaxBotLvl) ++level;
     PutInt(key, level);
     return level;
@@ -126,17 +129,17 @@ int StorageSnake::GetBotLvl(FoodId bot, int def) {
         engine::Log().error("GetBotLvl: {} is not a food id; reading the default", static_cast<int>(bot));
         return def;
     }
-    return GetInt(key, def);
+    return GetIntIn(key, def, 0, MaxBotLvl);
 }
 
 void StorageSnake::SetNoAd() { PutBool("SnakeNoAd", true); }
 bool StorageSnake::GetNoAd() { return GetBool("SnakeNoAd", false); }
 
 void StorageSnake::SetSignInDay(int day) { PutInt("SignInDay", day); }
-int StorageSnake::GetSignInDay() { return GetInt("SignInDay", 0); }
+int StorageSnake::GetSignInDay() { return GetIntIn("SignInDay", 0, IntMin, IntMax); }
 void StorageSnake::SetSignInTime(int64_t time) { PutLong("SignInTime", time); }
 int64_t StorageSnake::GetSignInTime() { return GetLong("SignInTime", 0); }
 void StorageSnake::SetSignInIndex(int index) { PutInt("SignInIndex", index); }
-int StorageSnake::GetSignInIndex() { return GetInt("SignInIndex", 0); }
+int StorageSnake::GetSignInIndex() { return GetIntIn("SignInIndex", 0, IntMin, IntMax); }
 
 } // namespace Arvella

@@ -1,7 +1,4 @@
 #include "frontend/OwnInfoDlg.h"
-#include "framework/ToastUtil.h"
-#include "framework/UIButton.h"
-#include "framework/TextEntry.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -11,7 +8,11 @@
 #include "framework/CommUtil.h"
 #include "framework/ExtendNode.h"
 #include "framework/StorageSnake.h"
+#include "framework/TextEntry.h"
+#include "framework/ToastUtil.h"
 #include "framework/UIAtlas.h"
+#include "framework/UIButton.h"
+#include "frontend/InstantiateDialog.h"
 #include "frontend/ResSnake.h"
 #include "match/SnakeConfig.h"
 
@@ -58,18 +59,8 @@ OwnInfoDlg* OwnInfoDlg::Ins() { return instance.Get(); }
 OwnInfoDlg* OwnInfoDlg::ShowDlg() {
     OwnInfoDlg* dlg = instance.Get();
     if (!dlg) {
-        engine::Scene* scene = engine::Scene::Current();
-        if (!scene || !ResSnake::Ins || !scene->HasTemplate(ResSnake::Ins->layOwnInfo)) {
-            engine::Log().error("OwnInfoDlg.ShowDlg: no profile template");
-            return nullptr;
-        }
-        engine::Node* node = scene->Instantiate(ResSnake::Ins->layOwnInfo);
-        dlg = node ? node->GetComponent<OwnInfoDlg>() : nullptr;
-        if (!dlg) {
-            engine::Log().error("OwnInfoDlg.ShowDlg: template '{}' has no OwnInfoDlg", ResSnake::Ins->layOwnInfo);
-            if (node) scene->Destroy(node);
-            return nullptr;
-        }
+        dlg = InstantiateDialog<OwnInfoDlg>(ResSnake::Ins ? ResSnake::Ins->layOwnInfo : "", "OwnInfoDlg.ShowDlg");
+        if (!dlg) return nullptr;
         instance = dlg;
     }
     dlg->Show();

@@ -1,4 +1,5 @@
 #include "frontend/SignInDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -33,15 +34,8 @@ SignInDlg* SignInDlg::Ins() { return _ins.Get(); }
 
 void SignInDlg::ShowDlg() {
     if (!_ins) {
-        const std::string templ = ResSnake::Ins ? ResSnake::Ins->laySignIn : std::string();
-        engine::Scene* scene = engine::Scene::Current();
-        engine::Node* node = scene && !templ.empty() ? scene->Instantiate(templ) : nullptr;
-        SignInDlg* made = node ? node->GetComponent<SignInDlg>() : nullptr;
-        if (!made) {
-            engine::Log().error("SignInDlg: template '{}' gives no sign-in dialog", templ);
-            if (node) scene->Destroy(node);
-            return;
-        }
+        SignInDlg* made = InstantiateDialog<SignInDlg>(ResSnake::Ins ? ResSnake::Ins->laySignIn : "", "SignInDlg");
+        if (!made) return;
         _ins = made;
     }
     _ins->Show();
@@ -50,7 +44,10 @@ void SignInDlg::ShowDlg() {
 bool SignInDlg::CanReward() { return DateUtil::GetCurrDayInt() != StorageSnake::GetSignInDay(); }
 
 bool SignInDlg::IsConDay() {
-    const int64_t since = DateUtil::CurrentTimeMillis() - StorageSnake::GetSignInTime();
+    // The stored time is clamped to [0, now] before the subtraction: a damaged or hostile
+    // value must not overflow it. A claim in the future counts as just now, as before.
+    const int64_t now = std::max<int64_t>(DateUtil::CurrentTimeMillis(), 0);
+    const int64_t since = now - std::clamp<int64_t>(StorageSnake::GetSignInTime(), 0, now);
     return CanReward() && since < ConDayMillis;
 }
 
@@ -68,10 +65,10 @@ void SignInDlg::OnCreate(IDialogMgr* dlgMgr) {
 
 void SignInDlg::OnShown() {
     UIDialog::OnShown();
-    if (IsConDay()) currIndex = std::min(StorageSnake::GetSignInIndex() + 1, static_cast<int>(DataReward.size()) - 1);
+    const int last = static_cast<int>(DataReward.size()) - 1;
+    // A stored index outside the table (a damaged store) is clamped before the + 1.
+    if (IsConDay()) currIndex = std::min(std::clamp(StorageSnake::GetSignInIndex(), 0, last) + 1, last);
     else currIndex = 0;
-    // A stored index outside the table (a damaged store) must not index past it.
-    currIndex = std::clamp(currIndex, 0, static_cast<int>(DataReward.size()) - 1);
     canReward = CanReward();
     for (SignInItem* day : days)
         if (day) day->InfoUpdate();

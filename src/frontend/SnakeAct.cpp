@@ -74,7 +74,9 @@ void SnakeAct::OnCreate() {
 
 void SnakeAct::OnPaySuccess(const std::string& msg) {
     std::string sku;
-    const nlohmann::json j = nlohmann::json::parse(msg, nullptr, false);
+    nlohmann::json j;
+    std::string error;
+    engine::ParseBoundedJson(msg, JsonUtil::Limits, j, error);
     if (j.is_object() && j.contains("productId") && j["productId"].is_string()) sku = j["productId"].get<std::string>();
     if (sku == RemoveAdSku()) {
         if (home && home->btnNoAd) home->btnNoAd->SetActive(false);

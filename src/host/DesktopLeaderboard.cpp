@@ -1,6 +1,7 @@
 #include "host/DesktopLeaderboard.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/StoreFile.h"
 
 #include <sqlite3.h>
 
@@ -8,6 +9,7 @@ namespace Pelora {
 
 namespace {
 
+constexpr const char* kColumns = "board,player,score,at,";
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS rank_scores ("
     " board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL, at INTEGER NOT NULL,"
@@ -44,11 +46,9 @@ private:
 
 DesktopLeaderboard::DesktopLeaderboard() { OpenAt(":memory:"); }
 
-DesktopLeaderboard::DesktopLeaderboard(const std::filesystem::path& file) {
-    if (OpenAt(file.string())) {
-        _file = file;
-        return;
-    }
+DesktopLeaderboard::DesktopLeaderboard(const std::filesystem::path& file) : _file(file) {
+    if (OpenAt(file.string())) return;
+    _file.clear();
     engine::Log().error("Leaderboard: cannot use '{}'; scores are kept in memory for this run", file.string());
     OpenAt(":memory:");
 }
@@ -57,7 +57,7 @@ DesktopLeaderboard::~DesktopLeaderboard() {
     if (_db) sqlite3_close(_db);
 }
 
-bool DesktopLeaderboard::OpenAt(const std::string& target) {
+bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
     if (_db) sqlite3_close(_db);
     _db = nullptr;
     sqlite3* db = nullptr;
@@ -67,6 +67,30 @@ bool DesktopLeaderboard::OpenAt(const std::string& target) {
         return false;
     }
     sqlite3_busy_timeout(db, 5000);
+    // Nothing is written before the file is known to be a sound leaderboard (or empty):
+    // a damaged or foreign file is moved aside untouched and a fresh board started.
+    const engine::StoreFile::Result look = engine::StoreFile::Inspect(db, "rank_scores", kColumns);
+    if (look.verdict == engine::StoreFile::Verdict::Unread) {
+        engine::Log().error("Leaderboard: cannot read '{}': {}", target, look.reason);
+        sqlite3_close(db);
+        return false;
+    }
+    if (look.verdict != engine::StoreFile::Verdict::Ours) {
+        sqlite3_close(db);
+        if (afterMove || _file.empty()) return false;
+        std::filesystem::path movedTo;
+        std::string moveError;
+        if (!engine::StoreFile::MoveAside(_file, movedTo, moveError)) {
+            engine::Log().error("Leaderboard: '{}' is {} ({}) and could not be moved aside: {}", target,
+                                look.verdict == engine::StoreFile::Verdict::Damaged ? "damaged" : "not a leaderboard",
+                                look.reason, moveError);
+            return false;
+        }
+        engine::Log().error("Leaderboard: '{}' is {} ({}); moved it to {} and started a fresh board", target,
+                            look.verdict == engine::StoreFile::Verdict::Damaged ? "damaged" : "not a leaderboard",
+                            look.reason, movedTo.string());
+        return OpenAt(target, true);
+    }
     char* error = nullptr;
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
         engine::Log().error("Leaderboard: '{}' is not usable: {}", target, error ? error : "unknown error");
@@ -85,11 +109,33 @@ bool DesktopLeaderboard::Upload(const std::string& board, const std::string& pla
     s.Text(2, player);
     s.Int(3, score);
     s.Int(4, at);
-    if (sqlite3_step(s.get()) != SQLITE_DONE) {
+    if (const int rc = sqlite3_step(s.get()); rc != SQLITE_DONE) {
         engine::Log().error("Leaderboard: cannot record a score: {}", sqlite3_errmsg(_db));
+        OnDamage(rc);
         return false;
     }
     return true;
+}
+
+void DesktopLeaderboard::OnDamage(int rc) const {
+    if (!engine::StoreFile::IsDamage(rc) || _file.empty()) return;
+    // Found damaged while running: moved aside like a file found damaged at launch, so
+    // no later query reads wrong places from it. Queries are const to callers; the board
+    // object itself never is.
+    auto* self = const_cast<DesktopLeaderboard*>(this);
+    sqlite3_close(self->_db);
+    self->_db = nullptr;
+    std::filesystem::path movedTo;
+    std::string moveError;
+    const std::string target = _file.string();
+    if (engine::StoreFile::MoveAside(_file, movedTo, moveError) && self->OpenAt(target, true)) {
+        engine::Log().error("Leaderboard: '{}' was found damaged; moved it to {} and started a fresh board", target,
+                            movedTo.string());
+        return;
+    }
+    engine::Log().error("Leaderboard: '{}' was found damaged; scores are kept in memory for this run", target);
+    self->_file.clear();
+    self->OpenAt(":memory:");
 }
 
 std::vector<RankEntry> DesktopLeaderboard::Top(const std::string& board, int limit) const {
@@ -98,8 +144,14 @@ std::vector<RankEntry> DesktopLeaderboard::Top(const std::string& board, int lim
     if (!s) return out;
     s.Text(1, board);
     s.Int(2, limit);
-    while (sqlite3_step(s.get()) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW)
         out.push_back({s.ColText(0), sqlite3_column_int(s.get(), 1), sqlite3_column_int64(s.get(), 2)});
+    if (rc != SQLITE_DONE) {
+        engine::Log().error("Leaderboard: cannot read the top scores: {}", sqlite3_errmsg(_db));
+        OnDamage(rc);
+        return {};
+    }
     return out;
 }
 
@@ -108,7 +160,13 @@ std::optional<RankEntry> DesktopLeaderboard::Best(const std::string& board, cons
     if (!s) return std::nullopt;
     s.Text(1, board);
     s.Text(2, player);
-    if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
+    if (const int rc = sqlite3_step(s.get()); rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) {
+            engine::Log().error("Leaderboard: cannot read a best score: {}", sqlite3_errmsg(_db));
+            OnDamage(rc);
+        }
+        return std::nullopt;
+    }
     RankEntry best{player, sqlite3_column_int(s.get(), 0), sqlite3_column_int64(s.get(), 1)};
     if (place) {
         Stmt p(_db, "SELECT COUNT(*) FROM rank_scores WHERE board = ?1 AND (score > ?2 OR (score = ?2 AND at < ?3))");
@@ -117,7 +175,13 @@ std::optional<RankEntry> DesktopLeaderboard::Best(const std::string& board, cons
             p.Text(1, board);
             p.Int(2, best.score);
             p.Int(3, best.at);
-            if (sqlite3_step(p.get()) == SQLITE_ROW) *place = sqlite3_column_int(p.get(), 0) + 1;
+            if (const int rc = sqlite3_step(p.get()); rc == SQLITE_ROW) {
+                *place = sqlite3_column_int(p.get(), 0) + 1;
+            } else {
+                engine::Log().error("Leaderboard: cannot count places: {}", sqlite3_errmsg(_db));
+                OnDamage(rc);
+                return std::nullopt;
+            }
         }
     }
     return best;

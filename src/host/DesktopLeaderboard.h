@@ -23,8 +23,9 @@ public:
 
     // An in-memory board (forgets everything on exit).
     DesktopLeaderboard();
-    // Opens or creates `file`. A file that cannot be used is logged once and the board
-    // runs in memory instead.
+    // Opens or creates `file`. A file that is damaged (full integrity check) or not a
+    // leaderboard is moved aside untouched and a fresh board started; a file that cannot
+    // be opened at all is logged once and the board runs in memory instead.
     explicit DesktopLeaderboard(const std::filesystem::path& file);
     ~DesktopLeaderboard();
     DesktopLeaderboard(const DesktopLeaderboard&) = delete;
@@ -40,7 +41,9 @@ public:
     bool IsInMemory() const { return _file.empty(); }
 
 private:
-    bool OpenAt(const std::string& target);
+    bool OpenAt(const std::string& target, bool afterMove = false);
+    // A query met a damaged file: the rest of the run keeps its scores in memory.
+    void OnDamage(int rc) const;
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;

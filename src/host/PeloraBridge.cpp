@@ -209,9 +209,12 @@ void PeloraBridge::OnAdvertInterstitialOk(const std::string&) {
 }
 
 void PeloraBridge::OnPaySuccess(const std::string& text) {
-    const Arvella::JsonData record = Arvella::JsonData::parse(text, nullptr, false);
-    if (record.is_discarded() || !record.is_object()) {
-        engine::Log().warn("OnPaySuccess refused: the purchase record is not a JSON object: '{}'", text);
+    Arvella::JsonData record;
+    std::string error;
+    if (!engine::ParseBoundedJson(text, Arvella::JsonUtil::Limits, record, error) || !record.is_object()) {
+        // Only the start of a long text: a log line is no place for 64 KB.
+        engine::Log().warn("OnPaySuccess refused: the purchase record is not a JSON object ({}): '{}'",
+                           error.empty() ? "another value" : error, text.substr(0, 200));
         return;
     }
     const auto it = record.find("productId");

@@ -5,8 +5,8 @@
 // movement, eating and growth, thickness, minimap dot.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "framework/FoodId.h"
 #include "match/CharacterOriginalData.h"
-#include "match/FoodId.h"
 #include "match/ISnakeCatalog.h"
 #include "match/MatchStep.h"
 #include "match/SnakeBody.h"

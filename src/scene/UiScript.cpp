@@ -192,9 +192,19 @@ bool UiScript::Parse(const std::string& text, std::vector<Command>& out, std::st
             }
             const Block b = blocks.back();
             blocks.pop_back();
+            // Nested counts multiply: check the size before making it.
+            const size_t bodySize = out.size() - b.start;
+            if (bodySize > 0 && static_cast<size_t>(b.count) > (MaxExpandedCommands - b.start) / bodySize) {
+                error = "line " + std::to_string(b.line) + ": script too long when expanded";
+                return false;
+            }
             const std::vector<Command> body(out.begin() + static_cast<std::ptrdiff_t>(b.start), out.end());
             for (long i = 1; i < b.count; ++i) out.insert(out.end(), body.begin(), body.end());
             continue;
+        }
+        if (out.size() >= MaxExpandedCommands) {
+            error = "line " + std::to_string(line) + ": script too long when expanded";
+            return false;
         }
         out.push_back(std::move(c));
     }

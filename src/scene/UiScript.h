@@ -35,8 +35,12 @@ public:
     // Makes the device input of the mouse, key, pad and window commands for a built scene.
     using InputFn = std::function<std::unique_ptr<engine::InputInjector>(engine::Scene& scene)>;
 
+    // The most commands a script may hold once its repeat blocks are expanded.
+    static constexpr size_t MaxExpandedCommands = 1000000;
+
     // Splits a script into commands; false with `error` ("line N: ...") on an unknown
-    // command or a missing argument. Blank lines and lines starting with '#' are skipped.
+    // command, a missing argument, or more than MaxExpandedCommands after expanding the
+    // repeat blocks. Blank lines and lines starting with '#' are skipped.
     static bool Parse(const std::string& text, std::vector<Command>& out, std::string& error);
 
     UiScript(engine::Scene& scene, std::ostream& out, ShotFn shot = nullptr, engine::InputInjector* input = nullptr);

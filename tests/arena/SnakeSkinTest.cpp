@@ -52,6 +52,12 @@ TEST(SnakeSkin, AnUnreadableStoredTextGivesTheDefaultSkinWithOneLogLine) {
         {"[1,2,3,4,5,6]", 0, 1},
         {R"({"eye":4,"colors":5})", 0, 1},
         {R"({"eye":4,"colors":{"a":1}})", 0, 1},
+        // Nesting and size are bounded: 32 levels are read, deeper or longer texts are not.
+        {R"({"eye":4,"colors":[)" + std::string(30, '[') + std::string(30, ']') + "]}", 4, 0},
+        {R"({"eye":4,"colors":[)" + std::string(31, '[') + std::string(31, ']') + "]}", 0, 1},
+        {R"({"eye":4,"colors":[)" + std::string(200000, '[') + std::string(200000, ']') + "]}", 0, 1},
+        {R"({"eye":4,"colors":[)" + std::string(200000, '['), 0, 1},
+        {R"({"eye":4,"nick":")" + std::string(64 * 1024, 'a') + "\"}", 0, 1},
     };
     for (const Case& c : cases) {
         engine::LogCapture log;

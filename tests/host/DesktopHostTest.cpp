@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "TempDir.h"
 #include "host/DesktopLeaderboard.h"
 #include "host/PeloraPlatDesktop.h"
 
@@ -25,11 +26,7 @@ class DesktopHostTest : public testutil::HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("arvella-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = tempDir.Path(); // unique to this run
         DesktopHostOptions options;
         options.dataDir = dir;
         options.player = "Ana";
@@ -37,10 +34,6 @@ protected:
         PeloraBridge::AppSplashClose();
         Run(1.0f);
         engine::Time::SetTimeScale(0.0f); // the host runs on unscaled time, like the dialogs
-    }
-    void TearDown() override {
-        HostFixture::TearDown();
-        std::filesystem::remove_all(dir);
     }
 
     engine::Node* Top() const { return host->TopPanel() ? &host->TopPanel()->GetNode() : nullptr; }
@@ -69,6 +62,7 @@ protected:
         return all;
     }
 
+    testutil::TempDir tempDir;
     std::filesystem::path dir;
     PeloraPlatDesktop* host = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include "framework/GameApp.h"
 #include "framework/StorageSnake.h"
+#include "TempDir.h"
 #include "host/DesktopHost.h"
 #include "host/PeloraPlatDesktop.h"
 
@@ -27,17 +28,14 @@ protected:
 
     void SetUp() override {
         HostFixture::SetUp();
-        dir = std::filesystem::temp_directory_path() /
-              ("arvella-install-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = tempDir.Path(); // unique to this run
     }
     void TearDown() override {
         installed.reset();
         HostFixture::TearDown();
         std::filesystem::remove_all(dir);
     }
+    testutil::TempDir tempDir;
     std::filesystem::path dir;
     std::unique_ptr<Pelora::DesktopHost> installed;
 };
@@ -58,8 +56,7 @@ TEST_F(DesktopInstallTest, WiresTheBridgeSplashLeaderboardShellAndQuit) {
     EXPECT_EQ(plat->Options().dataDir, dir);
 
     // The shell starts the SDK through the bridge and its exit reaches `quit`.
-    auto* app = scene->CreateNode("GameApp")->AddComponent<Arvella::GameApp>();
-    Frames(1);
+    Frames(1); // the shell starts
     app->ExitGame();
     EXPECT_EQ(quits, 0) << "the host asks first";
     PressQuit();

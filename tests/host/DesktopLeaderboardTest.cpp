@@ -1,9 +1,14 @@
 #include "host/DesktopHostOptions.h"
 #include "host/DesktopLeaderboard.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,16 +19,32 @@ using Pelora::DesktopLeaderboard;
 
 class DesktopLeaderboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("arvella-rank-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path File() const { return dir / DesktopLeaderboard::FileName; }
-    std::filesystem::path dir;
+    testutil::TempDir dir;
 };
+
+void RunSql(const std::filesystem::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".broken-") != std::string::npos && !name.ends_with("-journal")) out.push_back(entry.path());
+    }
+    return out;
+}
 
 TEST_F(DesktopLeaderboardTest, KeepsScoresOnDiskOrderedWithTheirPlayersVerbatim) {
     const std::string hostile = "Bo'); DROP TABLE rank_scores;--";
@@ -60,6 +81,70 @@ TEST_F(DesktopLeaderboardTest, UnusableFileFallsBackToMemory) {
     EXPECT_TRUE(board.IsInMemory());
     EXPECT_TRUE(board.Upload("b", "Ana", 5, 0));
     EXPECT_EQ(board.Top("b").size(), 1u);
+}
+
+// A file that is not a sound leaderboard is never written into: it is moved aside as it
+// was and a fresh board starts in its place.
+TEST_F(DesktopLeaderboardTest, DamagedOrForeignFilesAreMovedAsideUntouched) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::filesystem::path&);
+    };
+    const Case cases[] = {
+        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x33'); }},
+        {"another program's database",
+         [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x')"); }},
+        {"a score table of another layout",
+         [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE rank_scores (board TEXT, points INTEGER)"); }},
+        {"a damaged index",
+         [](const std::filesystem::path& p) {
+             {
+                 DesktopLeaderboard board(p);
+                 for (int i = 0; i < 30; ++i) board.Upload("b", "P" + std::to_string(i), 100 + i, i);
+             }
+             // Bit rot in the index: every place and every top would be read wrong.
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_stmt* stmt = nullptr;
+             sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'rank_scores_by_board'", -1, &stmt, nullptr);
+             ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+             const int64_t page = sqlite3_column_int64(stmt, 0);
+             sqlite3_finalize(stmt);
+             int pageSize = 4096;
+             sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &stmt, nullptr);
+             if (sqlite3_step(stmt) == SQLITE_ROW) pageSize = sqlite3_column_int(stmt, 0);
+             sqlite3_finalize(stmt);
+             sqlite3_close(db);
+             std::string bytes = ReadAll(p);
+             const size_t start = static_cast<size_t>(page - 1) * static_cast<size_t>(pageSize);
+             const size_t at = bytes.find('b', start + 8);
+             ASSERT_LT(at, start + static_cast<size_t>(pageSize));
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(at));
+             f << 'c';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::TempDir caseDir;
+        const auto path = caseDir / DesktopLeaderboard::FileName;
+        c.make(path);
+        const std::string original = ReadAll(path);
+        {
+            DesktopLeaderboard board(path);
+            EXPECT_FALSE(board.IsInMemory());
+            EXPECT_TRUE(board.Top("b").empty());
+            EXPECT_TRUE(board.Upload("b", "Ana", 7, 1));
+        }
+        const auto kept = MovedAside(caseDir.Path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(ReadAll(kept[0]) == original) << "the refused file was changed";
+        DesktopLeaderboard reopened(path);
+        int place = 0;
+        ASSERT_TRUE(reopened.Best("b", "Ana", &place));
+        EXPECT_EQ(place, 1);
+        EXPECT_EQ(MovedAside(caseDir.Path()).size(), 1u);
+    }
 }
 
 TEST(DesktopHostOptionsTest, CommandLineAndEnvironment) {

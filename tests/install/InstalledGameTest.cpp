@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -157,7 +161,7 @@ TEST_F(InstalledGame, PutsEveryPieceWhereTheDesktopLooksForIt) {
 
 TEST_F(InstalledGame, DrawsTheHomeScreenFromAnotherFolderWithTheInstalledArt) {
     const Result installed = Play(Installed(), "--seed 7 --screenshot " + Quote((scratch / "home.png").string()) +
-                                                   " --after 1.5");
+                                                   " --after 2.5");
     ASSERT_EQ(installed.status, 0) << installed.output;
     const std::vector<std::string> log = Lines(installed.output);
     ASSERT_FALSE(log.empty());
@@ -169,7 +173,7 @@ TEST_F(InstalledGame, DrawsTheHomeScreenFromAnotherFolderWithTheInstalledArt) {
 
     // The same screen drawn by the program of the build tree, from its source assets.
     const Result reference = Play(fs::path(ARVELLA_BUILD_DIR) / "arvella",
-                                  "--seed 7 --screenshot " + Quote((scratch / "reference.png").string()) + " --after 1.5");
+                                  "--seed 7 --screenshot " + Quote((scratch / "reference.png").string()) + " --after 2.5");
     ASSERT_EQ(reference.status, 0) << reference.output;
 
     const Picture shot = Load(scratch / "home.png");
@@ -192,7 +196,9 @@ TEST_F(InstalledGame, DrawsTheHomeScreenFromAnotherFolderWithTheInstalledArt) {
     EXPECT_LT(commonest, total / 2);
     // ... made of the same colours in the same amounts as the reference: animations (the
     // wandering demo snake, the chest's countdown) move pixels about, missing or other art
-    // changes what there is. `moved` counts pixels whose colour has no partner in the other.
+    // changes what there is. `moved` counts the pixels of either picture whose colour has no
+    // partner in the other (measured 0 to 3.4 % of one picture). Both shots are taken at
+    // 2.5 s, well after the opening fade, even on a loaded machine.
     EXPECT_LT(moved, total / 10) << "of " << total;
 }
 

@@ -109,6 +109,10 @@ TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
         {"rate fast", "line 1: rate wants frames per second from 10 to 1000"},
         {"rate 60 Hz", "line 1: rate wants frames per second from 10 to 1000"},
         {"where", "line 1: where needs more arguments"},
+        // Nested counts multiply; the limit is on the expanded script, checked before expanding.
+        {"repeat 100000\nrepeat 100000\nrepeat 100000\nwait 1\nend\nend\nend", "line 2: script too long when expanded"},
+        {"repeat 100000\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nwait 1\nend",
+         "line 1: script too long when expanded"},
     };
     for (const Case& c : cases) {
         std::vector<Arvella::UiScript::Command> commands;
@@ -116,6 +120,28 @@ TEST(UiScriptParse, RejectsBadScriptsNamingTheLine) {
         EXPECT_FALSE(Arvella::UiScript::Parse(c.text, commands, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
     }
+}
+
+// A few dozen bytes whose nested counts would expand to 10^10 commands: refused at once.
+TEST(UiScriptParse, TooLongWhenExpandedExitsWithStatusTwo) {
+    testutil::TempDir dir;
+    const auto script = dir / "long.txt";
+    std::ofstream(script) << "repeat 100000\nrepeat 100000\nwait 1\nend\nend\n";
+    Arvella::UiScript::RunOptions options;
+    options.script = script;
+    std::ostringstream out, err;
+    EXPECT_EQ(Arvella::UiScript::RunFile(options, out, err), 2);
+    EXPECT_NE(err.str().find("script too long when expanded"), std::string::npos) << err.str();
+}
+
+TEST(UiScriptParse, TheLimitCountsEveryExpandedCommand) {
+    std::vector<Arvella::UiScript::Command> commands;
+    std::string error;
+    // 1000 x 1000 commands and one more: refused before the outer block is expanded.
+    EXPECT_FALSE(Arvella::UiScript::Parse("wait 1\nrepeat 1000\nrepeat 1000\nwait 1\nend\nend", commands, error));
+    EXPECT_EQ(error, "line 2: script too long when expanded");
+    ASSERT_TRUE(Arvella::UiScript::Parse("repeat 1000\nrepeat 100\nwait 1\nend\nend", commands, error)) << error;
+    EXPECT_EQ(commands.size(), 100000u);
 }
 
 TEST(UiScriptParse, RepeatsBlocksAndKeepsTextAfterThePath) {

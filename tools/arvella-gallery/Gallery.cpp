@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 namespace gallery {
 
@@ -34,8 +36,12 @@ constexpr float kPixelsPerUnit = 100.0f;
 std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
     std::vector<glm::vec4> colors;
     std::ifstream in(file);
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.contains("colors") || !doc["colors"].is_array()) {
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    nlohmann::json doc;
+    std::string error;
+    const engine::JsonLimits limits{1024 * 1024, engine::JsonLimits::DefaultDepth};
+    if (!engine::ParseBoundedJson(text, limits, doc, error) ||
+        !doc.contains("colors") || !doc["colors"].is_array()) {
         Log().warn("Gallery: no palette in {}", file.string());
         return colors;
     }

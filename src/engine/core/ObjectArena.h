@@ -7,8 +7,10 @@
 // their size class and are reused by the next object of that size; blocks are kept for the
 // life of the process.
 //
-// Under AddressSanitizer the objects come from the ordinary heap instead, so that a use
-// after free or a leak of a node or component is still reported.
+// Under AddressSanitizer the arena stays in use: every byte not handed out is poisoned and
+// freed places wait in a quarantine before they are reused, so a use after free of a
+// pooled node or component is still reported. (Leaks of arena objects are not: the
+// blocks are never returned.)
 #include "engine/core/SourceAllocator.h"
 
 #include <cstddef>
@@ -27,7 +29,7 @@ public:
     // Objects handed out so far (from the arena or, for large ones, the heap), for counts of
     // allocations per frame.
     static int64_t Allocations();
-    // False under AddressSanitizer, where every object comes from the heap.
+    // True: objects up to LargestObject come from the arena (under AddressSanitizer too).
     static bool InUse();
 };
 

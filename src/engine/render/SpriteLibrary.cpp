@@ -1,5 +1,6 @@
 #include "engine/render/SpriteLibrary.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProgramDir.h"
 
@@ -219,9 +220,10 @@ int SpriteLibrary::Load(const fs::path& assetDir) {
 }
 
 int SpriteLibrary::ApplySlices(std::string_view json) {
-    const auto doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log().error("SpriteLibrary: slices.json is not a JSON object");
+    nlohmann::json doc;
+    std::string error;
+    if (!ParseBoundedJson(json, {1024 * 1024, JsonLimits::DefaultDepth}, doc, error) || !doc.is_object()) {
+        Log().error("SpriteLibrary: slices.json is not a JSON object{}", error.empty() ? "" : " (" + error + ")");
         return 0;
     }
     int applied = 0;

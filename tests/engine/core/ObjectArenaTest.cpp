@@ -7,6 +7,9 @@
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
+#ifdef ARVELLA_HUGE_PAGES_OFF
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -46,7 +49,9 @@ TEST(ObjectArena, NodesAndComponentsOfEverySizeLiveAndDieIntact) {
 }
 
 TEST(ObjectArena, AFreedObjectsPlaceGoesToTheNextOfItsSize) {
-    if (!engine::ObjectArena::InUse()) GTEST_SKIP() << "objects come from the heap under the sanitizer";
+#ifdef ARVELLA_HUGE_PAGES_OFF
+    GTEST_SKIP() << "under the sanitizer a freed place waits in a quarantine first";
+#endif
     void* a = engine::ObjectArena::Allocate(100, 8);
     void* b = engine::ObjectArena::Allocate(100, 8);
     EXPECT_NE(a, b);
@@ -61,13 +66,34 @@ TEST(ObjectArena, AFreedObjectsPlaceGoesToTheNextOfItsSize) {
     engine::ObjectArena::Release(d, 200, 8);
 }
 
+#ifdef ARVELLA_HUGE_PAGES_OFF
+// The arena stays in use under the sanitizer, and what it does not hand out is poisoned:
+// a use after free of a pooled object, or of a destroyed node, is reported at the access.
+TEST(ObjectArena, UseAfterFreeOfAPooledObjectIsCaughtUnderTheSanitizer) {
+    EXPECT_TRUE(engine::ObjectArena::InUse());
+    void* p = engine::ObjectArena::Allocate(100, 8);
+    EXPECT_FALSE(__asan_address_is_poisoned(p));
+    engine::ObjectArena::Release(p, 100, 8);
+    EXPECT_TRUE(__asan_address_is_poisoned(p));
+    EXPECT_TRUE(__asan_address_is_poisoned(static_cast<char*>(p) + 99));
+    EXPECT_DEATH(static_cast<volatile char*>(p)[10] = 1, "use-after-poison");
+
+    engine::Scene scene;
+    engine::Node* node = scene.CreateNode("Pooled");
+    Small* small = node->AddComponent<Small>();
+    scene.Destroy(node);
+    scene.Frame(0.02f); // deletion happens at the frame's end
+    EXPECT_DEATH(static_cast<volatile int&>(small->value) = 3, "use-after-poison");
+}
+#endif
+
 TEST(HugePageAllocator, LargeTablesAreAlignedToAHugePageAndSmallOnesWork) {
     std::vector<int64_t, engine::HugePageAllocator<int64_t>> table;
     table.resize(400000); // 3.2 MB
     for (size_t i = 0; i < table.size(); ++i) table[i] = static_cast<int64_t>(i);
-    if (engine::ObjectArena::InUse()) {
-        EXPECT_EQ(Address(table.data()) % engine::detail::HugePage, 0u);
-    }
+#ifndef ARVELLA_HUGE_PAGES_OFF
+    EXPECT_EQ(Address(table.data()) % engine::detail::HugePage, 0u);
+#endif
     table.resize(800000); // grows: the values move to new storage
     EXPECT_EQ(table[399999], 399999);
     EXPECT_EQ(table[400000], 0);

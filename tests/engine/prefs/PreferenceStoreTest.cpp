@@ -1,6 +1,7 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/FaultVfs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -213,14 +214,18 @@ TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
     }
 }
 
-TEST_F(PreferenceStoreTest, UnopenableLocationFallsBackToMemory) {
+TEST_F(PreferenceStoreTest, UnopenableLocationHoldsChangesInMemory) {
     std::ofstream(dir / "blocker") << "a file where a folder should be";
     engine::LogCapture log;
-    PreferenceStore store(dir / "blocker" / PreferenceStore::FileName);
-    EXPECT_EQ(log.Lines().size(), 1u);
-    EXPECT_TRUE(store.IsInMemory());
-    EXPECT_TRUE(store.SetInt("Coin", 3));
-    EXPECT_EQ(store.GetInt("Coin", 0), 3);
+    {
+        PreferenceStore store(dir / "blocker" / PreferenceStore::FileName);
+        EXPECT_EQ(log.Lines().size(), 1u);
+        EXPECT_EQ(store.Fault(), engine::StoreFault::ReadOnly);
+        EXPECT_TRUE(store.SetInt("Coin", 3));
+        EXPECT_EQ(store.GetInt("Coin", 0), 3);
+        EXPECT_EQ(store.HeldCount(), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u) << "one line per fault, not per write";
+    }
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "blocker"));
 }
 
@@ -269,6 +274,202 @@ TEST_F(PreferenceStoreTest, CurrentIsInMemoryUntilAStoreIsOpened) {
 
     PreferenceStore::SetCurrent(std::move(previous));
     EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 6);
+}
+
+} // namespace
+
+namespace {
+
+using testutil::FaultVfs;
+using engine::StoreFault;
+
+std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    {
+        const std::string name = entry.path().filename().string();
+        const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.find(".broken-") != std::string::npos && !journal) out.push_back(entry.path());
+    }
+    return out;
+}
+
+struct MachineFaultCase {
+    const char* name;
+    int code;
+    StoreFault fault;
+};
+const MachineFaultCase machineFaults[] = {
+    {"disk full", SQLITE_FULL, StoreFault::DiskFull},
+    {"read-only folder", SQLITE_READONLY, StoreFault::ReadOnly},
+    {"I/O error", SQLITE_IOERR_WRITE, StoreFault::IoError},
+};
+
+// How the machine comes back: the next write, an explicit write-back, or the end of the session.
+enum class Recovery { NextWrite, WriteBack, Exit };
+
+TEST_F(PreferenceStoreTest, MachineFaultsKeepTheFileAndEveryAcknowledgedWrite) {
+    for (const MachineFaultCase& c : machineFaults) {
+        for (bool atLaunch : {true, false}) {
+            for (Recovery recovery : {Recovery::NextWrite, Recovery::WriteBack, Recovery::Exit}) {
+                SCOPED_TRACE(std::string(c.name) + (atLaunch ? ", at launch" : ", during play") + ", recovery " +
+                             std::to_string(static_cast<int>(recovery)));
+                testutil::TempDir caseDir;
+                const auto path = caseDir / PreferenceStore::FileName;
+                {
+                    PreferenceStore seed(path);
+                    ASSERT_TRUE(seed.SetInt("Coin", 250));
+                    ASSERT_TRUE(seed.SetString("Character", "{}"));
+                }
+                FaultVfs::Scope vfs;
+                engine::LogCapture log;
+                {
+                    if (atLaunch) FaultVfs::FailAlways(FaultVfs::Changes, c.code);
+                    PreferenceStore store(path);
+                    if (!atLaunch) FaultVfs::FailAlways(FaultVfs::Changes, c.code);
+                    // The progress is read although nothing can be written.
+                    EXPECT_EQ(store.GetInt("Coin", 0), 250);
+                    // A purchase is credited for the session...
+                    EXPECT_TRUE(store.SetInt("Coin", 250 + 1000));
+                    EXPECT_TRUE(store.SetInt("NoAd", 1));
+                    EXPECT_EQ(store.GetInt("Coin", 0), 1250);
+                    EXPECT_EQ(store.GetInt("NoAd", 0), 1);
+                    EXPECT_EQ(store.GetString("Character", ""), "{}");
+                    EXPECT_EQ(store.Fault(), c.fault);
+                    EXPECT_EQ(store.HeldCount(), 2u);
+                    EXPECT_TRUE(MovedAside(caseDir.Path()).empty());
+                    // ...and saved as soon as the store can write.
+                    FaultVfs::Clear();
+                    if (recovery == Recovery::NextWrite) {
+                        EXPECT_TRUE(store.SetInt("PlayNum", 1));
+                    }
+                    if (recovery == Recovery::WriteBack) {
+                        EXPECT_TRUE(store.WriteBack());
+                    }
+                    if (recovery != Recovery::Exit) {
+                        EXPECT_EQ(store.Fault(), StoreFault::None);
+                        EXPECT_EQ(store.HeldCount(), 0u);
+                    }
+                }
+                EXPECT_GT(FaultVfs::Failures(), 0);
+                PreferenceStore reopened(path);
+                EXPECT_EQ(reopened.GetInt("Coin", 0), 1250);
+                EXPECT_EQ(reopened.GetInt("NoAd", 0), 1);
+                EXPECT_EQ(reopened.GetString("Character", ""), "{}");
+                EXPECT_TRUE(MovedAside(caseDir.Path()).empty());
+            }
+        }
+    }
+}
+
+// Without a way to make the -shm file, a WAL store is still read, as immutable.
+TEST_F(PreferenceStoreTest, StoreIsReadWhenNoSharedMemoryCanBeMade) {
+    {
+        PreferenceStore seed(file);
+        ASSERT_TRUE(seed.SetInt("Coin", 77));
+    }
+    FaultVfs::Scope vfs;
+    FaultVfs::FailAlways(FaultVfs::ShmMap, SQLITE_IOERR_SHMOPEN);
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("Coin", 0), 77);
+    EXPECT_TRUE(MovedAside(dir.Path()).empty());
+}
+
+TEST_F(PreferenceStoreTest, MachineFaultIsLoggedOncePerFaultNotPerWrite) {
+    FaultVfs::Scope vfs;
+    PreferenceStore store(file);
+    FaultVfs::FailAlways(FaultVfs::Changes, SQLITE_FULL);
+    engine::LogCapture log;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(store.SetInt("Coin", i));
+    EXPECT_EQ(log.Lines().size(), 1u);
+    FaultVfs::Clear();
+    ASSERT_TRUE(store.SetInt("Coin", 9));
+    EXPECT_EQ(log.Lines().size(), 2u) << "and one when the changes are on disk again";
+}
+
+// Changes the bytes of `from` inside the page of the index named `index`, as a bit rot
+// that leaves the page well formed would.
+void DamageIndexEntry(const std::filesystem::path& path, const char* index, const std::string& from,
+                      const std::string& to) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, index, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    const int64_t page = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    std::string bytes = ReadAll(path);
+    const size_t start = static_cast<size_t>(page - 1) * 4096;
+    const size_t at = bytes.find(from, start);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_LT(at, start + 4096);
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(static_cast<std::streamoff>(at));
+    f << to;
+}
+
+TEST_F(PreferenceStoreTest, DamagedIndexIsFoundAtOpenAndEveryRowSaved) {
+    {
+        PreferenceStore store(file);
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(store.SetInt("Key" + std::to_string(100 + i), i));
+        ASSERT_TRUE(store.SetInt("Coin", 250));
+    }
+    DamageIndexEntry(file, "sqlite_autoindex_prefs_1", "Coin", "Coim");
+
+    engine::LogCapture log;
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("Coin", 0), 250);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(store.GetInt("Key" + std::to_string(100 + i), -1), i);
+    ASSERT_EQ(MovedAside(dir.Path()).size(), 1u);
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_NE(log.Lines()[0].find("copied 21 readable entries"), std::string::npos) << log.Lines()[0];
+    EXPECT_TRUE(store.SetInt("Coin", 260));
+    EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 260);
+}
+
+// Damage that appears after the store was opened: the first read that meets it moves the
+// file aside, saves every row that can still be read and names the ones that cannot.
+TEST_F(PreferenceStoreTest, DamageFoundWhileRunningSavesWhatCanBeRead) {
+    PreferenceStore store(file);
+    auto value = [](int i) { return "V" + std::to_string(i) + ":" + std::string(200, 'x'); };
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.SetString("Key" + std::to_string(i), value(i)));
+    ASSERT_TRUE(store.Save());
+    RunSql(file, "PRAGMA wal_checkpoint(TRUNCATE)");
+
+    // Wreck the header of the page holding Key150, from outside.
+    const std::string bytes = ReadAll(file);
+    const size_t at = bytes.find("V150:");
+    ASSERT_NE(at, std::string::npos);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(at / 4096 * 4096));
+        f << std::string(8, '\x7f');
+    }
+    // Another program's write makes the store drop its cached pages.
+    RunSql(file, "INSERT INTO prefs VALUES ('Other', 0, 5)");
+
+    engine::LogCapture log;
+    EXPECT_EQ(store.GetString("Key150", "lost"), "lost");
+    ASSERT_EQ(MovedAside(dir.Path()).size(), 1u) << "the damaged file is kept aside";
+    ASSERT_FALSE(log.Lines().empty());
+    const std::string line = log.Lines()[0];
+    EXPECT_NE(line.find("could not save: "), std::string::npos) << line;
+    EXPECT_NE(line.find("'Key150'"), std::string::npos) << line;
+    // Rows before and after the damaged page are all there, in the fresh file too.
+    int saved = 0;
+    for (int i = 0; i < 300; ++i) saved += store.GetString("Key" + std::to_string(i), "") == value(i);
+    EXPECT_GT(saved, 280);
+    EXPECT_EQ(store.GetString("Key0", ""), value(0));
+    EXPECT_EQ(store.GetString("Key299", ""), value(299));
+    EXPECT_EQ(store.GetInt("Other", 0), 5);
+    EXPECT_TRUE(store.SetInt("Coin", 1));
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetString("Key299", ""), value(299));
+    EXPECT_EQ(reopened.GetInt("Coin", 0), 1);
 }
 
 } // namespace

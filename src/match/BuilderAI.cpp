@@ -1,4 +1,4 @@
-#include "arena/BuilderAI.h"
+#include "match/BuilderAI.h"
 
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"

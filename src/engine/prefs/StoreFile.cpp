@@ -1,0 +1,110 @@
+#include "engine/prefs/StoreFile.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+// Runs a statement yielding text rows; `out` gets the first column of the first few rows,
+// joined. Returns the SQLite result code.
+int QueryRows(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    int rows = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (rows++ >= 4) continue; // a few rows are enough for a log line
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        if (!out.empty()) out += "; ";
+        out += text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+    return buffer;
+}
+
+} // namespace
+
+bool StoreFile::IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::string& columns) {
+    Result result;
+    auto failed = [&](int rc, const char* what) {
+        result.rc = rc;
+        result.verdict = IsDamage(rc) ? Verdict::Damaged : Verdict::Unread;
+        result.reason = std::string(what) + ": " + sqlite3_errmsg(db);
+        return result;
+    };
+    std::string check;
+    if (int rc = QueryRows(db, "PRAGMA integrity_check", check); rc != SQLITE_OK) return failed(rc, "integrity check");
+    if (check != "ok") {
+        result.verdict = Verdict::Damaged;
+        result.rc = SQLITE_CORRUPT;
+        result.reason = "integrity check: " + check;
+        return result;
+    }
+    std::string objects;
+    if (int rc = QueryRows(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK) return failed(rc, "schema");
+    if (objects == "0") {
+        result.empty = true;
+        return result;
+    }
+    std::string found;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info(?1) ORDER BY cid", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(stmt, 0);
+            found += name ? reinterpret_cast<const char*>(name) : "";
+            found += sqlite3_column_int(stmt, 1) ? "*," : ",";
+        }
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) return failed(rc, "schema");
+    if (found != columns) {
+        result.verdict = Verdict::Foreign;
+        result.reason = found.empty() ? std::string("no ") + table + " table" : std::string("unexpected ") + table + " table layout";
+    }
+    return result;
+}
+
+bool StoreFile::MoveAside(const std::filesystem::path& file, std::filesystem::path& movedTo, std::string& error) {
+    const std::string base = file.string() + ".broken-" + Timestamp();
+    movedTo = base;
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(movedTo, ec); ++n) movedTo = base + "-" + std::to_string(n);
+    std::filesystem::rename(file, movedTo, ec);
+    if (ec) {
+        error = ec.message();
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        const std::filesystem::path side = file.string() + suffix;
+        if (!std::filesystem::exists(side, ec)) continue;
+        std::filesystem::rename(side, movedTo.string() + suffix, ec);
+        if (ec) std::filesystem::remove(side, ec);
+    }
+    return true;
+}
+
+} // namespace engine

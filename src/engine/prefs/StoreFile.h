@@ -1,0 +1,43 @@
+#pragma once
+// Checks shared by the program's SQLite files (the preference store, the desktop
+// leaderboard) before anything is written to them: a file that is damaged or belongs to
+// someone else is moved aside, kept byte for byte for inspection, never written into.
+#include <filesystem>
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+class StoreFile {
+public:
+    StoreFile() = delete;
+
+    enum class Verdict {
+        Ours,    // the expected table, or an empty file
+        Damaged, // not a database, or the full integrity check fails
+        Foreign, // a database with other contents
+        Unread,  // the machine kept the file from being read (see `rc`)
+    };
+    struct Result {
+        Verdict verdict = Verdict::Ours;
+        bool empty = false; // no schema objects at all: a new file
+        int rc = 0;         // the SQLite code when the verdict is Unread or Damaged
+        std::string reason;
+    };
+
+    // Looks at the open file without changing it: the full integrity check (which also
+    // compares every index with its table), then the layout of `table`, given as its
+    // columns in order, each followed by '*' when it is part of the primary key and ','
+    // ("key*,kind,value,").
+    static Result Inspect(sqlite3* db, const char* table, const std::string& columns);
+
+    // Renames `file` to `file`.broken-<local time>[-n], with its -wal, -shm and -journal
+    // files, so that SQLite never replays them into a fresh file. False with `error`.
+    static bool MoveAside(const std::filesystem::path& file, std::filesystem::path& movedTo, std::string& error);
+
+    // Whether a SQLite result code says the file itself is damaged.
+    static bool IsDamage(int rc);
+};
+
+} // namespace engine
