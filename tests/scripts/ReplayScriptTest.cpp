@@ -93,11 +93,13 @@ TEST(ReplayScript, AMatchPlayedWithTheControlsIsKeptWatchedAndProvenByASecondPro
 
 TEST(ReplayScript, WatchingDrawsTheLiveMatchStepForStep) {
     HeadlessRun run;
-    engine::OffscreenShot shot;
     constexpr int64_t At = 260;
     engine::OffscreenShot::Pixels live, watched;
     std::optional<Replay> played;
     {
+        // Each world is drawn by a renderer of its own: the renderer keeps what it drew
+        // (exact picture sizes are made a few a frame), so both start from the same.
+        engine::OffscreenShot shot;
         ReplayWorld world(34);
         SnakeGame& game = world.Game();
         TakeRevive flow;
@@ -117,6 +119,7 @@ TEST(ReplayScript, WatchingDrawsTheLiveMatchStepForStep) {
     ASSERT_TRUE(played.has_value());
     ASSERT_GT(played->Steps(), At);
     {
+        engine::OffscreenShot shot;
         ReplayWorld world(34);
         ReplayPlayer player(world.Game(), *played);
         player.Start();
@@ -126,6 +129,13 @@ TEST(ReplayScript, WatchingDrawsTheLiveMatchStepForStep) {
     }
     ASSERT_EQ(live.argb.size(), watched.argb.size());
     size_t differing = 0;
-    for (size_t i = 0; i < live.argb.size(); ++i) differing += live.argb[i] != watched.argb[i];
-    EXPECT_EQ(differing, 0u) << "of " << live.argb.size() << " pixels";
+    int x0 = live.width, y0 = live.height, x1 = -1, y1 = -1;
+    for (size_t i = 0; i < live.argb.size(); ++i)
+        if (live.argb[i] != watched.argb[i]) {
+            ++differing;
+            const int x = static_cast<int>(i % static_cast<size_t>(live.width)), y = static_cast<int>(i / static_cast<size_t>(live.width));
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    EXPECT_EQ(differing, 0u) << "of " << live.argb.size() << " pixels, within (" << x0 << ", " << y0 << ") - (" << x1
+                             << ", " << y1 << ")";
 }
