@@ -45,9 +45,8 @@ public:
     RegionEntity() { _cells.reserve(9); }
     ~RegionEntity() override;
 
-    // Scale applied to the sprite width when the radius is computed (set per template). It
-    // starts the cache line that holds what a segment's grid check reads of it.
-    alignas(64) float boundsScale = 1.0f;
+    // Scale applied to the sprite width when the radius is computed (set per template).
+    float boundsScale = 1.0f;
 
     int EntityId() const { return _entityId; }
 

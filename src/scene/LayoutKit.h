@@ -20,7 +20,7 @@ namespace engine {
 class Image;
 class Node;
 class RectTransform;
-class Sprite;
+struct Sprite;
 } // namespace engine
 
 namespace Arvella::LayoutKit {
