@@ -46,8 +46,12 @@ run: configure
 bench: build
 	@for b in $(BUILD_DIR)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# (The builds below are quiet off a terminal, as in build.)
+QUIET_OFF_TTY = $$([ -t 1 ] || echo "-- --quiet")
+
 install: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(if $(TOOLS),arvella_tool_installables)
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(if $(TOOLS),arvella_tool_installables) \
+	  $(QUIET_OFF_TTY)
 	@cmake -DACTION=install -DBUILD_DIR="$(CURDIR)/$(BUILD_DIR)" -DPREFIX="$(PREFIX)" -DTOOLS="$(TOOLS)" \
 	  -P cmake/InstallTree.cmake
 
@@ -56,7 +60,7 @@ uninstall:
 
 # A Debian package in $(BUILD_DIR)/packages (its Depends from dpkg-shlibdeps).
 package: configure
-	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables
+	@cmake --build --preset $(PRESET) -j $(JOBS) --target arvella_installables $(QUIET_OFF_TTY)
 	@cd $(BUILD_DIR) && rm -rf packages && if ! cpack -G DEB > cpack.log 2>&1; then cat cpack.log; exit 1; fi
 	@ls $(BUILD_DIR)/packages/*.deb
 

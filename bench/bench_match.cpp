@@ -3,7 +3,6 @@
 // snakes on arenas enlarged at the standard density (goal: linear growth). The player's
 // snake flies on the autopilot and is brought back whenever it is defeated, so the
 // population stays full.
-#include "arena/BuilderAI.h"
 #include "arena/Food.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
@@ -12,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "match/BuilderAI.h"
 #include "match/IMatchEndFlow.h"
 #include "match/SnakeAI.h"
 #include "match/SnakeGame.h"

@@ -92,6 +92,11 @@ void Food::Retire() {
     MonoPoolSnake::DeSpawn(&GetNode());
 }
 
+bool Food::EnterMap(MapRegion& region) {
+    region.foodMap.Insert(EntityId(), this);
+    return true;
+}
+
 void Food::OnBeEat(SnakeHead& head, bool showScore) {
     isBeEat = true;
     DieTime = -1;

@@ -30,6 +30,7 @@ public:
 
     // Puts a freshly spawned item into play: kind, lifetime, registration, zero size.
     void InitFoodType(bool isDieFood);
+    bool EnterMap(MapRegion& region) override;
     // The item is being eaten by `head` (already out of the food map).
     void OnBeEat(SnakeHead& head, bool showScore);
     static void PlayFlyScore(Food& food, SnakeHead& head);

@@ -69,9 +69,9 @@ void MapRegion::Init() {
             cell->SetLocalScale(1.0f);
         }
     }
-    // Room for a crowded cell (a long snake coiled up, the food a long snake leaves), so the
-    // lists and the cells' child lists (the food items) rarely grow in play.
-    constexpr size_t room = 256;
+    // Room for a cell's usual share (about a dozen food items and some segments); a crowded
+    // cell's lists grow once and keep that room.
+    constexpr size_t room = 32;
     for (auto& column : items)
         for (RegionItem* item : column) item->GetNode().ReserveChildren(room);
     for (auto* lists : {&_regionFoods, &_regionSnakes, &_regionFoodSlots, &_regionSnakeSlots}) {

@@ -113,15 +113,6 @@ public:
     }
     // Renews the owner hint of a registered entity (after its PlacementOwner() changed).
     void NoteOwner(const RegionEntity& entity);
-    // Asks for the entity's placement records from memory, ahead of NotePlacement.
-    void PrefetchPlacement(const RegionEntity& entity) const {
-        const auto s = static_cast<size_t>(entity._slot);
-        if (entity._slot >= 0 && s < _slotRecords.size()) engine::simd::Prefetch(&_slotRecords[s], true);
-    }
-    // The same for a slot that an owner remembers.
-    void PrefetchSlot(int slot) const {
-        if (slot >= 0 && static_cast<size_t>(slot) < _slotRecords.size()) engine::simd::Prefetch(&_slotRecords[static_cast<size_t>(slot)], true);
-    }
     // The entity's placement record and registered block, nullptr when it is not registered;
     // for checks.
     const Placement* PlacementOf(const RegionEntity& entity) const;

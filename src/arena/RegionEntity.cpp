@@ -1,10 +1,8 @@
 #include "arena/RegionEntity.h"
 
-#include "arena/Food.h"
 #include "arena/MapRegion.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
-#include "match/SnakeNode.h"
 
 #include <cmath>
 
@@ -42,14 +40,7 @@ void RegionEntity::EntityBuild(MapRegionType type) {
         engine::Log().error("EntityBuild: no region grid");
         return;
     }
-    if (auto* seg = dynamic_cast<SnakeNode*>(this)) {
-        region->snakeMap.Insert(_entityId, seg);
-    } else if (auto* food = dynamic_cast<Food*>(this)) {
-        region->foodMap.Insert(_entityId, food);
-    } else {
-        return;
-    }
-    region->AddNodeToRegion(type, *this);
+    if (EnterMap(*region)) region->AddNodeToRegion(type, *this);
 }
 
 } // namespace Arvella

@@ -45,9 +45,8 @@ public:
     RegionEntity() { _cells.reserve(9); }
     ~RegionEntity() override;
 
-    // Scale applied to the sprite width when the radius is computed (set per template). It
-    // starts the cache line that holds what a segment's grid check reads of it.
-    alignas(64) float boundsScale = 1.0f;
+    // Scale applied to the sprite width when the radius is computed (set per template).
+    float boundsScale = 1.0f;
 
     int EntityId() const { return _entityId; }
 
@@ -67,6 +66,9 @@ public:
 
     // Takes a new id, enters the food or snake map and registers in the grid.
     void EntityBuild(MapRegionType type);
+    // Puts the entity under its new id into the grid's map of its kind (foodMap, snakeMap);
+    // false for a kind with no map, which then is not registered either.
+    virtual bool EnterMap(MapRegion& /*region*/) { return false; }
 
     engine::SpriteRenderer* Sprite() const { return _sprite; }
 

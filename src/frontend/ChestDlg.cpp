@@ -1,4 +1,5 @@
 #include "frontend/ChestDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -48,15 +49,8 @@ ChestDlg* ChestDlg::Ins() { return _ins.Get(); }
 
 void ChestDlg::ShowDlg(OnlineChest* online) {
     if (!_ins) {
-        const std::string templ = ResSnake::Ins ? ResSnake::Ins->layChest : std::string();
-        engine::Scene* scene = engine::Scene::Current();
-        engine::Node* node = scene && !templ.empty() ? scene->Instantiate(templ) : nullptr;
-        ChestDlg* made = node ? node->GetComponent<ChestDlg>() : nullptr;
-        if (!made) {
-            engine::Log().error("ChestDlg: template '{}' gives no chest dialog", templ);
-            if (node) scene->Destroy(node);
-            return;
-        }
+        ChestDlg* made = InstantiateDialog<ChestDlg>(ResSnake::Ins ? ResSnake::Ins->layChest : "", "ChestDlg");
+        if (!made) return;
         _ins = made;
     }
     _ins->online = online;

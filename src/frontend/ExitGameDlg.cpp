@@ -1,4 +1,5 @@
 #include "frontend/ExitGameDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "frontend/MatchEndFlow.h"
 #include "frontend/ResSnake.h"

@@ -1,4 +1,5 @@
 #include "frontend/GameOverDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,5 @@
 #include "frontend/GameReviveDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"

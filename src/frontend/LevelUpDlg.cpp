@@ -1,4 +1,5 @@
 #include "frontend/LevelUpDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

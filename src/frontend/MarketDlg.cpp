@@ -1,4 +1,5 @@
 #include "frontend/MarketDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,15 +15,8 @@ MarketDlg* MarketDlg::Ins() { return _ins.Get(); }
 
 void MarketDlg::ShowDlg() {
     if (!_ins) {
-        const std::string templ = ResSnake::Ins ? ResSnake::Ins->layMarket : std::string();
-        engine::Scene* scene = engine::Scene::Current();
-        engine::Node* node = scene && !templ.empty() ? scene->Instantiate(templ) : nullptr;
-        MarketDlg* made = node ? node->GetComponent<MarketDlg>() : nullptr;
-        if (!made) {
-            engine::Log().error("MarketDlg: template '{}' gives no shop dialog", templ);
-            if (node) scene->Destroy(node);
-            return;
-        }
+        MarketDlg* made = InstantiateDialog<MarketDlg>(ResSnake::Ins ? ResSnake::Ins->layMarket : "", "MarketDlg");
+        if (!made) return;
         _ins = made;
     }
     _ins->Show();

@@ -20,20 +20,6 @@ public:
     void ShowExitConfirm(SnakeGame& game) override;
 };
 
-// A fresh dialog of type T from the template `templ` on the current scene, or nullptr with
-// a log line naming `what` when the template is missing or carries no T.
-template <typename T>
-T* InstantiateDialog(const std::string& templ, const char* what) {
-    engine::Scene* scene = engine::Scene::Current();
-    engine::Node* node = scene && !templ.empty() && scene->HasTemplate(templ) ? scene->Instantiate(templ) : nullptr;
-    T* dlg = node ? node->GetComponent<T>() : nullptr;
-    if (!dlg) {
-        engine::Log().error("{}: template '{}' gives no dialog", what, templ);
-        if (node) scene->Destroy(node);
-    }
-    return dlg;
-}
-
 // The match controller of the running game (the activity's, else the registered one).
 SnakeGame* CurrentGame();
 

@@ -1,7 +1,7 @@
 #include "frontend/OwnInfoDlg.h"
-#include "framework/ToastUtil.h"
-#include "framework/UIButton.h"
-#include "framework/TextEntry.h"
+
+#include "frontend/ReplayLibrary.h"
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -11,7 +11,11 @@
 #include "framework/CommUtil.h"
 #include "framework/ExtendNode.h"
 #include "framework/StorageSnake.h"
+#include "framework/TextEntry.h"
+#include "framework/ToastUtil.h"
 #include "framework/UIAtlas.h"
+#include "framework/UIButton.h"
+#include "frontend/InstantiateDialog.h"
 #include "frontend/ResSnake.h"
 #include "match/SnakeConfig.h"
 
@@ -58,18 +62,8 @@ OwnInfoDlg* OwnInfoDlg::Ins() { return instance.Get(); }
 OwnInfoDlg* OwnInfoDlg::ShowDlg() {
     OwnInfoDlg* dlg = instance.Get();
     if (!dlg) {
-        engine::Scene* scene = engine::Scene::Current();
-        if (!scene || !ResSnake::Ins || !scene->HasTemplate(ResSnake::Ins->layOwnInfo)) {
-            engine::Log().error("OwnInfoDlg.ShowDlg: no profile template");
-            return nullptr;
-        }
-        engine::Node* node = scene->Instantiate(ResSnake::Ins->layOwnInfo);
-        dlg = node ? node->GetComponent<OwnInfoDlg>() : nullptr;
-        if (!dlg) {
-            engine::Log().error("OwnInfoDlg.ShowDlg: template '{}' has no OwnInfoDlg", ResSnake::Ins->layOwnInfo);
-            if (node) scene->Destroy(node);
-            return nullptr;
-        }
+        dlg = InstantiateDialog<OwnInfoDlg>(ResSnake::Ins ? ResSnake::Ins->layOwnInfo : "", "OwnInfoDlg.ShowDlg");
+        if (!dlg) return nullptr;
         instance = dlg;
     }
     dlg->Show();
@@ -125,6 +119,28 @@ void OwnInfoDlg::OnShown() {
     SetAtlas(lblKill, std::to_string(StorageSnake::GetKillers(0)));
     SetAtlas(lblPlayTime, CommUtil::TimerToMMSS(StorageSnake::GetPlayTime(0), true));
     SetAtlas(lblPlayNum, std::to_string(StorageSnake::GetPlayNum(0)));
+    const std::vector<ReplayEntry> best = ReplayLibrary::Current() ? ReplayLibrary::Current()->Store().Best()
+                                                                   : std::vector<ReplayEntry>{};
+    for (int m = 0; m < 2; ++m) {
+        if (!btnBestReplay[m]) continue;
+        const char* mode = m == 0 ? "Endless" : "Timing";
+        std::string text = fmt::format("No {} replay", mode);
+        for (const ReplayEntry& e : best)
+            if (static_cast<int>(e.mode) == m) text = fmt::format("Best {}: {}", mode, e.result.score);
+        btnBestReplay[m]->SetText(text);
+    }
+}
+
+void OwnInfoDlg::OnBtnBestReplay(int mode) {
+    const ReplayLibrary* lib = ReplayLibrary::Current();
+    if (lib)
+        for (const ReplayEntry& e : lib->Store().Best())
+            if (static_cast<int>(e.mode) == mode) {
+                Dismiss();
+                ReplayLibrary::WatchOrSay(e.file);
+                return;
+            }
+    ToastUtil::Show("No replay of this mode yet");
 }
 
 } // namespace Arvella

@@ -1,4 +1,5 @@
 #include "frontend/SettingDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "framework/UIButton.h"
 #include "match/ControlScheme.h"
@@ -58,18 +59,8 @@ SettingDlg* SettingDlg::Ins() { return instance.Get(); }
 SettingDlg* SettingDlg::ShowDlg() {
     SettingDlg* dlg = instance.Get();
     if (!dlg) {
-        engine::Scene* scene = engine::Scene::Current();
-        if (!scene || !ResSnake::Ins || !scene->HasTemplate(ResSnake::Ins->laySetting)) {
-            engine::Log().error("SettingDlg.ShowDlg: no settings template");
-            return nullptr;
-        }
-        engine::Node* node = scene->Instantiate(ResSnake::Ins->laySetting);
-        dlg = node ? node->GetComponent<SettingDlg>() : nullptr;
-        if (!dlg) {
-            engine::Log().error("SettingDlg.ShowDlg: template '{}' has no SettingDlg", ResSnake::Ins->laySetting);
-            if (node) scene->Destroy(node);
-            return nullptr;
-        }
+        dlg = InstantiateDialog<SettingDlg>(ResSnake::Ins ? ResSnake::Ins->laySetting : "", "SettingDlg.ShowDlg");
+        if (!dlg) return nullptr;
         instance = dlg;
     }
     dlg->Show();

@@ -1,4 +1,5 @@
 #include "frontend/SignInDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
@@ -33,15 +34,8 @@ SignInDlg* SignInDlg::Ins() { return _ins.Get(); }
 
 void SignInDlg::ShowDlg() {
     if (!_ins) {
-        const std::string templ = ResSnake::Ins ? ResSnake::Ins->laySignIn : std::string();
-        engine::Scene* scene = engine::Scene::Current();
-        engine::Node* node = scene && !templ.empty() ? scene->Instantiate(templ) : nullptr;
-        SignInDlg* made = node ? node->GetComponent<SignInDlg>() : nullptr;
-        if (!made) {
-            engine::Log().error("SignInDlg: template '{}' gives no sign-in dialog", templ);
-            if (node) scene->Destroy(node);
-            return;
-        }
+        SignInDlg* made = InstantiateDialog<SignInDlg>(ResSnake::Ins ? ResSnake::Ins->laySignIn : "", "SignInDlg");
+        if (!made) return;
         _ins = made;
     }
     _ins->Show();

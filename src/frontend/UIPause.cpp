@@ -45,6 +45,10 @@ void UIPause::OnApplicationPause(bool pause) {
     if (pause) Pause();
 }
 
+void UIPause::Update() {
+    if (_paused && !(game && game->IsPlaying())) Resume();
+}
+
 void UIPause::Toggle() {
     if (_paused) Resume();
     else Pause();

@@ -39,6 +39,9 @@ public:
     void OnDisable() override;
     void OnApplicationFocus(bool focus) override;
     void OnApplicationPause(bool pause) override;
+    // A match that ended while paused (left through a transition already under way) takes
+    // the pause with it, so the home screen and the next match run at normal speed.
+    void Update() override;
 
 private:
     void Toggle();

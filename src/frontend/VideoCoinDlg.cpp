@@ -1,4 +1,5 @@
 #include "frontend/VideoCoinDlg.h"
+#include "frontend/InstantiateDialog.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -30,15 +31,8 @@ VideoCoinDlg* VideoCoinDlg::Ins() { return _ins.Get(); }
 
 void VideoCoinDlg::ShowDlg() {
     if (!_ins) {
-        const std::string templ = ResSnake::Ins ? ResSnake::Ins->layVideoCoin : std::string();
-        engine::Scene* scene = engine::Scene::Current();
-        engine::Node* node = scene && !templ.empty() ? scene->Instantiate(templ) : nullptr;
-        VideoCoinDlg* made = node ? node->GetComponent<VideoCoinDlg>() : nullptr;
-        if (!made) {
-            engine::Log().error("VideoCoinDlg: template '{}' gives no video-coin dialog", templ);
-            if (node) scene->Destroy(node);
-            return;
-        }
+        VideoCoinDlg* made = InstantiateDialog<VideoCoinDlg>(ResSnake::Ins ? ResSnake::Ins->layVideoCoin : "", "VideoCoinDlg");
+        if (!made) return;
         _ins = made;
     }
     _ins->Show();

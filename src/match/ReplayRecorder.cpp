@@ -1,6 +1,5 @@
 #include "match/ReplayRecorder.h"
 
-#include "arena/BuilderAI.h"
 #include "arena/Food.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "framework/StorageSnake.h"
+#include "match/BuilderAI.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"

@@ -53,6 +53,18 @@ bool SnakeBody::StaysInCell(glm::vec2 from, glm::vec2 to, float r) {
 
 // ---------------------------------------------------------------- building
 
+void SnakeBody::Reserve(size_t n) {
+    _segment.reserve(n);
+    _at.reserve(n);
+    _turn.reserve(n);
+    _prevAt.reserve(n);
+    _prevTurn.reserve(n);
+    _scale.reserve(n);
+    _size.reserve(n);
+    _boundsScale.reserve(n);
+    _slot.reserve(n);
+}
+
 void SnakeBody::Clear() {
     _segment.clear();
     _at.clear();
@@ -140,27 +152,46 @@ void SnakeBody::ResetBlend() {
 
 void SnakeBody::Follow(const glm::mat4& m, float t, MapRegion* region, std::vector<Refresh>& refresh) {
     const size_t count = _at.size();
-    glm::vec3 ahead = count > 0 ? _at[0] : glm::vec3(0.0f);
+    if (count == 0) return;
+    // The arrays and the root's entries once, in locals: the grid notes in the loop would
+    // otherwise have every one read again on each segment.
+    SnakeNode* const* segments = _segment.data();
+    glm::vec3* at = _at.data();
+    glm::vec2* turns = _turn.data();
+    glm::vec2* prevAt = _prevAt.data();
+    glm::vec2* prevTurn = _prevTurn.data();
+    const glm::vec2* scales = _scale.data();
+    const glm::vec2* sizes = _size.data();
+    const float* boundsScales = _boundsScale.data();
+    int* slots = _slot.data();
+    const float m00 = m[0][0], m01 = m[0][1], m10 = m[1][0], m11 = m[1][1];
+    const float m20 = m[2][0], m21 = m[2][1], m30 = m[3][0], m31 = m[3][1];
+    // World x and y as World gives them (the same products and sums in the same order).
+    auto world = [&](const glm::vec3& p) { return glm::vec2{m00 * p.x + m10 * p.y + m20 * p.z + m30, m01 * p.x + m11 * p.y + m21 * p.z + m31}; };
+    glm::vec3 ahead = at[0];
     for (size_t i = 1; i < count; ++i) {
-        if (region && i + 8 < count) region->PrefetchSlot(_slot[i + 8]);
-        const glm::vec3 q = _at[i];
+        const glm::vec3 q = at[i];
         const glm::vec3 p = ahead;
         const glm::vec3 moved{q.x + (p.x - q.x) * t, q.y + (p.y - q.y) * t, q.z};
         const glm::vec2 dir = GapDirection({p.x - q.x, p.y - q.y});
         const glm::vec2 turn{-dir.y, dir.x};
-        _prevAt[i] = {q.x, q.y};
-        _prevTurn[i] = _turn[i];
-        _at[i] = moved;
-        _turn[i] = turn;
+        prevAt[i] = {q.x, q.y};
+        prevTurn[i] = turns[i];
+        at[i] = moved;
+        turns[i] = turn;
         ahead = moved;
         if (!region) continue;
-        const glm::vec2 to(World(m, moved));
-        const float r = RadiusOf(AxesOf(m, turn, _scale[i]), _size[i], _boundsScale[i]);
-        SnakeNode& segment = *_segment[i];
+        const glm::vec2 to = world(moved);
+        // AxesOf and RadiusOf, written out on the locals.
+        const glm::vec2 s = scales[i];
+        const float a = turn.x * s.x, b = turn.y * s.x, c = -turn.y * s.y, d = turn.x * s.y;
+        const glm::vec2 axes{m00 * a + m10 * b, m00 * c + m10 * d};
+        const float r = RadiusOf(axes, sizes[i], boundsScales[i]);
+        SnakeNode& segment = *segments[i];
         // Well inside its registered cells, a refresh would change nothing, whatever the
         // remainder test says: neither is needed.
-        if (region->NotePlacement(segment, _slot[i], to, r)) continue;
-        if (!StaysInCell(glm::vec2(World(m, q)), to, r)) refresh.push_back({&segment, to, r});
+        if (region->NotePlacement(segment, slots[i], to, r)) continue;
+        if (!StaysInCell(world(q), to, r)) refresh.push_back({&segment, to, r});
     }
 }
 

@@ -29,6 +29,8 @@ public:
     glm::vec2 Scale(size_t i) const { return _scale[i]; }
 
     // --- building
+    // Room for `n` segments in every array, so that growing to that length allocates nothing.
+    void Reserve(size_t n);
     void Clear();
     // Appends a segment where its node stands, turned and scaled as the node is.
     void Append(SnakeNode& segment);

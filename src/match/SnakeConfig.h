@@ -1,6 +1,6 @@
 #pragma once
 // Fixed rule tables of a match, built once and never changed.
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Points that eating one item of each kind is worth.
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 
 #include <array>
 

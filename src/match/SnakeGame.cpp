@@ -1,6 +1,5 @@
 #include "match/SnakeGame.h"
 
-#include "arena/BuilderAI.h"
 #include "arena/Food.h"
 #include "arena/MapRegion.h"
 #include "arena/MonoPoolSnake.h"
@@ -19,6 +18,7 @@
 #include "framework/StorageSnake.h"
 #include "framework/UIAtlas.h"
 #include "match/BotProgress.h"
+#include "match/BuilderAI.h"
 #include "match/IMatchEndFlow.h"
 #include "match/IMatchRecorder.h"
 #include "match/MinMap.h"

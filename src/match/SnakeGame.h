@@ -5,7 +5,7 @@
 // profile, shows the power-up timer rings and tears the match down. The simulation itself
 // is driven by the AI population's fixed step while IsPlaying() is true.
 #include "engine/core/Component.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 #include "match/ISnakeGame.h"
 #include "match/LiveSteering.h"
 #include "match/PlayMold.h"

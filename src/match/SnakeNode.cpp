@@ -42,6 +42,11 @@ void SnakeNode::SetHeading(float degrees) {
 
 bool SnakeNode::InBody() const { return obj && obj->Body().Holds(_index, this); }
 
+bool SnakeNode::EnterMap(MapRegion& region) {
+    region.snakeMap.Insert(EntityId(), this);
+    return true;
+}
+
 glm::vec3 SnakeNode::GetPosition() const {
     if (!InBody()) return RegionEntity::GetPosition();
     return SnakeBody::World(obj->GetNode().LocalToWorld(), obj->Body().Local(_index));

@@ -24,6 +24,7 @@ public:
     // Sets the heading (the head's steering) and turns the segment's node to it.
     void SetHeading(float degrees);
 
+    bool EnterMap(MapRegion& region) override;
     // The snake, which a head compares with to pass over its own segments.
     const void* PlacementOwner() const override { return obj; }
     // A body segment's placement is its snake's, which tells the grid of every change.

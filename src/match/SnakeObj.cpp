@@ -31,9 +31,10 @@
 namespace Arvella {
 
 SnakeObj::SnakeObj() {
-    eaten.reserve(1024); // a long life's worth of food, so that eating rarely allocates
-    _cells.reserve(64);
-    _eatenNow.reserve(64);
+    eaten.reserve(64); // a while of eating without growing the list
+    _cells.reserve(16);
+    _body.Reserve(ChainRoom); // a long snake of the standard arena
+    _refresh.reserve(16);
 }
 
 int SnakeObj::SegmentCount() const { return static_cast<int>(GetNode().ChildCount()); }
@@ -94,29 +95,6 @@ void SnakeObj::SnakeObjUpdate(const MatchStep& m) {
             if (subScore > 1000000) subScore = 0;
         }
     }
-}
-
-void SnakeObj::PrefetchSelf() const {
-    const char* self = reinterpret_cast<const char*>(this);
-    for (size_t at = 0; at < sizeof(SnakeObj); at += 64) engine::simd::Prefetch(self + at);
-}
-
-void SnakeObj::PrefetchParts() const {
-    GetNode().PrefetchPlacement();
-    if (_head) {
-        engine::simd::Prefetch(_head);
-        engine::simd::Prefetch(&_head->boundsScale);
-    }
-    if (_body.Size() > 1) {
-        engine::simd::Prefetch(&_body.Local(1));
-    }
-}
-
-void SnakeObj::PrefetchHead() const {
-    if (!_head) return;
-    const engine::Node& head = _head->GetNode();
-    head.PrefetchPlacement();
-    for (size_t i = 0; i < head.ChildCount(); ++i) head.Child(i)->PrefetchPlacement(); // the face
 }
 
 void SnakeObj::BodyUpdate(const MatchStep& m) {

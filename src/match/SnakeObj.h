@@ -5,8 +5,8 @@
 // movement, eating and growth, thickness, minimap dot.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "framework/FoodId.h"
 #include "match/CharacterOriginalData.h"
-#include "match/FoodId.h"
 #include "match/ISnakeCatalog.h"
 #include "match/MatchStep.h"
 #include "match/SnakeBody.h"
@@ -36,7 +36,7 @@ struct SnakeSkin;
 class SnakeObj final : public engine::Component {
 public:
     // Segments a snake has room for before its lists grow (a long snake of the standard arena).
-    static constexpr size_t ChainRoom = 256;
+    static constexpr size_t ChainRoom = 64;
     // --- rule constants
     static constexpr int rotSpeed = 270;
     static constexpr float SizeChangeInterval = 0.5f;
@@ -92,12 +92,6 @@ public:
     // --- movement (one fixed step of the match `m`; the step's parts below take it too, and
     // when called alone take the match as it stands)
     void SnakeObjUpdate(const MatchStep& m = MatchStep::Current());
-    // Ask for what a step reads first from memory, for a walk over many snakes that calls
-    // these a few snakes ahead, each on what the one before brought: the snake object itself,
-    // then the root, the head and the arrays it points to, then the head's node and face.
-    void PrefetchSelf() const;
-    void PrefetchParts() const;
-    void PrefetchHead() const;
     void ChangeSpeed(float targetSpeed);
     void TurnDir(float dir);
     void SetGlow(bool glow, const ISnakeCatalog& catalog = ISnakeCatalog::Current());

@@ -20,22 +20,34 @@
 #include "framework/SoundMgr.h"
 #include "framework/ToastMgr.h"
 #include "framework/UIButton.h"
+#include "frontend/MarketDlg.h"
+#include "frontend/OwnInfoDlg.h"
 #include "frontend/ResAssets.h"
 #include "frontend/ResSnake.h"
+#include "frontend/SettingDlg.h"
+#include "frontend/SignInDlg.h"
 #include "frontend/SnakeAct.h"
+#include "frontend/TaskDlg.h"
 #include "frontend/UIHome.h"
+#include "frontend/UITheme.h"
 #include "frontend/UITransition.h"
-#include "scene/PauseLayout.h"
-#include "match/UIJoystick.h"
+#include "frontend/VideoCoinDlg.h"
 #include "framework/PadNavigator.h"
+#include "match/UIJoystick.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
 #include "frontend/ReplayLibrary.h"
 #include "scene/MatchEndLayouts.h"
+#include "scene/OwnInfoLayout.h"
+#include "scene/PauseLayout.h"
 #include "scene/ReplayLayout.h"
+#include "scene/RewardShopLayouts.h"
+#include "scene/SettingLayout.h"
 #include "scene/SoundBank.h"
+#include "scene/TaskLayout.h"
+#include "scene/ThemeLayout.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -48,21 +60,6 @@
 #include <memory>
 #include <string>
 
-#if __has_include("scene/ThemeSettingsLayouts.h")
-#include "frontend/OwnInfoDlg.h"
-#include "frontend/SettingDlg.h"
-#include "frontend/TaskDlg.h"
-#include "frontend/UITheme.h"
-#include "scene/ThemeSettingsLayouts.h"
-#define ARVELLA_HAVE_THEME_SETTINGS 1
-#endif
-#if __has_include("scene/RewardShopLayouts.h")
-#include "frontend/MarketDlg.h"
-#include "frontend/SignInDlg.h"
-#include "frontend/VideoCoinDlg.h"
-#include "scene/RewardShopLayouts.h"
-#define ARVELLA_HAVE_REWARD_SHOP 1
-#endif
 
 namespace Arvella {
 
@@ -159,7 +156,9 @@ void InstallSounds() {
     UIButton::SetClickSoundPlayer([](const engine::AudioClip& clip) { SoundMgr::SoundPlay2D(&clip, 1.0f, 1.0f); });
 }
 
-engine::Node* BuildCanvas(engine::Scene& scene) {
+} // namespace
+
+engine::Node* GameScene::BuildCanvas(engine::Scene& scene) {
     engine::Node* root = scene.CreateNode("Canvas");
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = GameScene::CanvasSortingOrder;
@@ -172,6 +171,26 @@ engine::Node* BuildCanvas(engine::Scene& scene) {
     return root;
 }
 
+GameShell GameScene::BuildShell(engine::Scene& scene) {
+    GameShell s;
+    s.events = scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
+    s.app = scene.CreateNode("GameApp")->AddComponent<GameApp>();
+    s.stack = scene.CreateNode("ActivityStack")->AddComponent<ActivityStack>();
+    return s;
+}
+
+ResAssets* GameScene::BuildAppAssets(engine::Node& node) {
+    auto* assets = node.AddComponent<ResAssets>();
+    DialogTemplates::Register(node.GetScene(), *assets);
+    return assets;
+}
+
+ToastMgr* GameScene::BuildToasts(engine::Node* canvas) {
+    return FrontUi::Stretch(canvas, "Toasts")->AddComponent<ToastMgr>();
+}
+
+namespace {
+
 UITransition* BuildTransition(engine::Node* canvas) {
     engine::Node* node = FrontUi::Stretch(canvas, "Transition");
     auto* image = FrontUi::Picture(node, "", glm::vec4(0.0f, 0.0f, 0.0f, 0.0f));
@@ -182,21 +201,16 @@ UITransition* BuildTransition(engine::Node* canvas) {
     return t;
 }
 
-// The dialogs of the other screens, as far as this build has them.
+// The dialogs the home screen opens.
 void WireHomeDialogs(UIHome& home) {
     UIHome::Dialogs& d = home.dialogs;
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
     d.ownInfo = [] { OwnInfoDlg::ShowDlg(); };
     d.setting = [] { SettingDlg::ShowDlg(); };
     d.task = [] { TaskDlg::ShowDlg(); };
-#endif
-#ifdef ARVELLA_HAVE_REWARD_SHOP
     d.videoCoin = [] { VideoCoinDlg::ShowDlg(); };
     d.market = [] { MarketDlg::ShowDlg(); };
     d.signIn = [] { SignInDlg::ShowDlg(); };
     d.signInCanReward = [] { return SignInDlg::CanReward(); };
-#endif
-    (void)d;
 }
 
 } // namespace
@@ -217,15 +231,13 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
         options.assetDir.empty() ? engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR) : options.assetDir;
 
     // Shell, host bridge, catalogues and the other singletons.
-    w.events = scene.CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
-    auto* app = scene.CreateNode("GameApp")->AddComponent<GameApp>();
-    scene.CreateNode("ActivityStack")->AddComponent<ActivityStack>();
+    const GameShell shell = BuildShell(scene);
+    w.events = shell.events;
     if (!Pelora::PeloraBridge::Instance) scene.CreateNode(Pelora::PeloraBridge::NodeName)->AddComponent<Pelora::PeloraBridge>();
     engine::Node* resNode = scene.CreateNode("Resources");
     resNode->SetActive(false); // filled before the catalogues wake
-    auto* assets = resNode->AddComponent<ResAssets>();
+    ResAssets* assets = BuildAppAssets(*resNode);
     w.res = resNode->AddComponent<ResSnake>();
-    DialogTemplates::Register(scene, *assets);
     assets->sMenu = Sounds().Get(SoundBank::kMenuClick).get();
     FillCatalogue(*w.res, assetDir);
     resNode->SetActive(true);
@@ -233,12 +245,10 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     scene.CreateNode("SoundMgr")->AddComponent<SoundMgr>();
 
     MatchEndLayouts::Register(scene);
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
-    RegisterThemeSettingsTemplates(scene);
-#endif
-#ifdef ARVELLA_HAVE_REWARD_SHOP
+    RegisterSettingTemplate(scene);
+    RegisterOwnInfoTemplate(scene);
+    RegisterTaskTemplate(scene);
     RegisterRewardShopTemplates(scene);
-#endif
 
     // The match world; the activity gives the controller its match-end screens.
     MatchSceneOptions mo;
@@ -251,21 +261,17 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
 
     // The game's canvas: screens, dialogs, toasts and the fade, in drawing order.
     w.canvas = BuildCanvas(scene);
-    app->activity = w.canvas->Parent();
+    shell.app->activity = w.canvas->Parent();
     w.home = HomeLayout::Build(w.canvas);
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
     w.theme = BuildThemeScreen(scene, w.canvas);
     if (w.theme) w.theme->SetActive(false);
-#endif
-#ifdef ARVELLA_HAVE_REWARD_SHOP
     if (engine::Node* place = w.home->GetNode().Find("ChestPlace")) BuildOnlineChestWidget(scene, place);
-#endif
     ReplayLayout::Build(w.canvas); // over the match, under the dialogs
     engine::Node* dialogs = FrontUi::Stretch(w.canvas, "Dialogs");
     BuildPause(w.canvas, w.match.game, [] {
         if (SnakeAct* a = SnakeAct::Ins()) a->BackHomeFromGame();
     });
-    engine::Node* toasts = FrontUi::Stretch(w.canvas, "Toasts");
+    BuildToasts(w.canvas);
     // Menus with a game controller, except while a match is being steered (its touch panel
     // is what a tap in the middle of the screen reaches).
     {
@@ -281,7 +287,6 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
             return hit && (hit == &stick->GetNode() || hit->IsChildOf(&stick->GetNode()));
         };
     }
-    toasts->AddComponent<ToastMgr>();
     w.transition = BuildTransition(w.canvas);
 
     WireHomeDialogs(*w.home);
@@ -295,13 +300,8 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     w.act->home = w.home;
     w.act->game = w.match.game;
     w.act->transition = w.transition;
-#ifdef ARVELLA_HAVE_THEME_SETTINGS
     w.act->theme = w.theme ? w.theme->GetComponent<UITheme>() : nullptr;
-    if (w.act->theme) w.act->theme->showVideoCoin = [] {
-#ifdef ARVELLA_HAVE_REWARD_SHOP
-        VideoCoinDlg::ShowDlg();
-#endif
-    };
+    if (w.act->theme) w.act->theme->showVideoCoin = [] { VideoCoinDlg::ShowDlg(); };
     SnakeAct* act = w.act;
     OwnInfoDlg::SetHomeLevelSource([act]() {
         OwnInfoDlg::HomeLevel level;
@@ -316,7 +316,6 @@ GameWorld GameScene::Build(engine::Scene& scene, const GameSceneOptions& options
     SettingDlg::SetBackgroundSink([act](const engine::Sprite* sprite) {
         if (act->bg) act->bg->sprite = sprite;
     });
-#endif
     return w;
 }
 

@@ -20,8 +20,12 @@ class Scene;
 
 namespace Arvella {
 
+class ActivityStack;
+class GameApp;
+class ResAssets;
 class ResSnake;
 class SnakeAct;
+class ToastMgr;
 class UIHome;
 class UITransition;
 
@@ -31,6 +35,13 @@ struct GameSceneOptions {
     std::filesystem::path assetDir;
     // The data folder whose replays/ keeps every match played; empty: matches are not kept.
     std::filesystem::path replayDataDir;
+};
+
+// The shell every scene of the game starts from (the tests' scenes too).
+struct GameShell {
+    engine::EventSystem* events = nullptr;
+    GameApp* app = nullptr;
+    ActivityStack* stack = nullptr;
 };
 
 struct GameWorld {
@@ -51,6 +62,17 @@ public:
     static constexpr int CanvasSortingOrder = 10; // above the match HUD
 
     static GameWorld Build(engine::Scene& scene, const GameSceneOptions& options = {});
+
+    // The pieces Build is made of, for scenes that need only part of the game.
+    // The event system, the application shell and the activity stack.
+    static GameShell BuildShell(engine::Scene& scene);
+    // The application-wide assets on `node`: the toast and dialog-wrapper templates (Build
+    // gives them the menu click from the sound bank).
+    static ResAssets* BuildAppAssets(engine::Node& node);
+    // The game's canvas, drawn above the match HUD and fitted to the screen's aspect ratio.
+    static engine::Node* BuildCanvas(engine::Scene& scene);
+    // The toast layer, stretched over `canvas`.
+    static ToastMgr* BuildToasts(engine::Node* canvas);
     // Starts rendering the music and sounds in the background (Build waits for them).
     static void PrepareSounds();
 };

@@ -11,6 +11,7 @@
 #include "frontend/CharacterHome.h"
 #include "frontend/ResSnake.h"
 #include "frontend/UIHome.h"
+#include "scene/LayoutKit.h"
 
 #include <array>
 
@@ -19,17 +20,14 @@ namespace Arvella {
 namespace FrontUi {
 
 engine::Node* Rect(engine::Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos) {
-    engine::Node* node = parent->GetScene().CreateNode(name, parent);
-    auto* rt = engine::RectTransform::Of(*node);
-    rt->SetAnchor(anchor, size);
-    rt->pivot = {0.5f, 0.5f}; // `pos` places the centre
-    rt->anchoredPosition = pos;
+    engine::Node* node = LayoutKit::Child(*parent, name);
+    LayoutKit::Place(*node, anchor, size, pos)->pivot = {0.5f, 0.5f}; // `pos` places the centre
     return node;
 }
 
 engine::Node* Stretch(engine::Node* parent, const std::string& name) {
-    engine::Node* node = parent->GetScene().CreateNode(name, parent);
-    engine::RectTransform::Of(*node)->StretchToParent();
+    engine::Node* node = LayoutKit::Child(*parent, name);
+    LayoutKit::Stretch(*node);
     return node;
 }
 
@@ -45,17 +43,8 @@ engine::Image* Picture(engine::Node* node, const std::string& sprite, glm::vec4 
 
 engine::Text* Label(engine::Node* node, const std::string& text, float size, glm::vec4 color, bool bold,
                     bool outline) {
-    auto* label = node->AddComponent<engine::Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->color = color;
-    label->bold = bold;
-    label->raycastTarget = false;
-    if (outline) {
-        label->outlineColor = glm::vec4(Ink.r, Ink.g, Ink.b, 0.9f);
-        label->outlineWidth = 2.5f;
-    }
-    return label;
+    engine::Text* label = LayoutKit::AddText(*node, text, {.size = size, .color = color, .bold = bold, .wrap = true});
+    return outline ? LayoutKit::Outlined(label, glm::vec4(Ink.r, Ink.g, Ink.b, 0.9f), 2.5f) : label;
 }
 
 engine::Text* LabelAt(engine::Node* parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,

@@ -17,45 +17,23 @@
 #include "match/SnakeGameUiFlyScore.h"
 #include "match/SnakeTopPlayers.h"
 #include "match/UIJoystick.h"
+#include "scene/LayoutKit.h"
 
 namespace Arvella {
 
 namespace {
 
-const engine::Sprite* Art(const std::string& name) {
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
-    return lib.Has(name) ? lib.Get(name) : nullptr;
-}
+using namespace LayoutKit;
 
-engine::RectTransform* Rect(engine::Node& node, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos = glm::vec2(0.0f)) {
-    auto* rt = engine::RectTransform::Of(node);
-    rt->SetAnchor(anchor, size);
-    rt->anchoredPosition = pos;
-    return rt;
-}
-
-engine::Image* AddImage(engine::Node& node, const std::string& sprite, bool raycast = false) {
-    auto* image = node.AddComponent<engine::Image>();
-    image->sprite = Art(sprite);
-    image->raycastTarget = raycast;
-    return image;
-}
-
-engine::Text* AddText(engine::Node& node, float size, engine::TextAnchor align, bool bold = false) {
-    auto* text = node.AddComponent<engine::Text>();
-    text->fontSize = size;
-    text->alignment = align;
-    text->bold = bold;
-    text->wrap = false;
-    text->raycastTarget = false;
-    text->outlineColor = glm::vec4(0.0f, 0.0f, 0.0f, 0.75f);
-    return text;
+// The HUD's labels: outlined in translucent black to read over the arena.
+engine::Text* HudText(engine::Node& node, const TextOptions& options) {
+    return Outlined(AddText(node, "", options), glm::vec4(0.0f, 0.0f, 0.0f, 0.75f));
 }
 
 void ScoreLabel(engine::Node& root, glm::vec4 colour, float size) {
-    Rect(root, {0.5f, 0.5f}, {200.0f, 60.0f});
+    Place(root, {0.5f, 0.5f}, {200.0f, 60.0f});
     root.AddComponent<engine::CanvasGroup>()->blocksRaycasts = false;
-    engine::Text* t = AddText(root, size, engine::TextAnchor::MiddleCenter, true);
+    engine::Text* t = HudText(root, {.size = size, .bold = true});
     t->color = colour;
 }
 
@@ -68,23 +46,23 @@ const std::vector<std::string>& MatchHud::Keys() {
 
 void MatchHud::RegisterTemplates(engine::Scene& scene) {
     scene.RegisterTemplate(MinMap::DotKey, [](engine::Node& root) {
-        Rect(root, {0.5f, 0.5f}, {8.0f, 8.0f});
+        Place(root, {0.5f, 0.5f}, {8.0f, 8.0f});
         AddImage(root, "ui/minimap_dot");
     });
     scene.RegisterTemplate("ScoreY", [](engine::Node& root) { ScoreLabel(root, {1.0f, 0.85f, 0.1f, 1.0f}, 44.0f); });
     scene.RegisterTemplate("ScoreB", [](engine::Node& root) { ScoreLabel(root, {0.45f, 0.85f, 1.0f, 1.0f}, 34.0f); });
     scene.RegisterTemplate("BottleMin", [&scene](engine::Node& root) {
-        Rect(root, {0.5f, 0.5f}, {96.0f, 96.0f});
+        Place(root, {0.5f, 0.5f}, {96.0f, 96.0f});
         AddImage(root, "ui/timer_ring_bg");
         auto* ring = root.AddComponent<BotProgress>();
         engine::Node* progress = scene.CreateNode("Progress", &root);
-        Rect(*progress, {0.5f, 0.5f}, {96.0f, 96.0f});
+        Place(*progress, {0.5f, 0.5f}, {96.0f, 96.0f});
         ring->progress = AddImage(*progress, "ui/timer_ring");
         ring->progress->type = engine::ImageType::Filled;
         ring->progress->fillMethod = engine::FillMethod::Radial360;
         ring->progress->color = {0.35f, 1.0f, 0.55f, 1.0f};
         engine::Node* ico = scene.CreateNode("Ico", &root);
-        Rect(*ico, {0.5f, 0.5f}, {54.0f, 72.0f});
+        Place(*ico, {0.5f, 0.5f}, {54.0f, 72.0f});
         ring->ico = AddImage(*ico, "bottles/BotMagnetic");
         ring->ico->preserveAspect = true;
     });
@@ -107,17 +85,17 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
     panelImage->color = glm::vec4(0.0f);
     panelImage->raycastTarget = true;
     engine::Node* ring = scene.CreateNode("JoystickRing", panel);
-    Rect(*ring, {0.5f, 0.5f}, {256.0f, 256.0f});
+    Place(*ring, {0.5f, 0.5f}, {256.0f, 256.0f});
     engine::Image* circle = AddImage(*ring, "ui/joystick_ring");
     circle->color = {1.0f, 1.0f, 1.0f, 0.8f};
     engine::Node* arrow = scene.CreateNode("Arrow", ring);
-    Rect(*arrow, {0.5f, 0.5f}, {320.0f, 320.0f});
+    Place(*arrow, {0.5f, 0.5f}, {320.0f, 320.0f});
     AddImage(*arrow, "ui/joystick_arrow");
     engine::Node* knobNode = scene.CreateNode("Knob", ring);
-    Rect(*knobNode, {0.5f, 0.5f}, {110.0f, 110.0f});
+    Place(*knobNode, {0.5f, 0.5f}, {110.0f, 110.0f});
     engine::Image* knob = AddImage(*knobNode, "ui/joystick_knob");
     engine::Node* speedNode = scene.CreateNode("SpeedMark", panel);
-    Rect(*speedNode, {0.5f, 0.5f}, {150.0f, 150.0f});
+    Place(*speedNode, {0.5f, 0.5f}, {150.0f, 150.0f});
     engine::Image* speeder = AddImage(*speedNode, "ui/speed_mark");
     auto* joystick = panel->AddComponent<UIJoystick>();
     joystick->circle = circle;
@@ -130,23 +108,23 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
 
     // Floating scores, a little above the screen centre where the head is drawn.
     engine::Node* fly = scene.CreateNode("FlyScore", root);
-    Rect(*fly, {0.5f, 0.5f}, {10.0f, 10.0f}, {-50.0f, 40.0f});
+    Place(*fly, {0.5f, 0.5f}, {10.0f, 10.0f}, {-50.0f, 40.0f});
     hud.flyScore = fly->AddComponent<SnakeGameUiFlyScore>();
 
     // Leaderboard: ten lines in the top-right corner.
     engine::Node* board = scene.CreateNode("TopPlayers", root);
-    Rect(*board, {1.0f, 1.0f}, {330.0f, 340.0f}, {-16.0f, -16.0f}); // anchored by its top-right corner
+    Place(*board, {1.0f, 1.0f}, {330.0f, 340.0f}, {-16.0f, -16.0f}); // anchored by its top-right corner
     auto* boardBg = AddImage(*board, "ui/panel_dark");
     boardBg->type = engine::ImageType::Sliced;
     boardBg->color = {1.0f, 1.0f, 1.0f, 0.55f};
     auto* top = board->AddComponent<SnakeTopPlayers>();
     for (int i = 0; i < SnakeTopPlayers::Shown; ++i) {
         engine::Node* line = scene.CreateNode("Line" + std::to_string(i), board);
-        Rect(*line, {0.5f, 1.0f}, {300.0f, 30.0f}, {0.0f, -25.0f - 30.0f * static_cast<float>(i)});
-        engine::Text* name = AddText(*line, 22.0f, engine::TextAnchor::MiddleLeft);
+        Place(*line, {0.5f, 1.0f}, {300.0f, 30.0f}, {0.0f, -25.0f - 30.0f * static_cast<float>(i)});
+        engine::Text* name = HudText(*line, {.size = 22.0f, .align = engine::TextAnchor::MiddleLeft});
         engine::Node* scoreNode = scene.CreateNode("Score", line);
         engine::RectTransform::Of(*scoreNode)->StretchToParent();
-        AddText(*scoreNode, 22.0f, engine::TextAnchor::MiddleRight);
+        HudText(*scoreNode, {.size = 22.0f, .align = engine::TextAnchor::MiddleRight});
         top->rank.push_back(name);
     }
     top->TopReset();
@@ -154,7 +132,7 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
 
     // Minimap in the bottom-right corner; dots are its children.
     engine::Node* mapNode = scene.CreateNode("MinMap", root);
-    Rect(*mapNode, {1.0f, 0.0f}, {200.0f, 200.0f}, {-20.0f, 20.0f});
+    Place(*mapNode, {1.0f, 0.0f}, {200.0f, 200.0f}, {-20.0f, 20.0f});
     engine::RectTransform::Of(*mapNode)->pivot = {0.5f, 0.5f}; // dots are placed from the centre
     engine::RectTransform::Of(*mapNode)->anchoredPosition = {-120.0f, 120.0f};
     AddImage(*mapNode, "ui/minimap")->color = {1.0f, 1.0f, 1.0f, 0.85f};
@@ -166,18 +144,18 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
     // The Timing clock right under the leaderboard, centred on it: stacked in one column,
     // the two never meet, whatever the screen's width.
     engine::Node* clock = scene.CreateNode("Timing", root);
-    Rect(*clock, {1.0f, 1.0f}, {200.0f, 64.0f}, {-16.0f - (330.0f - 200.0f) / 2.0f, -16.0f - 340.0f - 12.0f});
+    Place(*clock, {1.0f, 1.0f}, {200.0f, 64.0f}, {-16.0f - (330.0f - 200.0f) / 2.0f, -16.0f - 340.0f - 12.0f});
     auto* atlas = clock->AddComponent<UIAtlas>();
     engine::Image* clockBg = AddImage(*clock, "ui/panel_dark");
     clockBg->type = engine::ImageType::Sliced;
     clockBg->color = {1.0f, 1.0f, 1.0f, 0.6f};
     atlas->bg = clockBg;
     engine::Node* clockIcon = scene.CreateNode("Icon", clock);
-    Rect(*clockIcon, {0.0f, 0.5f}, {44.0f, 44.0f}, {34.0f, 0.0f});
+    Place(*clockIcon, {0.0f, 0.5f}, {44.0f, 44.0f}, {34.0f, 0.0f});
     atlas->icon = AddImage(*clockIcon, "ui/icons/play_timing");
     engine::Node* clockLabel = scene.CreateNode("Label", clock);
-    Rect(*clockLabel, {0.5f, 0.5f}, {120.0f, 60.0f}, {22.0f, 0.0f});
-    engine::Text* clockText = AddText(*clockLabel, 34.0f, engine::TextAnchor::MiddleCenter, true);
+    Place(*clockLabel, {0.5f, 0.5f}, {120.0f, 60.0f}, {22.0f, 0.0f});
+    engine::Text* clockText = HudText(*clockLabel, {.size = 34.0f, .bold = true});
     clockText->text = "07:00";
     atlas->label = clockText;
     clock->SetActive(false);
@@ -185,24 +163,24 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
 
     // The power-up rings, in a row below the back button.
     engine::Node* bottles = scene.CreateNode("Bottles", root);
-    Rect(*bottles, {0.0f, 1.0f}, {10.0f, 10.0f}, {70.0f, -170.0f});
+    Place(*bottles, {0.0f, 1.0f}, {10.0f, 10.0f}, {70.0f, -170.0f});
     hud.bottles = bottles;
 
     // Back button in the top-left corner.
     engine::Node* back = scene.CreateNode("BtnBack", root);
-    Rect(*back, {0.0f, 1.0f}, {88.0f, 88.0f}, {20.0f, -20.0f});
-    AddImage(*back, "ui/icons/back", true);
+    Place(*back, {0.0f, 1.0f}, {88.0f, 88.0f}, {20.0f, -20.0f});
+    AddImage(*back, "ui/icons/back", {.raycast = true});
     hud.back = back->AddComponent<engine::Button>();
 
     if (debugLabels) {
         engine::Node* dbg = scene.CreateNode("Debug", root);
-        Rect(*dbg, {0.0f, 0.5f}, {320.0f, 140.0f}, {16.0f, -200.0f});
+        Place(*dbg, {0.0f, 0.5f}, {320.0f, 140.0f}, {16.0f, -200.0f});
         auto* debug = dbg->AddComponent<SnakeDebug>();
         engine::Text** labels[] = {&debug->snakeFoods, &debug->snakeScale, &debug->snakeSpace, &debug->foodScale};
         for (int i = 0; i < 4; ++i) {
             engine::Node* l = scene.CreateNode("Debug" + std::to_string(i), dbg);
-            Rect(*l, {0.0f, 1.0f}, {320.0f, 30.0f}, {0.0f, -32.0f * static_cast<float>(i)});
-            *labels[i] = AddText(*l, 20.0f, engine::TextAnchor::MiddleLeft);
+            Place(*l, {0.0f, 1.0f}, {320.0f, 30.0f}, {0.0f, -32.0f * static_cast<float>(i)});
+            *labels[i] = HudText(*l, {.size = 20.0f, .align = engine::TextAnchor::MiddleLeft});
         }
         hud.debug = debug;
     }

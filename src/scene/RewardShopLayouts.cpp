@@ -17,6 +17,7 @@
 #include "frontend/SignInDlg.h"
 #include "frontend/SignInItem.h"
 #include "frontend/VideoCoinDlg.h"
+#include "scene/LayoutKit.h"
 
 #include <string>
 
@@ -24,53 +25,13 @@ namespace Arvella {
 
 namespace {
 
+using namespace LayoutKit;
+
 // The UI kit's colours.
 constexpr glm::vec4 Ink{0.169f, 0.133f, 0.267f, 1.0f};   // the outline plum, for text on light panels
-constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 Gold{1.0f, 0.82f, 0.22f, 1.0f};
 constexpr glm::vec4 Shade{0.0f, 0.0f, 0.0f, 0.35f};
 constexpr glm::vec4 InkOutline{0.169f, 0.133f, 0.267f, 0.9f};
-
-const engine::Sprite* Art(const std::string& name) {
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
-    return lib.Has(name) ? lib.Get(name) : nullptr;
-}
-
-engine::Node* Child(engine::Node& parent, const std::string& name) { return parent.GetScene().CreateNode(name, &parent); }
-
-engine::RectTransform* Place(engine::Node& node, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos = glm::vec2(0.0f)) {
-    auto* rt = engine::RectTransform::Of(node);
-    rt->SetAnchor(anchor, size);
-    rt->anchoredPosition = pos;
-    return rt;
-}
-
-engine::Image* AddImage(engine::Node& node, const std::string& sprite, bool sliced = false) {
-    auto* image = node.AddComponent<engine::Image>();
-    image->sprite = Art(sprite);
-    image->type = sliced ? engine::ImageType::Sliced : engine::ImageType::Simple;
-    image->preserveAspect = !sliced;
-    image->raycastTarget = false;
-    return image;
-}
-
-engine::Text* AddText(engine::Node& node, const std::string& text, float size, glm::vec4 colour, bool bold = true) {
-    auto* t = node.AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = colour;
-    t->bold = bold;
-    t->wrap = false;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::Text* Label(engine::Node& parent, const std::string& name, const std::string& text, float size,
-                    glm::vec4 colour, glm::vec2 anchor, glm::vec2 rectSize, glm::vec2 pos, bool bold = true) {
-    engine::Node* node = Child(parent, name);
-    Place(*node, anchor, rectSize, pos);
-    return AddText(*node, text, size, colour, bold);
-}
 
 // A sliced kit button with a centred bold label (and optionally an icon left of it).
 UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::string& sprite, glm::vec2 anchor,
@@ -78,7 +39,7 @@ UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::s
                      const std::string& icon = {}) {
     engine::Node* node = Child(parent, name);
     Place(*node, anchor, size, pos);
-    engine::Image* bg = AddImage(*node, sprite, true);
+    engine::Image* bg = AddImage(*node, sprite, {.sliced = true});
     bg->raycastTarget = true;
     auto* button = node->AddComponent<UIButton>();
     button->targetGraphic = bg;
@@ -88,7 +49,7 @@ UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::s
         engine::Node* ico = Child(*node, "Ico");
         const float side = size.y * 0.72f;
         Place(*ico, {0.0f, 0.5f}, {side, side}, {20.0f, 2.0f}); // the pivot is the left edge
-        AddImage(*ico, icon);
+        AddImage(*ico, icon, {.preserveAspect = true});
         button->icon = ico;
         textShift = side * 0.5f + 8.0f;
     }
@@ -96,7 +57,7 @@ UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::s
     auto* rt = engine::RectTransform::Of(*txt);
     rt->StretchToParent();
     rt->anchoredPosition = {textShift, 3.0f};
-    engine::Text* label = AddText(*txt, text, textSize, White);
+    engine::Text* label = AddText(*txt, text, {.size = textSize, .color = White, .bold = true});
     label->outlineColor = InkOutline;
     label->outlineWidth = 2.5f;
     button->label = label;
@@ -107,7 +68,7 @@ UIButton* MakeIconButton(engine::Node& parent, const std::string& name, const st
                          float side, glm::vec2 pos) {
     engine::Node* node = Child(parent, name);
     Place(*node, anchor, {side, side}, pos);
-    engine::Image* img = AddImage(*node, icon);
+    engine::Image* img = AddImage(*node, icon, {.preserveAspect = true});
     img->raycastTarget = true;
     auto* button = node->AddComponent<UIButton>();
     button->targetGraphic = img;
@@ -118,15 +79,15 @@ UIButton* MakeIconButton(engine::Node& parent, const std::string& name, const st
 // across its top edge and, when `closeButton`, a close button at the top right.
 void Panel(engine::Node& root, glm::vec2 size, const std::string& title, bool dark, UIDialog* dlg, bool closeButton) {
     Place(root, {0.5f, 0.5f}, size);
-    engine::Image* panel = AddImage(root, dark ? "ui/panel_dark" : "ui/panel", true);
+    engine::Image* panel = AddImage(root, dark ? "ui/panel_dark" : "ui/panel", {.sliced = true});
     panel->raycastTarget = true; // the panel itself takes its touches
     engine::Node* ribbon = Child(root, "Title");
     Place(*ribbon, {0.5f, 1.0f}, {430.0f, 92.0f}, {0.0f, -4.0f});
-    AddImage(*ribbon, "ui/button_orange", true);
+    AddImage(*ribbon, "ui/button_orange", {.sliced = true});
     engine::Node* titleText = Child(*ribbon, "TxtTitle");
     engine::RectTransform::Of(*titleText)->StretchToParent();
     engine::RectTransform::Of(*titleText)->anchoredPosition = {0.0f, 3.0f};
-    engine::Text* t = AddText(*titleText, title, 38.0f, White);
+    engine::Text* t = AddText(*titleText, title, {.size = 38.0f, .color = White, .bold = true});
     t->outlineColor = InkOutline;
     t->outlineWidth = 3.0f;
     if (!closeButton) return;
@@ -142,22 +103,22 @@ void Panel(engine::Node& root, glm::vec2 size, const std::string& title, bool da
 SignInItem* DayCard(engine::Node& parent, int index, glm::vec2 pos, glm::vec2 size) {
     engine::Node* card = Child(parent, "Day" + std::to_string(index + 1));
     Place(*card, {0.5f, 1.0f}, size, pos);
-    engine::Image* bg = AddImage(*card, "ui/panel_dark", true);
+    engine::Image* bg = AddImage(*card, "ui/panel_dark", {.sliced = true});
     auto* toggle = card->AddComponent<ToggleImage>();
     toggle->open = Art("ui/button_blue");
     toggle->close = Art("ui/panel_dark");
     toggle->img = bg;
     auto* item = card->AddComponent<SignInItem>();
     item->toggle = toggle;
-    item->lblDay = Label(*card, "TxtDay", "", 24.0f, White, {0.5f, 1.0f}, {size.x, 36.0f}, {0.0f, -26.0f});
+    item->lblDay = Label(*card, "TxtDay", "", {0.5f, 1.0f}, {size.x, 36.0f}, {0.0f, -26.0f}, {.size = 24.0f, .color = White, .bold = true});
     item->lblDay->outlineColor = InkOutline;
 
     engine::Node* pic = Child(*card, "IcoToday");
     const bool last = index == 6;
     Place(*pic, {0.5f, 0.5f}, last ? glm::vec2(100.0f, 84.0f) : glm::vec2(68.0f, 68.0f), {0.0f, last ? 8.0f : 4.0f});
-    item->icoToday = AddImage(*pic, last ? "ui/icons/chest_open" : "ui/icons/coin");
+    item->icoToday = AddImage(*pic, last ? "ui/icons/chest_open" : "ui/icons/coin", {.preserveAspect = true});
 
-    item->lblReward = Label(*card, "TxtReward", "", 32.0f, Gold, {0.5f, 0.0f}, {size.x, 40.0f}, {0.0f, 30.0f});
+    item->lblReward = Label(*card, "TxtReward", "", {0.5f, 0.0f}, {size.x, 40.0f}, {0.0f, 30.0f}, {.size = 32.0f, .color = Gold, .bold = true});
     item->lblReward->outlineColor = InkOutline;
     item->lblReward->outlineWidth = 2.5f;
 
@@ -165,19 +126,18 @@ SignInItem* DayCard(engine::Node& parent, int index, glm::vec2 pos, glm::vec2 si
     engine::Node* done = Child(*card, "IcoRewarded");
     engine::RectTransform::Of(*done)->StretchToParent();
     engine::RectTransform::Of(*done)->sizeDelta = {-10.0f, -10.0f};
-    item->icoRewarded = AddImage(*done, "ui/panel_dark", true);
+    item->icoRewarded = AddImage(*done, "ui/panel_dark", {.sliced = true});
     item->icoRewarded->color = Shade;
     engine::Node* tick = Child(*done, "Tick");
     Place(*tick, {0.5f, 0.5f}, {76.0f, 76.0f});
-    AddImage(*tick, "ui/check_on");
+    AddImage(*tick, "ui/check_on", {.preserveAspect = true});
     return item;
 }
 
 void BuildSignIn(engine::Node& root) {
     auto* dlg = root.AddComponent<SignInDlg>();
     Panel(root, {660.0f, 770.0f}, "DAILY REWARD", false, dlg, true);
-    Label(root, "TxtHint", "Sign in every day for bigger rewards!", 26.0f, Ink, {0.5f, 1.0f}, {600.0f, 40.0f},
-          {0.0f, -96.0f}, false);
+    Label(root, "TxtHint", "Sign in every day for bigger rewards!", {0.5f, 1.0f}, {600.0f, 40.0f}, {0.0f, -96.0f}, {.size = 26.0f, .color = Ink});
 
     engine::Node* days = Child(root, "Days");
     engine::RectTransform::Of(*days)->StretchToParent();
@@ -209,23 +169,21 @@ void BuildChest(engine::Node& root) {
 
     engine::Node* flash = Child(root, "Flash");
     Place(*flash, {0.5f, 0.5f}, {560.0f, 560.0f}, {0.0f, 70.0f});
-    dlg->flash = AddImage(*flash, "ui/rays");
+    dlg->flash = AddImage(*flash, "ui/rays", {.preserveAspect = true});
     dlg->flash->color = {1.0f, 1.0f, 1.0f, 0.85f};
 
     engine::Node* chest = Child(root, "Chest");
     Place(*chest, {0.5f, 0.5f}, {260.0f, 260.0f}, {0.0f, 70.0f});
-    dlg->chest = AddImage(*chest, "ui/icons/chest_closed");
+    dlg->chest = AddImage(*chest, "ui/icons/chest_closed", {.preserveAspect = true});
     auto* toggle = chest->AddComponent<ToggleImage>();
     toggle->open = Art("ui/icons/chest_open");
     toggle->close = Art("ui/icons/chest_closed");
 
-    dlg->lblTop = Label(root, "TxtTop", "", 34.0f, Gold, {0.5f, 1.0f}, {600.0f, 50.0f}, {0.0f, -112.0f});
+    dlg->lblTop = Label(root, "TxtTop", "", {0.5f, 1.0f}, {600.0f, 50.0f}, {0.0f, -112.0f}, {.size = 34.0f, .color = Gold, .bold = true});
     dlg->lblTop->outlineColor = InkOutline;
     dlg->lblTop->outlineWidth = 2.5f;
-    dlg->lblOpen = Label(root, "TxtOpen", "Your chest is ready to open!", 30.0f, White, {0.5f, 0.0f}, {600.0f, 44.0f},
-                         {0.0f, 230.0f});
-    dlg->lblBottom = Label(root, "TxtBottom", "Watch a video to double your reward", 28.0f, White, {0.5f, 0.0f},
-                           {600.0f, 44.0f}, {0.0f, 250.0f}, false);
+    dlg->lblOpen = Label(root, "TxtOpen", "Your chest is ready to open!", {0.5f, 0.0f}, {600.0f, 44.0f}, {0.0f, 230.0f}, {.size = 30.0f, .color = White, .bold = true});
+    dlg->lblBottom = Label(root, "TxtBottom", "Watch a video to double your reward", {0.5f, 0.0f}, {600.0f, 44.0f}, {0.0f, 250.0f}, {.size = 28.0f, .color = White});
 
     dlg->btnOpen = &MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
                                "OPEN", 40.0f)
@@ -246,16 +204,14 @@ void BuildVideoCoin(engine::Node& root) {
 
     engine::Node* video = Child(root, "IcoVideo");
     Place(*video, {0.5f, 0.5f}, {190.0f, 190.0f}, {-50.0f, 80.0f});
-    AddImage(*video, "ui/icons/video");
+    AddImage(*video, "ui/icons/video", {.preserveAspect = true});
     engine::Node* coin = Child(root, "IcoCoin");
     Place(*coin, {0.5f, 0.5f}, {110.0f, 110.0f}, {80.0f, 20.0f});
-    AddImage(*coin, "ui/icons/coin");
-    engine::Text* amount = Label(root, "TxtReward", "+" + std::to_string(VideoCoinDlg::Reward), 44.0f, Gold,
-                                 {0.5f, 0.5f}, {200.0f, 56.0f}, {165.0f, -34.0f});
+    AddImage(*coin, "ui/icons/coin", {.preserveAspect = true});
+    engine::Text* amount = Label(root, "TxtReward", "+" + std::to_string(VideoCoinDlg::Reward), {0.5f, 0.5f}, {200.0f, 56.0f}, {165.0f, -34.0f}, {.size = 44.0f, .color = Gold, .bold = true});
     amount->outlineColor = InkOutline;
     amount->outlineWidth = 3.0f;
-    Label(root, "TxtHint", "Watch a short video to get 100 coins.", 28.0f, Ink, {0.5f, 0.0f}, {560.0f, 44.0f},
-          {0.0f, 228.0f}, false);
+    Label(root, "TxtHint", "Watch a short video to get 100 coins.", {0.5f, 0.0f}, {560.0f, 44.0f}, {0.0f, 228.0f}, {.size = 28.0f, .color = Ink});
 
     dlg->btnWatch = &MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
                                 "WATCH", 38.0f, "ui/icons/video")
@@ -280,7 +236,7 @@ void BuildMarket(engine::Node& root) {
         engine::Node* row = Child(*list, sku);
         const float y = -top - static_cast<float>(i) * (rowHeight + rowGap); // the pivot is the top edge
         Place(*row, {0.5f, 1.0f}, {580.0f, rowHeight}, {0.0f, y});
-        AddImage(*row, "ui/panel_dark", true);
+        AddImage(*row, "ui/panel_dark", {.sliced = true});
         auto* item = row->AddComponent<MarketItem>();
         item->sku = sku;
         dlg->items.push_back(item);
@@ -291,11 +247,11 @@ void BuildMarket(engine::Node& root) {
             engine::Node* coin = Child(*row, "IcoCoin" + std::to_string(c + 1));
             Place(*coin, {0.0f, 0.5f}, {64.0f, 64.0f},
                   {22.0f + 16.0f * static_cast<float>(c), 8.0f - 8.0f * static_cast<float>(c)});
-            AddImage(*coin, "ui/icons/coin");
+            AddImage(*coin, "ui/icons/coin", {.preserveAspect = true});
         }
         engine::Node* reward = Child(*row, "TxtReward");
         Place(*reward, {0.0f, 0.5f}, {230.0f, 56.0f}, {128.0f, 2.0f});
-        item->reward = AddText(*reward, "", 38.0f, Gold);
+        item->reward = AddText(*reward, "", {.size = 38.0f, .color = Gold, .bold = true});
         item->reward->alignment = engine::TextAnchor::MiddleLeft;
         item->reward->outlineColor = InkOutline;
         item->reward->outlineWidth = 2.5f;
@@ -323,9 +279,9 @@ engine::Node* BuildOnlineChestWidget(engine::Scene& scene, engine::Node* parent)
 
     engine::Node* glow = Child(*root, "Reward");
     Place(*glow, {0.5f, 0.5f}, {176.0f, 176.0f}, {0.0f, 28.0f});
-    engine::Image* rays = AddImage(*glow, "ui/rays");
+    engine::Image* rays = AddImage(*glow, "ui/rays", {.preserveAspect = true});
     rays->color = {1.0f, 0.95f, 0.6f, 0.9f};
-    engine::Text* ready = Label(*glow, "TxtReady", "OPEN!", 28.0f, Gold, {0.5f, 0.5f}, {150.0f, 40.0f}, {0.0f, -94.0f});
+    engine::Text* ready = Label(*glow, "TxtReady", "OPEN!", {0.5f, 0.5f}, {150.0f, 40.0f}, {0.0f, -94.0f}, {.size = 28.0f, .color = Gold, .bold = true});
     ready->outlineColor = InkOutline;
     ready->outlineWidth = 2.5f;
 
@@ -335,10 +291,10 @@ engine::Node* BuildOnlineChestWidget(engine::Scene& scene, engine::Node* parent)
     engine::Node* timer = Child(*root, "Timer");
     Place(*timer, {0.5f, 0.5f}, {124.0f, 46.0f}, {0.0f, -66.0f});
     auto* atlas = timer->AddComponent<UIAtlas>();
-    atlas->bg = AddImage(*timer, "ui/toast", true);
+    atlas->bg = AddImage(*timer, "ui/toast", {.sliced = true});
     engine::Node* timerText = Child(*timer, "TxtTimer");
     engine::RectTransform::Of(*timerText)->StretchToParent();
-    atlas->label = AddText(*timerText, "", 28.0f, White);
+    atlas->label = AddText(*timerText, "", {.size = 28.0f, .color = White, .bold = true});
 
     auto* chest = root->AddComponent<OnlineChest>();
     chest->button = button;

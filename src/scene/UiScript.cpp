@@ -493,11 +493,19 @@ bool UiScript::Device(const Command& c, std::string& error) {
         const glm::vec2 stick{static_cast<float>(mag * std::sin(r)), static_cast<float>(mag * std::cos(r))};
         return framed(in.PadStick(stick, error));
     }
+    if (c.path == "trigger" && args.size() == 1) {
+        double v = 0.0;
+        if (!ParseNumber(args[0], v) || v < 0.0 || v > 1.0) {
+            error = "wants a trigger value from 0 to 1";
+            return false;
+        }
+        return framed(in.PadTrigger(static_cast<float>(v), error));
+    }
     if (c.path == "button" && args.size() == 2) {
         const std::string name = args[0];
         return pressed(args[1], [&](bool down) { return in.PadButton(name, down, error); });
     }
-    error = "wants connect, disconnect, stick DEGREES [MAGNITUDE] or button NAME down|up|tap";
+    error = "wants connect, disconnect, stick DEGREES [MAGNITUDE], trigger VALUE or button NAME down|up|tap";
     return false;
 }
 

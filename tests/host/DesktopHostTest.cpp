@@ -35,10 +35,6 @@ protected:
         Run(1.0f);
         engine::Time::SetTimeScale(0.0f); // the host runs on unscaled time, like the dialogs
     }
-    void TearDown() override {
-        HostFixture::TearDown();
-        std::filesystem::remove_all(dir);
-    }
 
     engine::Node* Top() const { return host->TopPanel() ? &host->TopPanel()->GetNode() : nullptr; }
     void Press(const std::string& path) {

@@ -56,8 +56,7 @@ TEST_F(DesktopInstallTest, WiresTheBridgeSplashLeaderboardShellAndQuit) {
     EXPECT_EQ(plat->Options().dataDir, dir);
 
     // The shell starts the SDK through the bridge and its exit reaches `quit`.
-    auto* app = scene->CreateNode("GameApp")->AddComponent<Arvella::GameApp>();
-    Frames(1);
+    Frames(1); // the shell starts
     app->ExitGame();
     EXPECT_EQ(quits, 0) << "the host asks first";
     PressQuit();

@@ -165,8 +165,7 @@ TEST_F(PeloraBridgeTest, NewBestScoreReachesTheLeaderboard) {
 }
 
 TEST_F(PeloraBridgeTest, ShellStartsTheSdkAndExitCancelsTheToastThenClosesTheApp) {
-    auto* app = scene->CreateNode("GameApp")->AddComponent<Arvella::GameApp>();
-    Frames(1);
+    Frames(1); // the shell starts
     EXPECT_EQ(host->CountCalls("InitSdk"), 1);
     Arvella::ToastUtil::Show("bye");
     ASSERT_NE(Arvella::ToastUtil::Current(), nullptr);

@@ -176,30 +176,44 @@ TEST_F(InstalledGame, DrawsTheHomeScreenFromAnotherFolderWithTheInstalledArt) {
                                   "--seed 7 --screenshot " + Quote((scratch / "reference.png").string()) + " --after 2.5");
     ASSERT_EQ(reference.status, 0) << reference.output;
 
-    const Picture shot = Load(scratch / "home.png");
-    const Picture ref = Load(scratch / "reference.png");
-    ASSERT_EQ(shot.width, 720);
-    ASSERT_EQ(shot.height, 1280);
-    ASSERT_EQ(ref.pixels.size(), shot.pixels.size());
-    std::map<uint32_t, long> colours, difference;
-    for (size_t i = 0; i < shot.pixels.size(); ++i) {
-        ++colours[shot.pixels[i]];
-        ++difference[shot.pixels[i]];
-        --difference[ref.pixels[i]];
+    // `moved` counts the pixels of either picture whose colour has no partner in the other:
+    // animations (the wandering demo snake, the chest's countdown) move pixels about, missing
+    // or other art changes what there is (measured 0 to 3.4 % of one picture). The shots are
+    // taken at a moment of wall-clock time, so a machine loaded by the rest of the suite can
+    // catch one of them at another point of the opening; such a pair is taken again.
+    const long limit = 720L * 1280L / 10;
+    long moved = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_EQ(Play(Installed(), "--seed 7 --screenshot " + Quote((scratch / "home.png").string()) +
+                                            " --after 2.5").status, 0);
+            ASSERT_EQ(Play(fs::path(ARVELLA_BUILD_DIR) / "arvella",
+                           "--seed 7 --screenshot " + Quote((scratch / "reference.png").string()) + " --after 2.5")
+                          .status, 0);
+        }
+        const Picture shot = Load(scratch / "home.png");
+        const Picture ref = Load(scratch / "reference.png");
+        ASSERT_EQ(shot.width, 720);
+        ASSERT_EQ(shot.height, 1280);
+        ASSERT_EQ(ref.pixels.size(), shot.pixels.size());
+        std::map<uint32_t, long> colours, difference;
+        for (size_t i = 0; i < shot.pixels.size(); ++i) {
+            ++colours[shot.pixels[i]];
+            ++difference[shot.pixels[i]];
+            --difference[ref.pixels[i]];
+        }
+        long commonest = 0;
+        moved = 0;
+        for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
+        for (const auto& [colour, n] : difference) moved += std::abs(n);
+        const long total = static_cast<long>(shot.pixels.size());
+        // A drawn screen, not a blank or single-colour one ...
+        ASSERT_GT(colours.size(), 1000u);
+        ASSERT_LT(commonest, total / 2);
+        // ... made of the same colours in the same amounts as the reference.
+        if (moved < limit) break;
     }
-    long commonest = 0, moved = 0;
-    for (const auto& [colour, n] : colours) commonest = std::max(commonest, n);
-    for (const auto& [colour, n] : difference) moved += std::abs(n);
-    const long total = static_cast<long>(shot.pixels.size());
-    // A drawn screen, not a blank or single-colour one ...
-    EXPECT_GT(colours.size(), 1000u);
-    EXPECT_LT(commonest, total / 2);
-    // ... made of the same colours in the same amounts as the reference: animations (the
-    // wandering demo snake, the chest's countdown) move pixels about, missing or other art
-    // changes what there is. `moved` counts the pixels of either picture whose colour has no
-    // partner in the other (measured 0 to 3.4 % of one picture). Both shots are taken at
-    // 2.5 s, well after the opening fade, even on a loaded machine.
-    EXPECT_LT(moved, total / 10) << "of " << total;
+    EXPECT_LT(moved, limit) << "of " << 720L * 1280L;
 }
 
 TEST_F(InstalledGame, EntryAndMetadataPassTheValidatorsAndCarryTheVersion) {

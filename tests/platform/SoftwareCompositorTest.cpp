@@ -185,6 +185,37 @@ TEST(SoftwareCompositor, APictureThatKeepsTurningIsResampledOnceAndTurnedAsItIsD
     EXPECT_EQ(canvas.At(50, 20), black);
 }
 
+TEST(SoftwareCompositor, SizesThatSettleTogetherAreMadeAFewAFrame) {
+    Canvas canvas(400, 400, Argb(255, 0, 0, 0));
+    SoftwareCompositor comp(size_t{64} << 20, 1);
+    comp.SetTarget(canvas.Target());
+    std::vector<SoftImage> pictures;
+    for (int i = 0; i < 12; ++i) pictures.push_back(Solid(8, 8, 10 * i, 255, 0, 255));
+    const auto drawAll = [&](float size) {
+        for (size_t i = 0; i < pictures.size(); ++i)
+            comp.Draw(pictures[i], {0, 0, 8, 8}, {30.0f * static_cast<float>(i) + 30.0f, 200.0f}, {size, size}, 0.0f,
+                      0, glm::u8vec4(255), false);
+        comp.EndFrame();
+    };
+    drawAll(20.0f); // new pictures: made at once
+    const int64_t first = comp.VariantsMade();
+    EXPECT_EQ(first, 12);
+    // Then all of them come to rest at 100 x 100 together (a zoom ending).
+    std::vector<int64_t> madePerFrame;
+    for (int frame = 0; frame < 12; ++frame) {
+        const int64_t before = comp.VariantsMade();
+        drawAll(100.0f);
+        madePerFrame.push_back(comp.VariantsMade() - before);
+    }
+    EXPECT_EQ(madePerFrame[0], 12); // the first frame draws each from a size step
+    for (size_t f = 1; f < madePerFrame.size(); ++f) EXPECT_LE(madePerFrame[f], 5) << f; // then a few exact a frame
+    // In the end every one is drawn from its exact size, which is used from then on.
+    const int64_t settled = comp.VariantsMade();
+    drawAll(100.0f);
+    EXPECT_EQ(comp.VariantsMade(), settled);
+    EXPECT_EQ(canvas.At(395, 200), Argb(255, 110, 255, 0)); // the last, drawn on top of the others
+}
+
 TEST(SoftwareCompositor, CacheStaysWithinItsBudget) {
     Canvas canvas(64, 64, 0);
     SoftwareCompositor comp(64 * 1024, 1); // room for a few 32 x 32 variants

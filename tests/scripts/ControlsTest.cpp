@@ -103,7 +103,8 @@ TEST_F(ControlsTest, EachDeviceSpeedsWhileHeld) {
         {"button left down", "button left up"}, {"button right down", "button right up"},
         {"key Space down", "key Space up"},     {"key Up down", "key Up up"},
         {"key W down", "key W up"},             {"key LShift down", "key LShift up"},
-        {"pad connect\npad button A down", "pad button A up\npad disconnect"},
+        {"pad connect\npad button A down", "pad button A up"},
+        {"pad trigger 0.9", "pad trigger 0.3\npad disconnect"},
     };
     for (const auto& p : presses) {
         Run(std::string(p[0]) + "\n");

@@ -2,7 +2,7 @@
 // undefined behaviour (the sanitizer pass runs this too) and the game still plays.
 #include "engine/prefs/PreferenceStore.h"
 #include "TempDir.h"
-#include "match/FoodId.h"
+#include "framework/FoodId.h"
 #include "scene/UiScript.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,18 @@
 // arvella-sim: whole matches, headless, on the simulated clock. The player's snake is flown
 // by the autopilot (the AI snakes' own decision step); revives are taken. One JSON object
 // per match on stdout.
-#include "arena/BuilderAI.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/OffscreenShot.h"
+#include "engine/platform/SdlInputInjector.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "engine/render/SpriteLibrary.h"
 #include "framework/MonoPools.h"
+#include "match/BuilderAI.h"
 #include "match/IMatchEndFlow.h"
 #include "match/PatternPilot.h"
 #include "match/ReplayFile.h"
@@ -23,9 +26,6 @@
 #include "scene/ReplayVerifier.h"
 #include "scene/ReplayWorld.h"
 #include "scene/UiScript.h"
-#include "engine/platform/OffscreenShot.h"
-#include "engine/platform/SdlInputInjector.h"
-#include "engine/render/SpriteLibrary.h"
 
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/Intrinsics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 

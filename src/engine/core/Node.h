@@ -1,7 +1,6 @@
 #pragma once
 // A scene node: name, active flag, parent and ordered children, local transform and components.
 // Parents own their children; parentless nodes belong to the scene as roots.
-#include "engine/core/Intrinsics.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
@@ -100,12 +99,6 @@ public:
     // clears it before it goes away.
     void SetWorldWatcher(Component* watcher) { _worldWatcher = watcher; }
     Component* WorldWatcher() const { return _worldWatcher; }
-    // Asks for the node's placement data (parent, children, local and world transform, step
-    // snapshot) from memory; walks over many nodes call it a few nodes ahead.
-    void PrefetchPlacement() const {
-        const char* p = reinterpret_cast<const char*>(&_placement);
-        for (size_t at = 0; at < sizeof(Placement); at += 64) simd::Prefetch(p + at, true);
-    }
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
 
     // --- interpolation for smooth drawing between fixed steps
@@ -188,8 +181,8 @@ private:
     int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
     Component* _worldWatcher = nullptr;
 
-    // What placement reads and writes, together (PrefetchPlacement asks for all of it): the
-    // parent and children, the local transform with its cached turn, the flags of the world
+    // What placement reads and writes, together, on cache lines of their own: the parent and
+    // children, the local transform with its cached turn, the flags of the world
     // cache, the previous step's placement, then the world matrix.
     struct alignas(64) Placement {
         Node* parent = nullptr;
@@ -212,8 +205,6 @@ private:
         glm::vec2 prevAxis{1.0f, 0.0f};
         glm::mat4 world{1.0f};
     };
-    // Three cache lines, which PrefetchPlacement asks for.
-    static_assert(sizeof(Placement) == 192, "a node's placement is three cache lines");
     mutable Placement _placement;
     // The inverse of the world matrix's linear part, worked out when a point is first taken
     // into this node's space after the matrix was computed (a snake's head moves in its root's).

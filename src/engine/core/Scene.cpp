@@ -244,10 +244,7 @@ void Scene::RunPhase(int phase) {
 
 void Scene::SnapshotInterpolated() {
     const size_t count = _interpolatedNodes.size();
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 6 < count) _interpolatedNodes[i + 6]->PrefetchPlacement();
-        _interpolatedNodes[i]->SnapshotForInterpolation();
-    }
+    for (size_t i = 0; i < count; ++i) _interpolatedNodes[i]->SnapshotForInterpolation();
 }
 
 void Scene::Frame(float unscaledDeltaSeconds) {

@@ -179,6 +179,15 @@ bool SdlInputInjector::PadStick(glm::vec2 stick, std::string& error) {
     return true;
 }
 
+bool SdlInputInjector::PadTrigger(float value, std::string& error) {
+    if (!_pad) {
+        error = "no game controller is connected";
+        return false;
+    }
+    SDL_JoystickSetVirtualAxis(_pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, AxisOf(value));
+    return true;
+}
+
 bool SdlInputInjector::PadButton(const std::string& name, bool down, std::string& error) {
     if (!_pad) {
         error = "no game controller is connected";

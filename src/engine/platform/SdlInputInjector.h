@@ -29,6 +29,7 @@ public:
     bool PadConnect(std::string& error) override;
     bool PadDisconnect(std::string& error) override;
     bool PadStick(glm::vec2 stick, std::string& error) override;
+    bool PadTrigger(float value, std::string& error) override;
     bool PadButton(const std::string& name, bool down, std::string& error) override;
     bool Window(WindowChange change, std::string& error) override;
 

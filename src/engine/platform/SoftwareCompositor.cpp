@@ -19,6 +19,7 @@ constexpr int64_t kIdleFrames = 180;
 constexpr int kTrimEveryFrames = 30;
 constexpr uint32_t kRb = 0x00FF00FFu;
 constexpr size_t kParallelPixels = 256 * 1024; // smaller batches are not worth waking threads for
+constexpr size_t kSettledPixelsPerFrame = 48 * 1024; // exact variants of settled sizes made per frame
 
 // Four pixels as 16 bytes (b, g, r, a each); arithmetic on two pixels at a time in 16-bit
 // lanes (128-bit vectors, so plain SSE2 / NEON code and no ABI surprises).
@@ -309,11 +310,16 @@ const SoftImage* SoftwareCompositor::ExactVariant(const SoftImage& image, glm::v
     // at other sizes only when this size is asked for again in the next frame: until then it
     // is taken to be growing or shrinking.
     const Key picture{image.id, key.sx, key.sy, key.sw, key.sh, 0, 0, 0, key.flip};
+    // Sizes that settle (a zoom coming to rest) are made a few a frame, so that many of them
+    // at once do not make one long frame; until then they are drawn from the size steps.
     const bool known = !_seen.insert(picture).second;
     auto [asked, fresh] = _asked.try_emplace(key, _frame);
     const bool again = !fresh && asked->second >= _frame - 1 && asked->second < _frame;
     asked->second = _frame;
-    if (known && !again) return nullptr;
+    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    const bool overBudget = _settledPixels > 0 && _settledPixels + pixels > kSettledPixelsPerFrame; // one always fits
+    if (known && (!again || overBudget)) return nullptr;
+    if (known) _settledPixels += pixels;
     _asked.erase(asked);
     return &VariantFor(image, src, w, h, 0, flip);
 }
@@ -519,6 +525,7 @@ void SoftwareCompositor::Flush() {
 void SoftwareCompositor::EndFrame() {
     Flush();
     ++_frame;
+    _settledPixels = 0;
     if (_frame % kTrimEveryFrames == 0 || _bytes > _budget) Trim();
 }
 

@@ -135,6 +135,7 @@ private:
     std::unordered_map<Key, Variant, KeyHash> _variants;
     std::unordered_map<Key, int64_t, KeyHash> _asked; // exact sizes not made yet: the frame last asked
     std::unordered_set<Key, KeyHash> _seen;            // pictures drawn before (sizes 0)
+    size_t _settledPixels = 0;                         // exact variants of settled sizes made this frame
     SoftImage _scratch; // for pictures too large to cache: only their visible part is made
     std::vector<Command> _queue;
     size_t _queuedPixels = 0;

@@ -46,13 +46,12 @@ void InputDevices::PadAdded(int id) {
 void InputDevices::PadRemoved(int id) {
     _pads.erase(std::remove(_pads.begin(), _pads.end(), id), _pads.end());
     Log().info("InputDevices: game controller {} disconnected", id);
-    if (_pads.empty()) {
-        _stick = glm::vec2(0.0f);
-        _trigger = 0.0f;
-        for (size_t i = 0; i < _buttons.size(); ++i)
-            if (_buttons[i]) PadButtonChanged(static_cast<PadButton>(i), false);
-        if (_last == InputDevice::Gamepad) _last = InputDevice::None;
-    }
+    // What it held is let go (a controller still plugged in reports its own at its next change).
+    _stick = glm::vec2(0.0f);
+    _trigger = 0.0f;
+    for (size_t i = 0; i < _buttons.size(); ++i)
+        if (_buttons[i]) PadButtonChanged(static_cast<PadButton>(i), false);
+    if (_pads.empty() && _last == InputDevice::Gamepad) _last = InputDevice::None;
 }
 
 void InputDevices::PadStick(glm::vec2 stick) {

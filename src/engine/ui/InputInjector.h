@@ -27,6 +27,8 @@ public:
     virtual bool PadConnect(std::string& error) = 0;
     virtual bool PadDisconnect(std::string& error) = 0;
     virtual bool PadStick(glm::vec2 stick, std::string& error) = 0;
+    // The right trigger, 0 (released) to 1 (fully pressed).
+    virtual bool PadTrigger(float value, std::string& error) = 0;
     virtual bool PadButton(const std::string& name, bool down, std::string& error) = 0;
     virtual bool Window(WindowChange change, std::string& error) = 0;
 };

@@ -1,20 +1,14 @@
 #pragma once
-// A scene with the shell, the activity stack, an event system, the toast layer and the
-// dialog templates; activities and dialogs are small test classes.
+// The test shell; activities and dialogs are small test classes.
+#include "ShellFixture.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "engine/prefs/PreferenceStore.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/Activity.h"
 #include "framework/ActivityStack.h"
-#include "framework/GameApp.h"
-#include "framework/ToastMgr.h"
 #include "framework/UIDialog.h"
-#include "frontend/ResAssets.h"
-#include "scene/DialogTemplates.h"
 
 #include <gtest/gtest.h>
 
@@ -59,38 +53,16 @@ public:
     using UIDialog::ShowGrayBG;
 };
 
-class DialogFixture : public ::testing::Test {
+class DialogFixture : public ShellFixture {
 protected:
     void SetUp() override {
-        previousStore = engine::PreferenceStore::SetCurrent(std::make_unique<engine::PreferenceStore>());
-        scene = std::make_unique<engine::Scene>();
-        scene->CreateNode("EventSystem")->AddComponent<engine::EventSystem>();
-        canvas = scene->CreateNode("Canvas");
-        canvas->AddComponent<engine::Canvas>();
-        engine::RectTransform::Of(*canvas);
-        app = scene->CreateNode("GameApp")->AddComponent<Arvella::GameApp>();
-        app->activity = scene->CreateNode("Activities", canvas);
-        engine::RectTransform::Of(*app->activity)->StretchToParent();
-        stack = scene->CreateNode("ActivityStack")->AddComponent<Arvella::ActivityStack>();
-        engine::Node* toasts = scene->CreateNode("Toasts", canvas);
-        engine::RectTransform::Of(*toasts)->StretchToParent();
-        toasts->AddComponent<Arvella::ToastMgr>();
-        auto* res = scene->CreateNode("ResAssets")->AddComponent<Arvella::ResAssets>();
-        Arvella::DialogTemplates::Register(*scene, *res);
-    }
-
-    void TearDown() override {
-        scene.reset();
-        engine::PreferenceStore::SetCurrent(std::move(previousStore));
+        ShellFixture::SetUp();
+        stack = shell.stack;
     }
 
     // An activity node with its dialog layer; it is created and resumed at the next frame.
     TestActivity* NewActivity(const std::string& name) {
-        engine::Node* node = scene->CreateNode(name, app->activity);
-        engine::RectTransform::Of(*node)->StretchToParent();
-        auto* a = node->AddComponent<TestActivity>();
-        a->DlgMgr = scene->CreateNode("DlgMgr", node);
-        engine::RectTransform::Of(*a->DlgMgr)->StretchToParent();
+        TestActivity* a = AddActivity<TestActivity>(name);
         Frames(1);
         return a;
     }
@@ -101,19 +73,12 @@ protected:
         return node->AddComponent<TestDialog>();
     }
 
-    void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) scene->Frame(dt);
-    }
     // Frames until `seconds` of unscaled time have passed (frames of 10 ms).
     void Run(float seconds) {
         const int n = static_cast<int>(seconds / 0.01f + 0.5f);
         for (int i = 0; i < n; ++i) scene->Frame(0.01f);
     }
 
-    std::unique_ptr<engine::PreferenceStore> previousStore;
-    std::unique_ptr<engine::Scene> scene;
-    engine::Node* canvas = nullptr;
-    Arvella::GameApp* app = nullptr;
     Arvella::ActivityStack* stack = nullptr;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
-// The whole game scene, headless, on a simulated clock with a fresh in-memory store and a
-// scripted host; the activity has run its creation when SetUp returns.
+// The whole game scene (GameScene::Build, whose shell the other fixtures share), headless,
+// on a simulated clock with a fresh in-memory store and a scripted host; the activity has run its creation
+// when SetUp returns.
+#include "ShellFixture.h"
+
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -26,8 +29,8 @@ protected:
     static constexpr float Step = 0.02f;
 
     void SetUp() override {
-        _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
-        _store = engine::PreferenceStore::SetCurrent(nullptr);
+        globals.UseSimulatedClock();
+        globals.UseStore(nullptr);
         engine::Random::Shared().Seed(5);
         engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
         if (!lib.Has("ui/panel")) lib.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
@@ -42,8 +45,7 @@ protected:
     void TearDown() override {
         scene.reset();
         Pelora::PeloraBridge::ClearCallbacks();
-        engine::PreferenceStore::SetCurrent(std::move(_store));
-        engine::Clock::SetCurrent(std::move(_clock));
+        globals.Restore();
     }
     // Runs before the scene exists (stored values a launch should find).
     virtual void BeforeBuild() {}
@@ -63,18 +65,12 @@ protected:
         engine::Text* t = n ? n->GetComponent<engine::Text>() : nullptr;
         return t ? t->text : "<no label at " + path + ">";
     }
-    std::string ToastText() const {
-        Arvella::UIToast* t = Arvella::ToastUtil::Current();
-        return t && t->label ? t->label->text : std::string();
-    }
+    static std::string ToastText() { return LastToastText(); }
 
     std::unique_ptr<engine::Scene> scene;
     Pelora::PeloraPlatScripted* host = nullptr;
     Arvella::GameWorld w;
-
-private:
-    std::unique_ptr<engine::Clock> _clock;
-    std::unique_ptr<engine::PreferenceStore> _store;
+    TestGlobals globals;
 };
 
 } // namespace testutil

@@ -1,6 +1,7 @@
 // Labels and pieces keep clear of each other on phone, tablet and desktop screens.
 #include "GameFixture.h"
 
+#include "arena/MapInfo.h"
 #include "engine/device/Device.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/StorageSnake.h"
@@ -68,4 +69,18 @@ TEST_F(LayoutTest, CoinBalancesHaveABoxOfTheirOwnAndShrinkToFit) {
     EXPECT_EQ(TextOf(theme), "12345678");
     EXPECT_TRUE(Find(theme)->GetComponent<engine::Text>()->shrinkToFit);
     EXPECT_FALSE(Overlap(RectOf(theme), RectOf("Canvas/Theme/TopBar/Coin/Icon")));
+}
+
+// The minimap's border line lies where the dot of a snake at the arena's border shows: the
+// dots' mapping (1.2 map units per arena unit) applied to the border.
+TEST_F(LayoutTest, TheMinimapBorderIsDrawnWithTheDotsMapping) {
+    w.home->OnBtnEndless();
+    Run(0.5f);
+    engine::Node* line = Find("MatchHud/MinMap/Border");
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->ActiveInHierarchy());
+    const glm::vec2 size = engine::RectTransform::Of(*line)->Size();
+    const float lineWidth = 3.0f; // the picture's line, whose middle is the border
+    EXPECT_NEAR(size.x / 2.0f - lineWidth / 2.0f, 1.2f * Arvella::MapInfo::GridRadius, 0.01f);
+    EXPECT_NEAR(size.y / 2.0f - lineWidth / 2.0f, 1.2f * Arvella::MapInfo::GridRadius, 0.01f);
 }

@@ -9,7 +9,9 @@
 #include "frontend/OwnInfoDlg.h"
 #include "frontend/SettingDlg.h"
 #include "frontend/TaskDlg.h"
-#include "scene/ThemeSettingsLayouts.h"
+#include "scene/OwnInfoLayout.h"
+#include "scene/SettingLayout.h"
+#include "scene/TaskLayout.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ protected:
     void SetUp() override {
         ThemeFixture::SetUp();
         NewActivity("Act");
-        Arvella::RegisterThemeSettingsTemplates(*scene);
+        Arvella::RegisterSettingTemplate(*scene);
+        Arvella::RegisterOwnInfoTemplate(*scene);
+        Arvella::RegisterTaskTemplate(*scene);
         res->laySetting = Arvella::DlgSettingTemplate;
         res->layOwnInfo = Arvella::DlgOwnInfoTemplate;
         res->layTask = Arvella::DlgTaskTemplate;

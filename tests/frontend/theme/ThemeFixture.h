@@ -29,11 +29,6 @@ protected:
         engine::Time::SetTimeScale(1.0f);
     }
 
-    // The text of the toast shown last, or "" without one.
-    static std::string ToastText() {
-        Arvella::UIToast* t = Arvella::ToastUtil::Current();
-        return t ? t->Label() : std::string();
-    }
     // A click on a toggle: flips it, as a tap does.
     static void Tap(engine::Toggle* tg) { tg->SetIsOn(!tg->isOn()); }
 

@@ -12,7 +12,10 @@
 #include "frontend/SettingDlg.h"
 #include "frontend/TaskDlg.h"
 #include "frontend/UITheme.h"
-#include "scene/ThemeSettingsLayouts.h"
+#include "scene/OwnInfoLayout.h"
+#include "scene/SettingLayout.h"
+#include "scene/TaskLayout.h"
+#include "scene/ThemeLayout.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
@@ -68,7 +71,9 @@ protected:
         const auto doc = nlohmann::json::parse(in);
         for (const auto& c : doc["colors"]) res->colors.push_back(Hex(c.get<std::string>()));
         NewActivity("Act");
-        Arvella::RegisterThemeSettingsTemplates(*scene);
+        Arvella::RegisterSettingTemplate(*scene);
+        Arvella::RegisterOwnInfoTemplate(*scene);
+        Arvella::RegisterTaskTemplate(*scene);
         res->laySetting = Arvella::DlgSettingTemplate;
         res->layOwnInfo = Arvella::DlgOwnInfoTemplate;
         res->layTask = Arvella::DlgTaskTemplate;

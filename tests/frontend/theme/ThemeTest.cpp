@@ -8,7 +8,7 @@
 #include "frontend/CharacterTheme.h"
 #include "frontend/ThemeBotItem.h"
 #include "frontend/UITheme.h"
-#include "scene/ThemeSettingsLayouts.h"
+#include "scene/ThemeLayout.h"
 
 #include <cmath>
 #include <vector>

@@ -2,7 +2,6 @@
 // A whole headless match world (arena, grid, pools, camera, population, controller, HUD) on
 // a simulated clock with a seeded random source and a fresh in-memory preference store.
 // The match-end screens are a recorder.
-#include "arena/BuilderAI.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
 #include "engine/core/Clock.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/MonoPools.h"
+#include "match/BuilderAI.h"
 #include "match/IMatchEndFlow.h"
 #include "match/SnakeData.h"
 #include "match/SnakeDebug.h"

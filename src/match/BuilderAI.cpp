@@ -1,4 +1,4 @@
-#include "arena/BuilderAI.h"
+#include "match/BuilderAI.h"
 
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
@@ -184,13 +184,8 @@ void BuilderAI::FixedUpdate() {
     const MatchStep step = MatchStep::Current();
     // From the end: a snake defeated in its own update leaves the list and its successor is
     // appended behind the walk.
-    // Each step asks for the next snakes' data one to three snakes ahead (a large arena's
-    // snakes do not stay in the cache from one step to the next).
     for (int i = n - 1; i >= 0; --i) {
         const int size = static_cast<int>(snakes.size());
-        if (i >= 3 && i - 3 < size) snakes[static_cast<size_t>(i - 3)]->PrefetchSelf();
-        if (i >= 2 && i - 2 < size) snakes[static_cast<size_t>(i - 2)]->PrefetchParts();
-        if (i >= 1 && i - 1 < size) snakes[static_cast<size_t>(i - 1)]->PrefetchHead();
         if (i < size) snakes[static_cast<size_t>(i)]->SnakeObjUpdate(step);
     }
     if (n < MapInfo::MaxSnake && now - lastBuildCheck > 2000) {
