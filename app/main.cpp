@@ -1,6 +1,7 @@
 // arvella: the desktop program. Plays the game with the desktop host standing in for the
 // phone's host (the asset gallery is its own program, arvella-gallery).
 #include "BuildInfo.h"
+#include "ClipExport.h"
 
 #include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -73,17 +76,31 @@ int main(int argc, char** argv) {
     // The program's own switches; the rest is the window's and the host's command line.
     std::vector<std::string> args;
     bool version = false;
-    std::string replayFile;
+    std::string replayFile, exportFile;
+    double exportFrom = 0.0, exportTo = -1.0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        const bool valued = a == "--replay" || a == "--export" || a == "--from" || a == "--to";
+        if (valued && (i + 1 >= argc || !*argv[i + 1])) {
+            std::fprintf(stderr, "arvella: %s takes a value\n", a.c_str());
+            return 2;
+        }
         if (a == "--version") version = true;
-        else if (a == "--replay") {
-            if (i + 1 >= argc || !*argv[i + 1]) {
-                std::fprintf(stderr, "arvella: --replay takes a replay file\n");
+        else if (a == "--replay") replayFile = argv[++i];
+        else if (a == "--export") exportFile = argv[++i];
+        else if (a == "--from" || a == "--to") {
+            char* end = nullptr;
+            const double v = std::strtod(argv[++i], &end);
+            if (!end || *end || !(v >= 0.0) || v > 1e6) {
+                std::fprintf(stderr, "arvella: %s takes seconds of the match\n", a.c_str());
                 return 2;
             }
-            replayFile = argv[++i];
+            (a == "--from" ? exportFrom : exportTo) = v;
         } else if (a != "--ad-no-fill") args.push_back(a);
+    }
+    if (!exportFile.empty() && replayFile.empty()) {
+        std::fprintf(stderr, "arvella: --export needs --replay FILE\n");
+        return 2;
     }
     engine::AppOptions options;
     std::string error;
@@ -91,7 +108,10 @@ int main(int argc, char** argv) {
                               "  --version             print the version and the source revision, then quit\n"
                               "  --ad-no-fill          the desktop host has no rewarded videos to show\n"
                               "  --replay FILE         watch the replay in FILE (the data folder's replays/ keeps\n"
-                              "                        the last 20 matches and the best of each mode)\n";
+                              "                        the last 20 matches and the best of each mode)\n"
+                              "  --export OUT.webp     with --replay: renders the match headless into a clip\n"
+                              "                        (360 x 640, 15 frames a second) instead of playing\n"
+                              "  --from S --to S       the stretch of the match to export, in seconds\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
         std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
         return 2;
@@ -111,6 +131,18 @@ int main(int argc, char** argv) {
         if (!read.Ok()) {
             std::fprintf(stderr, "arvella: %s: unreadable: %s\n", replayFile.c_str(), read.reason.c_str());
             return 2;
+        }
+        if (!exportFile.empty()) {
+            if (!AssetsUsable(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR))) return 1;
+            std::string exportError;
+            if (!Arvella::ClipExport::Write(replay, exportFile, exportFrom, exportTo, std::cerr, exportError)) {
+                std::fprintf(stderr, "arvella: cannot export %s: %s\n", exportFile.c_str(), exportError.c_str());
+                return 1;
+            }
+            std::error_code ec;
+            std::printf("arvella: the clip is saved as %s (%ju bytes)\n", exportFile.c_str(),
+                        static_cast<uintmax_t>(std::filesystem::file_size(exportFile, ec)));
+            return 0;
         }
     }
     const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);

@@ -1,5 +1,8 @@
 #include "frontend/OwnInfoDlg.h"
 
+#include "frontend/ReplayLibrary.h"
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -116,6 +119,28 @@ void OwnInfoDlg::OnShown() {
     SetAtlas(lblKill, std::to_string(StorageSnake::GetKillers(0)));
     SetAtlas(lblPlayTime, CommUtil::TimerToMMSS(StorageSnake::GetPlayTime(0), true));
     SetAtlas(lblPlayNum, std::to_string(StorageSnake::GetPlayNum(0)));
+    const std::vector<ReplayEntry> best = ReplayLibrary::Current() ? ReplayLibrary::Current()->Store().Best()
+                                                                   : std::vector<ReplayEntry>{};
+    for (int m = 0; m < 2; ++m) {
+        if (!btnBestReplay[m]) continue;
+        const char* mode = m == 0 ? "Endless" : "Timing";
+        std::string text = fmt::format("No {} replay", mode);
+        for (const ReplayEntry& e : best)
+            if (static_cast<int>(e.mode) == m) text = fmt::format("Best {}: {}", mode, e.result.score);
+        btnBestReplay[m]->SetText(text);
+    }
+}
+
+void OwnInfoDlg::OnBtnBestReplay(int mode) {
+    const ReplayLibrary* lib = ReplayLibrary::Current();
+    if (lib)
+        for (const ReplayEntry& e : lib->Store().Best())
+            if (static_cast<int>(e.mode) == mode) {
+                Dismiss();
+                ReplayLibrary::WatchOrSay(e.file);
+                return;
+            }
+    ToastUtil::Show("No replay of this mode yet");
 }
 
 } // namespace Arvella

@@ -41,6 +41,7 @@ public:
     engine::Image* lvlProgress = nullptr;
     TextEntry* nickEntry = nullptr; // on lblNick
     UIButton* btnRename = nullptr;
+    UIButton* btnBestReplay[2] = {nullptr, nullptr}; // the best Endless and Timing matches kept
 
     static constexpr size_t MaxNickChars = 16;
     static constexpr const char* RefusedNick = "Please enter a name";
@@ -59,6 +60,8 @@ public:
 
     void OnShown() override;
     void OnBtnClose() { Dismiss(); }
+    // Watches the best kept match of the mode (0 Endless, 1 Timing), if there is one.
+    void OnBtnBestReplay(int mode);
     // Starts renaming, or saves the name being typed.
     void OnBtnRename();
     // Stores a typed name; false (with the toast) when it is refused.

@@ -39,7 +39,7 @@ void BuildOwnInfo(Node& root) {
     auto* dlg = root.AddComponent<OwnInfoDlg>();
     dlg->SetCanceledOnTouchOutside(true);
     const engine::Handle<OwnInfoDlg> self(dlg);
-    DialogPanel(root, {620.0f, 860.0f}, "Profile", [self] {
+    DialogPanel(root, {620.0f, 960.0f}, "Profile", [self] {
         if (OwnInfoDlg* d = self.Get()) d->OnBtnClose();
     });
 
@@ -71,6 +71,13 @@ void BuildOwnInfo(Node& root) {
     dlg->lblKill = StatRow(root, "Kills", "Snakes defeated", "ui/icons/star", -150.0f);
     dlg->lblPlayTime = StatRow(root, "PlayTime", "Total play time", "ui/icons/signin", -240.0f);
     dlg->lblPlayNum = StatRow(root, "PlayNum", "Matches played", "ui/icons/play_endless", -330.0f);
+    // The best kept match of each mode, to watch again.
+    for (int m = 0; m < 2; ++m)
+        dlg->btnBestReplay[m] = MakeButton(root, m == 0 ? "BtnBestEndless" : "BtnBestTiming", "ui/button_green",
+                                           {264.0f, 64.0f}, {m == 0 ? -136.0f : 136.0f, -425.0f}, "Replay", 24.0f,
+                                           [self, m] {
+                                               if (OwnInfoDlg* d = self.Get()) d->OnBtnBestReplay(m);
+                                           });
 }
 
 } // namespace

@@ -19,6 +19,14 @@ OffscreenShot::~OffscreenShot() {
 }
 
 bool OffscreenShot::operator()(Scene& scene, const std::filesystem::path& file) {
+    return Draw(scene) && _renderer->SaveScreenshot(file);
+}
+
+bool OffscreenShot::Capture(Scene& scene, Pixels& out) {
+    return Draw(scene) && _renderer->ReadPixels(out.argb, out.width, out.height);
+}
+
+bool OffscreenShot::Draw(Scene& scene) {
     // Drawn at the screen size the scene lays out for (a script may change it).
     const int w = Device::ScreenWidth(), h = Device::ScreenHeight();
     if (_window && _window->DrawableSize() != glm::ivec2(w, h)) {
@@ -43,7 +51,7 @@ bool OffscreenShot::operator()(Scene& scene, const std::filesystem::path& file) 
     }
     Device::SetScreenSize(w, h); // opening the window set it to the window's own size
     _renderer->Render(scene);
-    return _renderer->SaveScreenshot(file);
+    return true;
 }
 
 } // namespace engine

@@ -620,6 +620,17 @@ void SdlRenderer::DrawText(const Text& text, const Affine& a) {
     DrawRegion(gpu, src, lo, lo + block, a, {1.0f, 1.0f, 1.0f, color.a}, blend);
 }
 
+bool SdlRenderer::ReadPixels(std::vector<uint32_t>& argb, int& width, int& height) {
+    SDL_GetRendererOutputSize(_renderer, &width, &height);
+    argb.assign(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)), 0u);
+    if (argb.empty()) return false;
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) != 0) {
+        Log().error("ReadPixels: cannot read the frame: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 bool SdlRenderer::SaveScreenshot(const std::filesystem::path& file) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);

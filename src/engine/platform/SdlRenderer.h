@@ -50,6 +50,8 @@ public:
 
     // Writes the back buffer to a PNG file (a JPEG for a .jpg or .jpeg name); false with a log line.
     bool SaveScreenshot(const std::filesystem::path& file);
+    // The frame drawn last, as 0xAARRGGBB pixels, rows top to bottom.
+    bool ReadPixels(std::vector<uint32_t>& argb, int& width, int& height);
 
     RenderStats& Stats() { return _stats; }
     SdlTextCache& TextCache() { return _text; }
