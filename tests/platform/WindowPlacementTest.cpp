@@ -98,12 +98,21 @@ TEST_F(WindowPlacementFileTest, DamagedOrForeignFilesAreIgnored) {
         "{\"x\": 10, \"y\": 20, \"width\": \"800\", \"height\": 600, \"fullscreen\": false}",
         "{\"x\": 10, \"y\": 20, \"width\": 8, \"height\": 600, \"fullscreen\": false}",  // too small
         "{\"x\": 10, \"y\": 20, \"width\": 800, \"height\": 600}",           // a member missing
+        // Extreme values: refused without arithmetic on them (the sanitizer pass checks).
+        "{\"x\": -9223372036854775808, \"y\": 20, \"width\": 800, \"height\": 600, \"fullscreen\": false}",
+        "{\"x\": 10, \"y\": -9223372036854775808, \"width\": 800, \"height\": 600, \"fullscreen\": false}",
+        "{\"x\": 18446744073709551615, \"y\": 20, \"width\": 800, \"height\": 600, \"fullscreen\": false}",
     };
     for (const char* text : texts) {
         {
             std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
         }
         EXPECT_FALSE(WindowPlacement::Load(file).has_value()) << text;
+    }
+    // Deeply nested or long text is refused before it is built.
+    for (const std::string& text : {std::string(100000, '['), "{\"x\":" + std::string(20000, '[') + "}"}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        EXPECT_FALSE(WindowPlacement::Load(file).has_value());
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/WindowPlacement.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -58,8 +59,15 @@ std::optional<WindowPlacement> WindowPlacement::Load(const std::filesystem::path
     std::ifstream in(file, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const auto doc = nlohmann::json::parse(text.str(), nullptr, false);
-    const auto whole = [&doc](const char* key) { return doc.contains(key) && doc[key].is_number_integer(); };
+    nlohmann::json doc;
+    std::string error;
+    // A file on disk is outside input: bounded in size and depth like any other.
+    if (!ParseBoundedJson(text.str(), {16 * 1024, JsonLimits::DefaultDepth}, doc, error)) doc = nlohmann::json::value_t::discarded;
+    // A whole number that fits 64 signed bits (a larger unsigned one would wrap when read).
+    const auto whole = [&doc](const char* key) {
+        return doc.contains(key) && doc[key].is_number_integer() &&
+               (!doc[key].is_number_unsigned() || doc[key].get<unsigned long long>() <= (1ULL << 62));
+    };
     if (doc.is_discarded() || !doc.is_object() || !whole("x") || !whole("y") || !whole("width") ||
         !whole("height") || !doc.contains("fullscreen") || !doc["fullscreen"].is_boolean()) {
         Log().warn("WindowPlacement: {} is not a window placement; the window opens at its first place",
@@ -69,7 +77,9 @@ std::optional<WindowPlacement> WindowPlacement::Load(const std::filesystem::path
     WindowPlacement p;
     const auto num = [&doc](const char* key) { return doc[key].get<long long>(); };
     const long long limit = 1 << 20;
-    if (std::abs(num("x")) > limit || std::abs(num("y")) > limit || num("width") < MinimumSize ||
+    // No std::abs: it has no result for the lowest 64-bit value.
+    const auto far = [limit](long long v) { return v < -limit || v > limit; };
+    if (far(num("x")) || far(num("y")) || num("width") < MinimumSize ||
         num("height") < MinimumSize || num("width") > limit || num("height") > limit) {
         Log().warn("WindowPlacement: {} holds a placement out of range; the window opens at its first place",
                    file.string());

@@ -49,7 +49,9 @@ StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::
     Result result;
     auto failed = [&](int rc, const char* what) {
         result.rc = rc;
-        result.verdict = IsDamage(rc) ? Verdict::Damaged : Verdict::Unread;
+        // SQLITE_ERROR here comes from the file's own contents (an unsupported format, a
+        // malformed schema), not from the machine: such a file is damaged.
+        result.verdict = IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Verdict::Damaged : Verdict::Unread;
         result.reason = std::string(what) + ": " + sqlite3_errmsg(db);
         return result;
     };
