@@ -76,9 +76,9 @@ std::optional<WindowPlacement> WindowPlacement::Load(const std::filesystem::path
     }
     WindowPlacement p;
     const auto num = [&doc](const char* key) { return doc[key].get<long long>(); };
-    const long long limit = 1 << 20;
+    constexpr long long limit = 1 << 20;
     // No std::abs: it has no result for the lowest 64-bit value.
-    const auto far = [limit](long long v) { return v < -limit || v > limit; };
+    const auto far = [](long long v) { return v < -limit || v > limit; };
     if (far(num("x")) || far(num("y")) || num("width") < MinimumSize ||
         num("height") < MinimumSize || num("width") > limit || num("height") > limit) {
         Log().warn("WindowPlacement: {} holds a placement out of range; the window opens at its first place",
