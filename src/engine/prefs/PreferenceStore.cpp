@@ -202,6 +202,10 @@ struct PreferenceStore::Salvage {
     static Salvage From(const std::string& file);
 };
 
+namespace {
+constexpr size_t MaxSalvagedRows = 100000;
+} // namespace
+
 PreferenceStore::Salvage PreferenceStore::Salvage::From(const std::string& file) {
     Salvage out;
     sqlite3* db = nullptr;
@@ -228,7 +232,15 @@ PreferenceStore::Salvage PreferenceStore::Salvage::From(const std::string& file)
             sqlite3_bind_int64(scan, 1, after);
             int rc;
             while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
-                after = sqlite3_column_int64(scan, 0);
+                // A damaged tree can lead back to pages already read (a cycle): rowids must
+                // climb, and no store holds more entries than this, or the walk never ends.
+                const int64_t rowid = sqlite3_column_int64(scan, 0);
+                if (rowid <= after || out.rows.size() >= MaxSalvagedRows) {
+                    rc = SQLITE_CORRUPT;
+                    more = false;
+                    break;
+                }
+                after = rowid;
                 const unsigned char* key = sqlite3_column_text(scan, 1);
                 out.rows.emplace_back(std::string(key ? reinterpret_cast<const char*>(key) : "",
                                                   static_cast<size_t>(sqlite3_column_bytes(scan, 1))),
@@ -236,6 +248,7 @@ PreferenceStore::Salvage PreferenceStore::Salvage::From(const std::string& file)
             }
             if (rc == SQLITE_DONE) break;
             out.rowsCut = true;
+            if (!more) break;
             // Find some readable rowid beyond the damage, doubling the step.
             more = false;
             int64_t bad = after;
@@ -262,9 +275,14 @@ PreferenceStore::Salvage PreferenceStore::Salvage::From(const std::string& file)
     for (const auto& row : out.rows) saved.insert(row.first);
     sqlite3_stmt* keys = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT key FROM prefs ORDER BY key", -1, &keys, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(keys) == SQLITE_ROW) {
+        // The same guard against a cycle as above: the keys must climb.
+        std::string previous;
+        size_t listed = 0;
+        while (sqlite3_step(keys) == SQLITE_ROW && listed++ < MaxSalvagedRows) {
             const unsigned char* key = sqlite3_column_text(keys, 0);
             std::string name(key ? reinterpret_cast<const char*>(key) : "", static_cast<size_t>(sqlite3_column_bytes(keys, 0)));
+            if (listed > 1 && name <= previous) break;
+            previous = name;
             if (!saved.contains(name)) out.lost.push_back(std::move(name));
         }
     }
