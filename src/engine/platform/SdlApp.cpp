@@ -148,7 +148,10 @@ int SdlApp::Run(Scene& scene) {
     Device::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     const int inputHook = scene.AddHook(FrameHook::Input, [this, &scene] { PollEvents(scene); });
     const int renderHook = scene.AddHook(FrameHook::Render, [this, &scene] {
-        if (_drawing) _renderer->Render(scene);
+        if (!_drawing) return;
+        const auto start = std::chrono::steady_clock::now();
+        _renderer->Render(scene);
+        _drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     });
     _running = true;
     _exitCode = 0;
@@ -172,7 +175,9 @@ int SdlApp::Run(Scene& scene) {
             if (_running) SDL_WaitEventTimeout(nullptr, HiddenWakeMs);
             continue;
         }
+        _drawMs = 0.0;
         scene.Frame(dt);
+        const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
         if (!_running) break;
         if (first) {
             _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _created).count();
@@ -196,6 +201,7 @@ int SdlApp::Run(Scene& scene) {
         const auto presentStart = Clock::now();
         SDL_RenderPresent(_window.Renderer());
         const auto presented = Clock::now();
+        _timing = {frameMs - _drawMs, _drawMs, std::chrono::duration<double, std::milli>(presented - presentStart).count()};
         const auto next = _pacer.NextFrameAt(presented - presentStart, presented);
         if (++_framesSinceRefreshCheck >= 120) {
             _framesSinceRefreshCheck = 0;

@@ -48,6 +48,14 @@ public:
     // Seconds from the construction of the app to the first frame drawn (0 before it).
     double SecondsToFirstFrame() const { return _firstFrameSeconds; }
 
+    // Where the last drawn frame's time went (wall clock, milliseconds), for benchmarks.
+    struct FrameTiming {
+        double updateMs = 0.0;  // events, fixed steps, updates (the scene's frame without drawing)
+        double drawMs = 0.0;    // drawing the scene into the back buffer
+        double presentMs = 0.0; // SDL_RenderPresent
+    };
+    const FrameTiming& LastFrameTiming() const { return _timing; }
+
     // Called with wheel notches (positive = scroll up).
     std::function<void(float)> onWheel;
     // Called when the back key reached no listener of the event system.
@@ -79,6 +87,8 @@ private:
     bool _imageStarted = false;
     int _exitCode = 0;
     double _firstFrameSeconds = 0.0;
+    FrameTiming _timing;
+    double _drawMs = 0.0; // of the frame being made
     FramePacer _pacer;
     bool _drawing = true;
     bool _keepsPlacement = false; // the window's placement is kept for the next launch
