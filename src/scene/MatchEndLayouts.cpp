@@ -65,7 +65,7 @@ void BuildRevive(engine::Node& root) {
 }
 
 void BuildGameOver(engine::Node& root) {
-    DialogPanel(root, {600.0f, 840.0f});
+    DialogPanel(root, {640.0f, 840.0f});
     auto* dlg = root.AddComponent<GameOverDlg>();
     Title(root, "Game Over", 400.0f);
     Close(root, [dlg] { dlg->OnBtnClose(); });
@@ -116,12 +116,16 @@ void BuildGameOver(engine::Node& root) {
     dlg->lvlBarWidth = barWidth;
     dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
 
-    TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {180.0f, 110.0f}, {-195.0f, 90.0f},
-               [dlg] { dlg->OnBtnShare(); }, "ui/icons/star");
-    TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, {180.0f, 110.0f}, {0.0f, 90.0f},
-               [dlg] { dlg->OnBtnWatchReplay(); });
-    TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, {180.0f, 110.0f}, {195.0f, 90.0f},
-               [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back");
+    // Three buttons in a row, their captions at one size that fits beside the icons.
+    constexpr glm::vec2 buttonSize{196.0f, 110.0f};
+    UIButton* row[] = {
+        TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, buttonSize, {-206.0f, 90.0f},
+                   [dlg] { dlg->OnBtnShare(); }, "ui/icons/star"),
+        TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, buttonSize, {0.0f, 90.0f},
+                   [dlg] { dlg->OnBtnWatchReplay(); }),
+        TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {206.0f, 90.0f},
+                   [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back")};
+    for (UIButton* b : row) b->label->fontSize = 32.0f;
 }
 
 void BuildGameExit(engine::Node& root) {
