@@ -158,3 +158,19 @@ TEST_F(LayoutTest, ButtonCaptionsKeepInsideTheirButtonsAndClearOfTheirIcons) {
         ASSERT_TRUE(Shown("Canvas/Home"));
     }
 }
+
+// The Timing clock's digits have the panel right of the stopwatch to themselves.
+TEST_F(LayoutTest, TheTimingClockDigitsKeepClearOfItsIcon) {
+    w.home->OnBtnTiming();
+    Run(0.5f);
+    ASSERT_TRUE(Shown("MatchHud/Timing"));
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect panel = RectOf("MatchHud/Timing"), digits = RectOf("MatchHud/Timing/Label");
+        EXPECT_FALSE(Overlap(digits, RectOf("MatchHud/Timing/Icon")));
+        EXPECT_TRUE(panel.Contains(digits.min) && panel.Contains(digits.max));
+        EXPECT_TRUE(Find("MatchHud/Timing/Label")->GetComponent<engine::Text>()->shrinkToFit);
+    }
+}
