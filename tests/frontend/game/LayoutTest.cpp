@@ -174,3 +174,21 @@ TEST_F(LayoutTest, TheTimingClockDigitsKeepClearOfItsIcon) {
         EXPECT_TRUE(Find("MatchHud/Timing/Label")->GetComponent<engine::Text>()->shrinkToFit);
     }
 }
+
+// The first match's guide covers neither the leaderboard, the clock nor the minimap, on
+// portrait and landscape screens (at a fixed height above the bottom it lay over the
+// leaderboard of a landscape window).
+TEST_F(LayoutTest, TheFirstMatchGuideKeepsClearOfTheHud) {
+    w.home->OnBtnTiming();
+    Run(0.5f);
+    ASSERT_TRUE(Shown("MatchHud/Guide/Panel"));
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 2340}, {1536, 2048}, {1280, 720}, {1280, 800}, {2560, 1440}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect guide = RectOf("MatchHud/Guide");
+        for (const char* other : {"MatchHud/TopPlayers", "MatchHud/MinMap", "MatchHud/Timing", "MatchHud/BtnBack"})
+            EXPECT_FALSE(Overlap(guide, RectOf(other))) << other;
+    }
+}
