@@ -44,20 +44,22 @@ UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::s
     auto* button = node->AddComponent<UIButton>();
     button->targetGraphic = bg;
     button->colors.disabledColor = {1.0f, 1.0f, 1.0f, 1.0f}; // a disabled look comes from its picture
-    float textShift = 0.0f;
+    // The label keeps to one line inside the button's edges and right of the icon; a longer
+    // one is drawn smaller.
+    float left = 14.0f;
+    const float right = 14.0f;
     if (!icon.empty()) {
         engine::Node* ico = Child(*node, "Ico");
         const float side = size.y * 0.72f;
         Place(*ico, {0.0f, 0.5f}, {side, side}, {20.0f, 2.0f}); // the pivot is the left edge
         AddImage(*ico, icon, {.preserveAspect = true});
         button->icon = ico;
-        textShift = side * 0.5f + 8.0f;
+        left = 20.0f + side + 8.0f;
     }
     engine::Node* txt = Child(*node, "Txt");
-    auto* rt = engine::RectTransform::Of(*txt);
-    rt->StretchToParent();
-    rt->anchoredPosition = {textShift, 3.0f};
+    Place(*txt, {0.0f, 0.5f}, {size.x - left - right, size.y}, {left, 3.0f}); // from its left edge
     engine::Text* label = AddText(*txt, text, {.size = textSize, .color = White, .bold = true});
+    label->shrinkToFit = true;
     label->outlineColor = InkOutline;
     label->outlineWidth = 2.5f;
     button->label = label;

@@ -7,10 +7,14 @@
 #include "framework/StorageSnake.h"
 #include "framework/UIAtlas.h"
 #include "framework/UIButton.h"
+#include "framework/UIDialog.h"
 #include "frontend/GameOverDlg.h"
 #include "frontend/GameReviveDlg.h"
+#include "frontend/MarketDlg.h"
 #include "frontend/OwnInfoDlg.h"
 #include "frontend/SettingDlg.h"
+#include "frontend/SignInDlg.h"
+#include "frontend/VideoCoinDlg.h"
 #include "match/SnakeObj.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITheme.h"
@@ -141,6 +145,16 @@ TEST_F(LayoutTest, ButtonCaptionsKeepInsideTheirButtonsAndClearOfTheirIcons) {
         EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find("Canvas/Dialogs/DlgSetting")), 1) << "the controls row";
         Arvella::SettingDlg::Ins()->Dismiss();
         Run(0.5f);
+        for (const char* dlg : {"DlgVideoCoin", "DlgSignIn", "DlgMarket"}) {
+            SCOPED_TRACE(dlg);
+            if (std::string(dlg) == "DlgVideoCoin") Arvella::VideoCoinDlg::ShowDlg();
+            if (std::string(dlg) == "DlgSignIn") Arvella::SignInDlg::ShowDlg();
+            if (std::string(dlg) == "DlgMarket") Arvella::MarketDlg::ShowDlg();
+            Run(0.5f);
+            EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find(std::string("Canvas/Dialogs/") + dlg)), 1);
+            scene->FindPath(std::string("Canvas/Dialogs/") + dlg + "/" + dlg)->GetComponent<Arvella::UIDialog>()->Dismiss();
+            Run(0.5f);
+        }
 
         w.home->OnBtnEndless();
         Run(1.0f);
