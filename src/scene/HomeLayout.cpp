@@ -221,7 +221,8 @@ void BuildSideButtons(engine::Node* home, UIHome* ui) {
 
 void BuildModeButtons(engine::Node* home, UIHome* ui) {
     TextButton(home, "BtnEndless", "ui/button_green", "Endless", {0.5f, 0.0f}, {316.0f, 132.0f}, {-170.0f, 190.0f},
-               [ui] { ui->OnBtnEndless(); }, "ui/icons/play_endless");
+               [ui] { ui->OnBtnEndless(); }, "ui/icons/play_endless")
+        ->padDefault = true;
     TextButton(home, "BtnTiming", "ui/button_blue", "Timing", {0.5f, 0.0f}, {316.0f, 132.0f}, {170.0f, 190.0f},
                [ui] { ui->OnBtnTiming(); }, "ui/icons/play_timing");
     LabelAt(home, "TxtEndlessHint", {0.5f, 0.0f}, {316.0f, 34.0f}, {-170.0f, 100.0f}, "until you are caught", 24.0f,

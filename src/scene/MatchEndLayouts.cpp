@@ -59,7 +59,8 @@ void BuildRevive(engine::Node& root) {
                                 {-135.0f, 110.0f}, [dlg] { dlg->OnBtnCoin(); }, "ui/icons/coin");
     (void)coin;
     TextButton(&root, "BtnFree", "ui/button_green", "Free", Bottom, {250.0f, 110.0f}, {135.0f, 110.0f},
-               [dlg] { dlg->OnBtnFree(); }, "ui/icons/video");
+               [dlg] { dlg->OnBtnFree(); }, "ui/icons/video")
+        ->padDefault = true;
     LabelAt(&root, "TxtCoinHint", Bottom, {250.0f, 36.0f}, {-135.0f, 36.0f}, "pay coins", 24.0f, InkSoft);
     LabelAt(&root, "TxtFreeHint", Bottom, {250.0f, 36.0f}, {135.0f, 36.0f}, "watch a video", 24.0f, InkSoft);
 }
@@ -126,6 +127,7 @@ void BuildGameOver(engine::Node& root) {
         TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {206.0f, 90.0f},
                    [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back")};
     for (UIButton* b : row) b->label->fontSize = 32.0f;
+    row[2]->padDefault = true; // home
 }
 
 void BuildGameExit(engine::Node& root) {
@@ -135,7 +137,8 @@ void BuildGameExit(engine::Node& root) {
     LabelAt(&root, "TxtBody", Mid, {480.0f, 140.0f}, {0.0f, 50.0f},
             "This match will not count: no score, experience or coins.", 30.0f, Ink, true);
     TextButton(&root, "BtnClose", "ui/button_green", "Stay", Bottom, {220.0f, 104.0f}, {-125.0f, 80.0f},
-               [dlg] { dlg->OnBtnClose(); });
+               [dlg] { dlg->OnBtnClose(); })
+        ->padDefault = true;
     TextButton(&root, "BtnSure", "ui/button_orange", "Leave", Bottom, {220.0f, 104.0f}, {125.0f, 80.0f},
                [dlg] { dlg->OnBtnSure(); });
 }
@@ -165,7 +168,8 @@ void BuildLvlUp(engine::Node& root) {
     dlg->tgShare = toggle;
 
     TextButton(&root, "BtnSure", "ui/button_green", "Great!", Bottom, {280.0f, 110.0f}, {0.0f, 80.0f},
-               [dlg] { dlg->OnBtnSure(); });
+               [dlg] { dlg->OnBtnSure(); })
+        ->padDefault = true;
 }
 
 } // namespace

@@ -159,6 +159,7 @@ void BuildSignIn(engine::Node& root) {
 
     dlg->btnReward = MakeButton(root, "BtnClaim", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 52.0f},
                                 "CLAIM", 40.0f);
+    dlg->btnReward->padDefault = true;
     dlg->spRewardOn = Art("ui/button_green");
     dlg->spRewardOff = Art("ui/button_grey");
 }
@@ -187,12 +188,14 @@ void BuildChest(engine::Node& root) {
     dlg->lblOpen = Label(root, "TxtOpen", "Your chest is ready to open!", {0.5f, 0.0f}, {600.0f, 44.0f}, {0.0f, 230.0f}, {.size = 30.0f, .color = White, .bold = true});
     dlg->lblBottom = Label(root, "TxtBottom", "Watch a video to double your reward", {0.5f, 0.0f}, {600.0f, 44.0f}, {0.0f, 250.0f}, {.size = 28.0f, .color = White});
 
-    dlg->btnOpen = &MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
-                               "OPEN", 40.0f)
-                        ->GetNode();
-    dlg->btnMul2 = &MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 146.0f},
-                               "DOUBLE", 36.0f, "ui/icons/video")
-                        ->GetNode();
+    UIButton* open = MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
+                                "OPEN", 40.0f);
+    open->padDefault = true;
+    dlg->btnOpen = &open->GetNode();
+    UIButton* mul2 = MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 146.0f},
+                                "DOUBLE", 36.0f, "ui/icons/video");
+    mul2->padDefault = true;
+    dlg->btnMul2 = &mul2->GetNode();
     UIButton* skip = MakeButton(root, "BtnSkip", "ui/button_grey", {0.5f, 0.0f}, {200.0f, 64.0f}, {0.0f, 58.0f},
                                 "SKIP", 26.0f);
     dlg->btnSkip = &skip->GetNode();
@@ -215,9 +218,10 @@ void BuildVideoCoin(engine::Node& root) {
     amount->outlineWidth = 3.0f;
     Label(root, "TxtHint", "Watch a short video to get 100 coins.", {0.5f, 0.0f}, {560.0f, 44.0f}, {0.0f, 228.0f}, {.size = 28.0f, .color = Ink});
 
-    dlg->btnWatch = &MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
-                                "WATCH", 38.0f, "ui/icons/video")
-                         ->GetNode();
+    UIButton* watch = MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
+                                 "WATCH", 38.0f, "ui/icons/video");
+    watch->padDefault = true;
+    dlg->btnWatch = &watch->GetNode();
 }
 
 // ---------------------------------------------------------------- coin shop
