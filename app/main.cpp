@@ -151,10 +151,10 @@ int main(int argc, char** argv) {
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
     // Pictures and clips made at an earlier launch are read back from the cache folder.
-    engine::FileCache::SetShared(engine::FileCache::DefaultDir());
+    engine::FileCache::SetCurrent(engine::FileCache::DefaultDir());
     Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
-    auto& library = engine::SpriteLibrary::Shared();
+    auto& library = engine::SpriteLibrary::Current();
     library.Load(assets);
     if (!app.Init(options, library, "Arvella")) {
         std::fprintf(stderr, "arvella: cannot open a window: %s (for a headless run set SDL_VIDEODRIVER=offscreen)\n",
