@@ -34,7 +34,7 @@ void Food::InitFoodType(bool isDieFood) {
     DieTime = -1;
     if (isDieFood) {
         _foodType = FoodType::DIE_BODY;
-        engine::Random& rnd = engine::Random::Shared();
+        engine::Random& rnd = engine::Random::Current();
         scaleDelta = rnd.Range(-scaleTime, scaleTime);
         const int r = rnd.Range(0, 100);
         const int64_t lifetime = r < 30 ? 30000 : r < 50 ? 40000 : 50000;

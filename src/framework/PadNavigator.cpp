@@ -100,7 +100,7 @@ void PadNavigator::Focus(engine::Node* node) {
     if (!ring || ring->IsDestroyed()) {
         ring = GetNode().GetScene().CreateNode("FocusRing", node);
         auto* image = ring->AddComponent<engine::Image>();
-        engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+        engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
         if (lib.Has(RingSprite)) {
             image->sprite = lib.Get(RingSprite);
             image->type = engine::ImageType::Sliced;

@@ -313,7 +313,7 @@ void SnakeObj::PlayStart() {
     }
     if (SegmentCount() > 3)
         if (MonoPools* pools = MonoPoolSnake::Pools()) shield = MonoPoolSnake::SpawnShield(*pools, *GetNode().Child(3));
-    targetAngle = engine::Random::Shared().Range(-180.0f, 180.0f);
+    targetAngle = engine::Random::Current().Range(-180.0f, 180.0f);
     if (_head) _head->GetNode().ResetInterpolation();
     _body.ResetBlend();
 }

@@ -96,7 +96,7 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
 
     // Wandering: a new random direction now and then.
     if (!(_normalAIChangeDirDelta < 0.0f)) return;
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     const float r1 = rnd.Value();
     const float r2 = rnd.Value();
     const float r3 = rnd.Value();

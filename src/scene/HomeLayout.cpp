@@ -35,7 +35,7 @@ engine::Image* Picture(engine::Node* node, const std::string& sprite, glm::vec4 
     auto* image = node->AddComponent<engine::Image>();
     image->color = color;
     if (!sprite.empty()) {
-        image->sprite = engine::SpriteLibrary::Shared().Get(sprite);
+        image->sprite = engine::SpriteLibrary::Current().Get(sprite);
         if (image->sprite && image->sprite->HasBorder()) image->type = engine::ImageType::Sliced;
     }
     return image;
@@ -122,13 +122,13 @@ void BuildDemoSnake(engine::Node* home) {
             const float eyeW = SegmentSize * 160.0f / 256.0f;
             engine::Node* eyes = Rect(seg, "Eyes", {0.5f, 0.5f}, {eyeW, eyeW * 100.0f / 160.0f});
             auto* eyeImg = Picture(eyes, "");
-            eyeImg->sprite = res ? res->GetSnakeEye(2) : engine::SpriteLibrary::Shared().Get("eyes/eye02");
+            eyeImg->sprite = res ? res->GetSnakeEye(2) : engine::SpriteLibrary::Current().Get("eyes/eye02");
             eyeImg->raycastTarget = false;
             const float mouthW = SegmentSize * 120.0f / 256.0f;
             engine::Node* mouth = Rect(seg, "Mouth", {0.5f, 0.5f}, {mouthW, mouthW * 0.5f},
                                        {0.0f, -SegmentSize * 0.68f / 2.56f});
             auto* mouthImg = Picture(mouth, "");
-            mouthImg->sprite = res ? res->GetSnakeMouth(1) : engine::SpriteLibrary::Shared().Get("mouths/mouth01");
+            mouthImg->sprite = res ? res->GetSnakeMouth(1) : engine::SpriteLibrary::Current().Get("mouths/mouth01");
             mouthImg->raycastTarget = false;
         }
     }

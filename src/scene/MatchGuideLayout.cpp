@@ -20,7 +20,7 @@ MatchGuide* BuildMatchGuide(engine::Node& hudRoot, SnakeGame* game) {
     engine::Node* panel = scene.CreateNode("Panel", node);
     engine::RectTransform::Of(*panel)->StretchToParent();
     auto* bg = panel->AddComponent<engine::Image>();
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     if (lib.Has("ui/panel_dark")) {
         bg->sprite = lib.Get("ui/panel_dark");
         if (bg->sprite && bg->sprite->HasBorder()) bg->type = engine::ImageType::Sliced;
