@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
                               "  --replay FILE         watch the replay in FILE (the data folder's replays/ keeps\n"
                               "                        the last 20 matches and the best of each mode)\n"
                               "  --export OUT.webp     with --replay: renders the match headless into a clip\n"
-                              "                        (360 x 640, 15 frames a second) instead of playing\n"
+                              "                        (360 x 640, 15 frames a second; OUT.gif for a GIF)\n"
+                              "                        instead of playing\n"
                               "  --from S --to S       the stretch of the match to export, in seconds\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
         std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
@@ -151,10 +152,10 @@ int main(int argc, char** argv) {
     engine::Log().info("arvella: host OS version {}", hostOptions.osVersion);
 
     // Pictures and clips made at an earlier launch are read back from the cache folder.
-    engine::FileCache::SetShared(engine::FileCache::DefaultDir());
+    engine::FileCache::SetCurrent(engine::FileCache::DefaultDir());
     Arvella::GameScene::PrepareSounds(); // overlaps the window and picture start-up
     engine::SdlApp app;
-    auto& library = engine::SpriteLibrary::Shared();
+    auto& library = engine::SpriteLibrary::Current();
     library.Load(assets);
     if (!app.Init(options, library, "Arvella")) {
         std::fprintf(stderr, "arvella: cannot open a window: %s (for a headless run set SDL_VIDEODRIVER=offscreen)\n",

@@ -54,7 +54,7 @@ struct Match {
         engine::Log().set_level(spdlog::level::critical);
         oldClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         oldStore = engine::PreferenceStore::SetCurrent(nullptr);
-        engine::Random::Shared().Seed(1);
+        engine::Random::Current().Seed(1);
         // Every match restarts the simulated clock: the throttles of the last one must not
         // hold back this one's labels (which draw from the shared random numbers).
         Arvella::Food::lastFlyScore = 0;

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     {
         Arvella::GameScene::PrepareSounds();
         engine::SdlApp app;
-        auto& library = engine::SpriteLibrary::Shared();
+        auto& library = engine::SpriteLibrary::Current();
         const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
         library.Load(assets);
         if (!app.Init(options, library, "Arvella pacing bench")) {

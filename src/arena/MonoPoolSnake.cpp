@@ -143,7 +143,7 @@ SnakeShield* MonoPoolSnake::SpawnShield(MonoPools& pools, engine::Node& follower
 }
 
 engine::Node* MonoPoolSnake::SpawnCandy(MonoPools& pools) {
-    const int i = engine::Random::Shared().Range(0, static_cast<int>(SnakeConfig::FoodFood.size()));
+    const int i = engine::Random::Current().Range(0, static_cast<int>(SnakeConfig::FoodFood.size()));
     engine::Node* node = pools.Spawn(FoodKey(SnakeConfig::FoodFood[static_cast<size_t>(i)]), nullptr);
     if (!node) {
         engine::Log().error("SpawnRdmFood: no pool '{}'", FoodKey(SnakeConfig::FoodFood[static_cast<size_t>(i)]));
@@ -154,9 +154,9 @@ engine::Node* MonoPoolSnake::SpawnCandy(MonoPools& pools) {
 }
 
 engine::Node* MonoPoolSnake::SpawnRdmFood(MonoPools& pools) {
-    const int r = engine::Random::Shared().Range(0, 100);
+    const int r = engine::Random::Current().Range(0, 100);
     if (r >= 49 && r <= 54) {
-        const int b = engine::Random::Shared().Range(0, static_cast<int>(SnakeConfig::FoodBot.size()));
+        const int b = engine::Random::Current().Range(0, static_cast<int>(SnakeConfig::FoodBot.size()));
         const std::string& key = FoodKey(SnakeConfig::FoodBot[static_cast<size_t>(b)]);
         engine::Node* node = pools.Spawn(key, nullptr);
         if (!node) engine::Log().error("SpawnRdmFood: no pool '{}'", key);

@@ -14,7 +14,7 @@ int RegionItem::FoodCount() const { return static_cast<int>(GetNode().ChildCount
 void RegionItem::BuildCheck() {
     const int n = FoodCount();
     if (n > 10) return;
-    nowRdmArea = engine::Random::Shared().Range(0, 4);
+    nowRdmArea = engine::Random::Current().Range(0, 4);
     BuildRdmFood();
     MapRegion* region = MapRegion::Ins();
     if (!region) return;
@@ -45,7 +45,7 @@ void RegionItem::BuildRdmFood() {
 }
 
 void RegionItem::BuildDieFood(glm::vec3 at) {
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     const int k = rnd.Range(1, 3);
     MonoPools* pools = MonoPoolSnake::Pools();
     if (!pools) return;
@@ -69,7 +69,7 @@ void RegionItem::BuildDieFood(glm::vec3 at) {
 }
 
 glm::vec3 RegionItem::RandomArea(glm::vec2 center) {
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     const float u = rnd.Range(-1.5f, 1.5f);
     const float v = rnd.Range(-1.5f, 1.5f);
     return {center.x + u, center.y + v, 0.0f};

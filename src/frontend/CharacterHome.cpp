@@ -61,7 +61,7 @@ float CharacterHome::AngleTo(glm::vec3 target) const {
 }
 
 void CharacterHome::ChangeDir() {
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     const engine::Node* last = GetNode().ChildCount() ? GetNode().Child(0) : nullptr;
     const int x = (last && last->LocalPosition().x > 0.0f) ? rnd.Range(-520, -100) : rnd.Range(100, 520);
     const int y = rnd.Range(-250, 250);

@@ -29,7 +29,7 @@ engine::Image* HostUi::Picture(engine::Node* node, const std::string& sprite, gl
     auto* image = node->AddComponent<engine::Image>();
     image->color = color;
     if (!sprite.empty()) {
-        image->sprite = engine::SpriteLibrary::Shared().Get(sprite);
+        image->sprite = engine::SpriteLibrary::Current().Get(sprite);
         if (image->sprite && image->sprite->HasBorder()) image->type = engine::ImageType::Sliced;
     }
     return image;

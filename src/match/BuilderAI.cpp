@@ -74,7 +74,7 @@ void BuilderAI::OnGameStart() {
     // The lattice: every even point of the 20-unit grid inside the arena.
     const int a = MapInfo::NodeArea;
     const float d = static_cast<float>(MapInfo::NodeDistance);
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     for (int i = 1 - a; i <= a - 1; ++i) {
         for (int j = 1 - a; j <= a - 1; ++j) {
             if (i % 2 != 0 || j % 2 != 0) continue;
@@ -109,7 +109,7 @@ void BuilderAI::BuildCharacter() {
 }
 
 SnakeObj* BuilderAI::BuildOneRandom(glm::vec2 pos) {
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     auto skin = std::make_shared<SnakeSkin>();
     const auto choices = ISnakeCatalog::Current().GetSkinChoices();
     const int eyes = choices ? choices->eyes : eyeCount;
@@ -161,7 +161,7 @@ void BuilderAI::ReBorn(SnakeObj& previous) {
     SnakeObj* s = Spawn(skin);
     if (!s) return;
     s->GetNode().SetParent(&GetNode(), true);
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     const float r = MapInfo::ReBornRadius;
     const float u = rnd.Range(-r, r);
     const float v = rnd.Range(-r, r);
@@ -190,7 +190,7 @@ void BuilderAI::FixedUpdate() {
     }
     if (n < MapInfo::MaxSnake && now - lastBuildCheck > 2000) {
         lastBuildCheck = now;
-        engine::Random& rnd = engine::Random::Shared();
+        engine::Random& rnd = engine::Random::Current();
         const float u = rnd.Range(-48.0f, 48.0f);
         const float v = rnd.Range(-48.0f, 48.0f);
         if (SnakeObj* s = BuildOneRandom({u, v})) s->PlayStart();

@@ -35,7 +35,7 @@ void ReplayPlayer::Start(IMatchRecorder* observer) {
         (e.kind == ReplayEvent::Kind::ClockPause || e.kind == ReplayEvent::Kind::ClockResume ? _pauses : _decisions)
             .push_back(e);
     _nextPause = _nextDecision = 0;
-    _random = engine::Random::Shared().SaveState();
+    _random = engine::Random::Current().SaveState();
     const glm::vec2 view = _game.ViewHalfSize();
     _viewW = view.x;
     _viewH = view.y;
@@ -71,7 +71,7 @@ void ReplayPlayer::Stop() {
     _game.SetRecorder(_recorder);
     _game.SetViewHalfSize({_viewW, _viewH});
     engine::PreferenceStore::SetCurrent(std::move(_store));
-    engine::Random::Shared().LoadState(_random);
+    engine::Random::Current().LoadState(_random);
 }
 
 SteeringInput ReplayPlayer::NextStep() {

@@ -43,7 +43,7 @@ const TimerRef Timers[] = {
 void ReplayStart::Capture(const SnakeGame& game, Replay& r) {
     r.simulationVersion = SimulationVersion;
     r.clockStartMillis = game.ClockStartMillis();
-    r.randomState = engine::Random::Shared().SaveState();
+    r.randomState = engine::Random::Current().SaveState();
     r.viewHalfWidth = game.ViewHalfSize().x;
     r.viewHalfHeight = game.ViewHalfSize().y;
     r.skin = StorageSnake::GetCharacter();
@@ -65,7 +65,7 @@ void ReplayStart::Capture(const SnakeGame& game, Replay& r) {
 }
 
 void ReplayStart::Restore(SnakeGame& game, const Replay& r) {
-    if (!engine::Random::Shared().LoadState(r.randomState))
+    if (!engine::Random::Current().LoadState(r.randomState))
         engine::Log().error("ReplayStart: the recorded random state does not read; the replay will differ");
     game.SetViewHalfSize({r.viewHalfWidth, r.viewHalfHeight});
     for (const auto& [name, value] : r.timers) {

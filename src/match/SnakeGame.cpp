@@ -237,7 +237,7 @@ void SnakeGame::ShowBot(Food& bot) {
         piece->SetLocalScale({1.0f, 1.0f, 1.0f});
         if (ring->ico) {
             const std::string name = std::string("bottles/") + FoodIdName(bot.fid);
-            engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+            engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
             if (lib.Has(name)) ring->ico->sprite = lib.Get(name);
         }
     }

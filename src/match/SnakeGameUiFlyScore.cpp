@@ -38,7 +38,7 @@ void SnakeGameUiFlyScore::ShowScore(Food& food, SnakeHead& head) {
     }
     label->SetActive(true);
     SetAlpha(*label, 1.0f);
-    engine::Random& rnd = engine::Random::Shared();
+    engine::Random& rnd = engine::Random::Current();
     const float r1 = rnd.Range(0.0f, 100.0f);
     const float r2 = rnd.Range(0.0f, 100.0f);
     const glm::vec3 from(r1, r2, 0.0f);

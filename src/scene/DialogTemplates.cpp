@@ -21,7 +21,7 @@ void BuildToast(engine::Node& root) {
     auto* rt = engine::RectTransform::Of(root);
     rt->SetAnchor({0.5f, 0.5f}, {600.0f, 88.0f});
     auto* bg = root.AddComponent<engine::Image>();
-    bg->sprite = engine::SpriteLibrary::Shared().Get("ui/toast");
+    bg->sprite = engine::SpriteLibrary::Current().Get("ui/toast");
     bg->type = engine::ImageType::Sliced;
     bg->raycastTarget = false; // a toast never takes a touch
     auto* group = root.AddComponent<engine::CanvasGroup>();

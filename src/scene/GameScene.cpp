@@ -107,7 +107,7 @@ std::string Two(int i) {
 // Every sprite "<prefix>NN" the library has, from 00 up.
 std::vector<const engine::Sprite*> Numbered(const std::string& prefix, int count) {
     std::vector<const engine::Sprite*> out;
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     for (int i = 0; i < count; ++i) {
         const std::string name = prefix + Two(i);
         if (!lib.Has(name)) {
@@ -143,7 +143,7 @@ void FillCatalogue(ResSnake& res, const std::filesystem::path& assetDir) {
     res.mouths = Numbered("mouths/mouth", 10);
     res.colors = ReadPalette(assetDir / "palette.json");
     res.bgs.clear();
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     for (int i = 0; i < 3; ++i)
         if (lib.Has("arena/bg" + std::to_string(i))) res.bgs.push_back(lib.Get("arena/bg" + std::to_string(i)));
     res.food1 = Numbered("food/set0/food", 15);

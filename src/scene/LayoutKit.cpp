@@ -9,7 +9,7 @@
 namespace Arvella::LayoutKit {
 
 const engine::Sprite* Art(const std::string& name) {
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     return lib.Has(name) ? lib.Get(name) : nullptr;
 }
 

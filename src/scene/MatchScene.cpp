@@ -105,7 +105,7 @@ const std::string& DefaultNickText() {
 MatchWorld BuildMatchScene(engine::Scene& scene, const MatchSceneOptions& options) {
     MatchWorld w;
     MapInfo::Init(options.osVersion);
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     auto art = [&lib](const std::string& name) { return lib.Has(name) ? lib.Get(name) : nullptr; };
 
     // Arena: tiled background and the four border strips.

@@ -34,7 +34,7 @@ const engine::Sprite* Placeholder(int width, int height) {
 }
 
 const engine::Sprite* Picture(const std::string& name, int width, int height) {
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     return lib.Has(name) ? lib.Get(name) : Placeholder(width, height);
 }
 

@@ -9,7 +9,7 @@
 namespace Arvella {
 
 ReplayWorld::ReplayWorld(int osVersion) : _scene(std::make_unique<engine::Scene>()) {
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     const std::filesystem::path assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     if (!lib.Has("ui/panel")) lib.Load(assets);
     GameSceneOptions go;

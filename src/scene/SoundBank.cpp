@@ -465,7 +465,7 @@ std::optional<engine::AudioClip> Unpack(std::string_view name, const std::vector
 
 // The clip from the shared file cache when it holds it, else synthesised (and kept there).
 engine::AudioClip LoadOrBuild(std::string_view name) {
-    const engine::FileCache* cache = engine::FileCache::Shared();
+    const engine::FileCache* cache = engine::FileCache::Current();
     if (!cache) return SoundBank::Build(name);
     const uint64_t key = ClipKey(name);
     if (auto bytes = cache->Load("clip", key)) {

@@ -686,8 +686,8 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
     } else {
         previousStore = engine::PreferenceStore::SetCurrent(nullptr);
     }
-    engine::Random::Shared().Seed(options.seed);
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::Random::Current().Seed(options.seed);
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     const std::filesystem::path assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     if (!lib.Has("ui/panel")) lib.Load(assets);
 

@@ -69,7 +69,7 @@ protected:
         o.vsync = false;
         o.hidden = true;
         ASSERT_TRUE(window->Open(o));
-        auto& library = engine::SpriteLibrary::Shared();
+        auto& library = engine::SpriteLibrary::Current();
         if (library.Count() == 0) library.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
     }
     static void TearDownTestSuite() {

@@ -9,7 +9,7 @@ namespace {
 std::string RunMatch(uint64_t seed) {
     auto previousClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     auto previousStore = engine::PreferenceStore::SetCurrent(nullptr);
-    engine::Random::Shared().Seed(seed);
+    engine::Random::Current().Seed(seed);
     MapInfo::Init(34);
     Food::lastFlyScore = Food::lastAudioCandy = 0;
     std::ostringstream out;

@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         _store = engine::PreferenceStore::SetCurrent(nullptr);
-        engine::Random::Shared().Seed(7);
+        engine::Random::Current().Seed(7);
         Arvella::MapInfo::Init(34);
         Arvella::Food::lastFlyScore = 0;
         Arvella::Food::lastAudioCandy = 0;

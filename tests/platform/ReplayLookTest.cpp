@@ -32,7 +32,7 @@ public:
     HeadlessRun() {
         _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         _store = engine::PreferenceStore::SetCurrent(nullptr);
-        engine::Random::Shared().Seed(21);
+        engine::Random::Current().Seed(21);
     }
     ~HeadlessRun() {
         engine::PreferenceStore::SetCurrent(std::move(_store));

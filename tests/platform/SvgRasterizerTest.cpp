@@ -49,7 +49,7 @@ TEST(SvgRasterizer, KeptPicturesAreReadBackAndABadOneIsDrawnAgain) {
     {
         std::ofstream(svg) << kHalfRed;
     }
-    engine::FileCache::SetShared(dir / "cache");
+    engine::FileCache::SetCurrent(dir / "cache");
     const engine::RasterImage made = engine::SvgRasterizer::Rasterize(svg.string(), 20, 10, 2.0f);
     ASSERT_EQ(made.width, 40);
     std::vector<std::filesystem::path> kept;
@@ -68,7 +68,7 @@ TEST(SvgRasterizer, KeptPicturesAreReadBackAndABadOneIsDrawnAgain) {
         EXPECT_EQ(log.Lines().size(), 1u);
     }
     EXPECT_GT(std::filesystem::file_size(kept[0]), 100u);
-    engine::FileCache::SetShared({});
+    engine::FileCache::SetCurrent({});
     std::filesystem::remove_all(dir);
 }
 

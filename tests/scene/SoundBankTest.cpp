@@ -140,7 +140,7 @@ TEST_F(SoundBankTest, UnknownNamesAreLoggedAndGiveNothing) {
 TEST_F(SoundBankTest, KeptClipsAreReadBackAsTheyWereMade) {
     const auto dir = std::filesystem::temp_directory_path() / ("arvella-clip-cache-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    engine::FileCache::SetShared(dir);
+    engine::FileCache::SetCurrent(dir);
     { SoundBank first; } // synthesised and kept
     size_t kept = 0;
     for (const auto& e : std::filesystem::directory_iterator(dir)) kept += e.path().filename().string().starts_with("clip-");
@@ -156,7 +156,7 @@ TEST_F(SoundBankTest, KeptClipsAreReadBackAsTheyWereMade) {
         }
         EXPECT_TRUE(log.Lines().empty());
     }
-    engine::FileCache::SetShared({});
+    engine::FileCache::SetCurrent({});
     std::filesystem::remove_all(dir);
 }
 

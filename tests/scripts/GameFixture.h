@@ -33,9 +33,9 @@ protected:
         _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         if (!_storeKept) _store = engine::PreferenceStore::SetCurrent(nullptr);
         _storeKept = true;
-        engine::Random::Shared().Seed(1);
+        engine::Random::Current().Seed(1);
         engine::Device::SetTouchScreen(touch);
-        engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+        engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
         if (!lib.Has("ui/panel")) lib.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
         scene = std::make_unique<engine::Scene>();
         Pelora::DesktopHostOptions ho;

@@ -36,7 +36,7 @@ TEST(LookTest, LevelUpRendersWhenAsked) {
     if (!dir) GTEST_SKIP() << "set ARVELLA_SHOT_DIR to render the screens";
     auto clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     auto store = engine::PreferenceStore::SetCurrent(nullptr);
-    engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+    engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     if (!lib.Has("ui/panel")) lib.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
     {
         engine::OffscreenShot shot;

@@ -40,7 +40,7 @@ protected:
 } // namespace
 
 TEST_F(SoakTest, ThirtyMinutesOfEndlessStayConsistent) {
-    engine::Random::Shared().Seed(20260101);
+    engine::Random::Current().Seed(20260101);
     Start(PlayMold::Endless);
     size_t most = 0;
     const std::string fault = Run(30.0f * 60.0f, [&] {
@@ -59,7 +59,7 @@ TEST_F(SoakTest, ThirtyMinutesOfEndlessStayConsistent) {
 }
 
 TEST_F(SoakTest, ATimingMatchEndsAtZeroWithThePlayerProtected) {
-    engine::Random::Shared().Seed(1);
+    engine::Random::Current().Seed(1);
     Start(PlayMold::Timing);
     const std::string fault = Run(421.0f, [&] { return flow.gameOvers > 0; });
     EXPECT_EQ(fault, "");

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::SdlApp app;
-    auto& library = engine::SpriteLibrary::Shared();
+    auto& library = engine::SpriteLibrary::Current();
     const auto assets = engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR);
     library.Load(assets);
     if (!app.Init(options, library, "Arvella gallery")) return 1;

@@ -160,7 +160,7 @@ int RunScript(const Options& o) {
 int RunRecord(const Options& o) {
     engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     engine::PreferenceStore::SetCurrent(nullptr);
-    engine::Random::Shared().Seed(o.seed);
+    engine::Random::Current().Seed(o.seed);
     Arvella::ReplayWorld world(o.osVersion);
     Arvella::SnakeGame& game = world.Game();
     SimFlow flow;
@@ -239,7 +239,7 @@ int main(int argc, char** argv) {
 
     engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
     engine::PreferenceStore::SetCurrent(nullptr);
-    engine::Random::Shared().Seed(o.seed);
+    engine::Random::Current().Seed(o.seed);
 
     engine::Scene scene;
     SimFlow flow;

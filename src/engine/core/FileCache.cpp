@@ -26,7 +26,7 @@ struct Header {
 };
 static_assert(sizeof(Header) == 40);
 
-std::unique_ptr<FileCache>& SharedSlot() {
+std::unique_ptr<FileCache>& CurrentSlot() {
     static std::unique_ptr<FileCache> cache;
     return cache;
 }
@@ -35,10 +35,10 @@ std::unique_ptr<FileCache>& SharedSlot() {
 
 FileCache::FileCache(std::filesystem::path dir) : _dir(std::move(dir)) {}
 
-FileCache* FileCache::Shared() { return SharedSlot().get(); }
+FileCache* FileCache::Current() { return CurrentSlot().get(); }
 
-void FileCache::SetShared(const std::filesystem::path& dir) {
-    SharedSlot() = dir.empty() ? nullptr : std::make_unique<FileCache>(dir);
+void FileCache::SetCurrent(const std::filesystem::path& dir) {
+    CurrentSlot() = dir.empty() ? nullptr : std::make_unique<FileCache>(dir);
 }
 
 std::filesystem::path FileCache::DefaultDir() {

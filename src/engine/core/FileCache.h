@@ -20,8 +20,8 @@ public:
     explicit FileCache(std::filesystem::path dir);
 
     // The cache the program uses, or nullptr while it is off.
-    static FileCache* Shared();
-    static void SetShared(const std::filesystem::path& dir); // empty: off
+    static FileCache* Current();
+    static void SetCurrent(const std::filesystem::path& dir); // empty: off
     // $XDG_CACHE_HOME/arvella, else ~/.cache/arvella.
     static std::filesystem::path DefaultDir();
 

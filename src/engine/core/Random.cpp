@@ -47,7 +47,7 @@ bool Random::LoadState(const std::string& state) {
     return true;
 }
 
-Random& Random::Shared() {
+Random& Random::Current() {
     static Random shared(1);
     return shared;
 }

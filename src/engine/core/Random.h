@@ -25,7 +25,7 @@ public:
     bool LoadState(const std::string& state);
 
     // The generator the whole game draws from.
-    static Random& Shared();
+    static Random& Current();
 
 private:
     uint64_t Next() { return _engine(); }

@@ -47,7 +47,7 @@ bool OffscreenShot::Draw(Scene& scene) {
             return false;
         }
         _renderer = std::make_unique<SdlRenderer>(_window->Renderer());
-        _renderer->Prewarm(SpriteLibrary::Shared());
+        _renderer->Prewarm(SpriteLibrary::Current());
     }
     Device::SetScreenSize(w, h); // opening the window set it to the window's own size
     _renderer->Render(scene);

@@ -47,7 +47,7 @@ float SdlApp::RasterScaleFor(int w, int h) {
 
 bool SdlApp::Init(const AppOptions& options, const SpriteLibrary& library, const std::string& title) {
     _options = options;
-    if (options.seed) Random::Shared().Seed(*options.seed);
+    if (options.seed) Random::Current().Seed(*options.seed);
     _dataDir = DataDir::Resolve(options.dataDir);
 
     WindowOptions wo;

@@ -98,7 +98,7 @@ std::optional<RasterImage> Unpack(const std::vector<uint8_t>& bytes, int w, int 
 } // namespace
 
 RasterImage SvgRasterizer::Rasterize(const std::string& path, int nativeWidth, int nativeHeight, float scale) {
-    const FileCache* cache = FileCache::Shared();
+    const FileCache* cache = FileCache::Current();
     if (!cache) return RasterizeFile(path, nativeWidth, nativeHeight, scale);
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;

@@ -106,7 +106,7 @@ bool ParsePixelLength(std::string text, int& out) {
 
 } // namespace
 
-SpriteLibrary& SpriteLibrary::Shared() {
+SpriteLibrary& SpriteLibrary::Current() {
     static SpriteLibrary library;
     return library;
 }

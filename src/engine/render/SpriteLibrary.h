@@ -21,7 +21,7 @@ namespace engine {
 class SpriteLibrary {
 public:
     // The library most code uses (the program's scene builder fills it once).
-    static SpriteLibrary& Shared();
+    static SpriteLibrary& Current();
 
     // Where an installed program keeps its assets, relative to the program's own folder.
     static constexpr const char* InstalledAssetDir = "../share/arvella";

@@ -75,12 +75,12 @@ TEST_F(FileCacheTest, ADamagedOrForeignFileIsNeverTrustedAndIsMadeAgain) {
 }
 
 TEST_F(FileCacheTest, OffUntilTheProgramTurnsItOn) {
-    EXPECT_EQ(FileCache::Shared(), nullptr);
-    FileCache::SetShared(dir);
-    ASSERT_NE(FileCache::Shared(), nullptr);
-    EXPECT_EQ(FileCache::Shared()->Dir(), dir);
-    FileCache::SetShared({});
-    EXPECT_EQ(FileCache::Shared(), nullptr);
+    EXPECT_EQ(FileCache::Current(), nullptr);
+    FileCache::SetCurrent(dir);
+    ASSERT_NE(FileCache::Current(), nullptr);
+    EXPECT_EQ(FileCache::Current()->Dir(), dir);
+    FileCache::SetCurrent({});
+    EXPECT_EQ(FileCache::Current(), nullptr);
     // Hashes tell contents apart and chain.
     EXPECT_NE(FileCache::Hash("abc"), FileCache::Hash("abd"));
     EXPECT_NE(FileCache::Hash("abc", 1), FileCache::Hash("abc", 2));

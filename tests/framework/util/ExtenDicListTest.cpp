@@ -16,7 +16,7 @@ TEST(ExtenDicList, RandomIndexIsZeroForAnEmptyList) {
 
 TEST(ExtenDicList, RandomIndexCoversEveryIndexAndFollowsTheSharedSeed) {
     const std::vector<int> list(4);
-    engine::Random::Shared().Seed(42);
+    engine::Random::Current().Seed(42);
     std::vector<int> first;
     std::set<int> seen;
     for (int i = 0; i < 200; ++i) {
@@ -28,7 +28,7 @@ TEST(ExtenDicList, RandomIndexCoversEveryIndexAndFollowsTheSharedSeed) {
     }
     EXPECT_EQ(seen.size(), 4u);
 
-    engine::Random::Shared().Seed(42);
+    engine::Random::Current().Seed(42);
     for (int expected : first) ASSERT_EQ(ExtenDicList::RandomIndex(list), expected);
 }
 

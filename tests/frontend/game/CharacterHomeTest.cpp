@@ -15,7 +15,7 @@ namespace {
 class CharacterHomeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Random::Shared().Seed(3);
+        engine::Random::Current().Seed(3);
         root = scene.CreateNode("Demo");
         for (int i = 0; i < 8; ++i) scene.CreateNode("Seg" + std::to_string(i), root);
         leader = scene.CreateNode("Leader");

@@ -31,8 +31,8 @@ protected:
     void SetUp() override {
         globals.UseSimulatedClock();
         globals.UseStore(nullptr);
-        engine::Random::Shared().Seed(5);
-        engine::SpriteLibrary& lib = engine::SpriteLibrary::Shared();
+        engine::Random::Current().Seed(5);
+        engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
         if (!lib.Has("ui/panel")) lib.Load(engine::SpriteLibrary::ResolveAssetDir({}, ARVELLA_ASSET_DIR));
         BeforeBuild();
         scene = std::make_unique<engine::Scene>();

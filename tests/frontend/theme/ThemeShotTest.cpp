@@ -48,7 +48,7 @@ protected:
         o.vsync = false;
         o.hidden = true;
         ASSERT_TRUE(window->Open(o));
-        engine::SpriteLibrary::Shared().Load(ARVELLA_ASSET_DIR);
+        engine::SpriteLibrary::Current().Load(ARVELLA_ASSET_DIR);
     }
     static void TearDownTestSuite() {
         window.reset();
@@ -59,7 +59,7 @@ protected:
         ThemeFixture::SetUp();
         ASSERT_TRUE(window && window->IsOpen());
         renderer = std::make_unique<engine::SdlRenderer>(window->Renderer());
-        auto& lib = engine::SpriteLibrary::Shared();
+        auto& lib = engine::SpriteLibrary::Current();
         res->eyes.clear();
         res->mouths.clear();
         res->bgs.clear();

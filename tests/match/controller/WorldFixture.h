@@ -42,7 +42,7 @@ protected:
     void SetUp() override {
         _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
         _store = engine::PreferenceStore::SetCurrent(nullptr);
-        engine::Random::Shared().Seed(11);
+        engine::Random::Current().Seed(11);
         Arvella::SnakeData::Ins().OnGameStart(Arvella::PlayMold::Endless);
         Arvella::SnakeObj::HardScoreMul = 1.2f;
     }

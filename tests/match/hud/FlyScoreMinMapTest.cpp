@@ -24,7 +24,7 @@ namespace {
 class HudPiecesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Random::Shared().Seed(3);
+        engine::Random::Current().Seed(3);
         MatchHud::RegisterTemplates(scene);
         engine::Node* poolNode = scene.CreateNode("Pools");
         poolNode->SetActive(false);
