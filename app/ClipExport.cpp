@@ -8,10 +8,8 @@
 #include "match/ReplayFile.h"
 #include "match/ReplayPlayer.h"
 #include "match/SnakeGame.h"
+#include "scene/ClipEncoder.h"
 #include "scene/ReplayWorld.h"
-
-#include <webp/encode.h>
-#include <webp/mux.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,20 +43,12 @@ void Downscale(const engine::OffscreenShot::Pixels& in, std::vector<uint8_t>& rg
         }
 }
 
-struct EncoderDeleter {
-    void operator()(WebPAnimEncoder* e) const { WebPAnimEncoderDelete(e); }
-};
-
 } // namespace
 
 bool ClipExport::Write(const Replay& replay, const std::filesystem::path& out, double from, double to,
                        std::ostream& progress, std::string& error) {
-    std::string ext = out.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".webp") {
-        error = "clips are written as animated WebP: name the file *.webp";
-        return false;
-    }
+    std::unique_ptr<ClipEncoder> encoder = ClipEncoder::ForFile(out, Width, Height, Fps, error);
+    if (!encoder) return false;
     if (replay.simulationVersion != SimulationVersion) {
         error = fmt::format("the replay was recorded by simulation version {}; this build simulates version {}",
                             replay.simulationVersion, SimulationVersion);
@@ -74,21 +64,6 @@ bool ClipExport::Write(const Replay& replay, const std::filesystem::path& out, d
     }
     const int frames = std::max(1, static_cast<int>(std::floor((to - from) * Fps)));
 
-    WebPAnimEncoderOptions encOptions;
-    WebPConfig config;
-    if (!WebPAnimEncoderOptionsInit(&encOptions) || !WebPConfigInit(&config)) {
-        error = "the WebP library does not match its headers";
-        return false;
-    }
-    encOptions.anim_params.loop_count = 0;
-    config.quality = 70.0f;
-    config.method = 4;
-    std::unique_ptr<WebPAnimEncoder, EncoderDeleter> encoder(WebPAnimEncoderNew(Width, Height, &encOptions));
-    if (!encoder) {
-        error = "cannot start the WebP encoder";
-        return false;
-    }
-
     // The match is re-simulated on a clock and a store of its own, as the verifier does.
     auto previousClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>(replay.clockStartMillis));
     auto previousStore = engine::PreferenceStore::SetCurrent(nullptr);
@@ -100,11 +75,6 @@ bool ClipExport::Write(const Replay& replay, const std::filesystem::path& out, d
         engine::OffscreenShot shot;
         engine::OffscreenShot::Pixels pixels;
         std::vector<uint8_t> rgba;
-        WebPPicture picture;
-        WebPPictureInit(&picture);
-        picture.width = Width;
-        picture.height = Height;
-        picture.use_argb = 1;
         for (int k = 0; k < frames && ok; ++k) {
             const double t = from + static_cast<double>(k) / Fps;
             const auto wanted = static_cast<int64_t>(std::llround(t / step));
@@ -116,12 +86,10 @@ bool ClipExport::Write(const Replay& replay, const std::filesystem::path& out, d
                 break;
             }
             Downscale(pixels, rgba);
-            if (!WebPPictureImportRGBA(&picture, rgba.data(), Width * 4) ||
-                !WebPAnimEncoderAdd(encoder.get(), &picture, k * 1000 / Fps, &config)) {
-                error = fmt::format("the WebP encoder refused frame {}: {}", k + 1, WebPAnimEncoderGetError(encoder.get()));
+            if (!encoder->AddFrame(rgba.data(), error)) {
                 ok = false;
+                break;
             }
-            WebPPictureFree(&picture);
             progress << fmt::format("\rexport: frame {}/{} ({:.0f}%)", k + 1, frames, 100.0 * (k + 1) / frames) << std::flush;
         }
         progress << "\n";
@@ -131,16 +99,9 @@ bool ClipExport::Write(const Replay& replay, const std::filesystem::path& out, d
     engine::Clock::SetCurrent(std::move(previousClock));
     if (!ok) return false;
 
-    WebPAnimEncoderAdd(encoder.get(), nullptr, frames * 1000 / Fps, nullptr);
-    WebPData data;
-    WebPDataInit(&data);
-    if (!WebPAnimEncoderAssemble(encoder.get(), &data)) {
-        error = fmt::format("cannot assemble the clip: {}", WebPAnimEncoderGetError(encoder.get()));
-        return false;
-    }
-    const bool written = ReplayFile::WriteAtomic(
-        out, std::string_view(reinterpret_cast<const char*>(data.bytes), data.size), error);
-    WebPDataClear(&data);
+    std::string bytes;
+    if (!encoder->Finish(bytes, error)) return false;
+    const bool written = ReplayFile::WriteAtomic(out, bytes, error);
     return written;
 }
 

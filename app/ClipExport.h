@@ -1,7 +1,8 @@
 #pragma once
 // A stretch of a replay as a short animated picture to share: re-simulated headless in the
 // game's own world, drawn by the software renderer, scaled to 360 x 640 and written at 15 frames
-// a second as an animated WebP, with a progress line on the terminal.
+// a second as an animated WebP or GIF (by the file's extension), with a progress line on the
+// terminal.
 #include <filesystem>
 #include <ostream>
 #include <string>

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
                               "  --replay FILE         watch the replay in FILE (the data folder's replays/ keeps\n"
                               "                        the last 20 matches and the best of each mode)\n"
                               "  --export OUT.webp     with --replay: renders the match headless into a clip\n"
-                              "                        (360 x 640, 15 frames a second) instead of playing\n"
+                              "                        (360 x 640, 15 frames a second; OUT.gif for a GIF)\n"
+                              "                        instead of playing\n"
                               "  --from S --to S       the stretch of the match to export, in seconds\n";
     if (!engine::AppOptions::Parse(args, options, error)) {
         std::fprintf(stderr, "arvella: %s\n%s", error.c_str(), usage.c_str());
