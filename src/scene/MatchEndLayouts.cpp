@@ -116,6 +116,9 @@ void BuildGameOver(engine::Node& root) {
     dlg->lvlBarWidth = barWidth;
     dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
 
+    // Sharing keeps the match's last seconds as a clip (the desktop host) or shares the score.
+    TextButton(&root, "BtnShareClip", "ui/button_grey", "Share clip", Bottom, {260.0f, 66.0f}, {0.0f, 195.0f},
+               [dlg] { dlg->OnBtnShareClip(); }, "ui/icons/share");
     TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {180.0f, 110.0f}, {-195.0f, 90.0f},
                [dlg] { dlg->OnBtnShare(); }, "ui/icons/star");
     TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, {180.0f, 110.0f}, {0.0f, 90.0f},
