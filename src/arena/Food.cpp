@@ -8,7 +8,6 @@
 #include "framework/DateUtil.h"
 #include "match/ISnakeCatalog.h"
 #include "match/ISnakeGame.h"
-#include "match/SnakeHead.h"
 
 #include <algorithm>
 
@@ -97,7 +96,7 @@ bool Food::EnterMap(MapRegion& region) {
     return true;
 }
 
-void Food::OnBeEat(SnakeHead& head, bool showScore) {
+void Food::OnBeEat(glm::vec3 target) {
     isBeEat = true;
     DieTime = -1;
     ISnakeGame* game = Game();
@@ -105,19 +104,15 @@ void Food::OnBeEat(SnakeHead& head, bool showScore) {
     if ((game && game->IsOutCamera(GetNode(), GetRadius())) || !region) {
         MonoPoolSnake::DeSpawn(&GetNode());
     } else {
-        region->AnimateEaten(*this, head.GetNode().Position());
-    }
-    if (showScore) {
-        PlayFlyScore(*this, head);
-        PlayFoodSound(_foodType);
+        region->AnimateEaten(*this, target);
     }
 }
 
-void Food::PlayFlyScore(Food& food, SnakeHead& head) {
+bool Food::TakeFlyScore() {
     const int64_t now = Now();
-    if (now - lastFlyScore <= 200) return;
+    if (now - lastFlyScore <= 200) return false;
     lastFlyScore = now;
-    if (ISnakeGame* game = Game()) game->ShowFlyScore(food, head);
+    return true;
 }
 
 void Food::PlayFoodSound(FoodType ft) {

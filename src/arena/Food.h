@@ -8,8 +8,6 @@
 
 namespace Arvella {
 
-class SnakeHead;
-
 class Food final : public RegionEntity {
 public:
     static constexpr float scaleMin = 0.9f;
@@ -31,9 +29,12 @@ public:
     // Puts a freshly spawned item into play: kind, lifetime, registration, zero size.
     void InitFoodType(bool isDieFood);
     bool EnterMap(MapRegion& region) override;
-    // The item is being eaten by `head` (already out of the food map).
-    void OnBeEat(SnakeHead& head, bool showScore);
-    static void PlayFlyScore(Food& food, SnakeHead& head);
+    // The item is being eaten (already out of the food map): it flies to `target`, the
+    // eater's position, unless it is out of sight.
+    void OnBeEat(glm::vec3 target);
+    // True when the floating score of an eaten item may show now (at most one per 200 ms);
+    // taking it starts the next wait.
+    static bool TakeFlyScore();
     static void PlayFoodSound(FoodType ft);
 
     void OnEnable() override;

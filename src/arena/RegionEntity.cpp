@@ -10,17 +10,19 @@ namespace Arvella {
 
 RegionEntity::~RegionEntity() {
     if (node() && node()->WorldWatcher() == this) node()->SetWorldWatcher(nullptr);
-    // A registered entity going away leaves its slot unused rather than free: the cell lists
+    // A registered entity going away leaves its slot taken rather than free: the cell lists
     // may still name it (the id map has the same gap).
-    if (MapRegion* region = MapRegion::Ins()) {
-        if (const int s = region->SlotOf(*this); s >= 0) region->ClearSlot(s);
-    }
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().Forget(*this);
 }
 
 void RegionEntity::OnWorldMoved() {
-    MapRegion* region = MapRegion::Ins();
-    if (!region) return;
-    region->NoteMoved(*this);
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().MarkStale(*this);
+}
+
+void RegionEntity::Locate(glm::vec2& pos, float& radius) const {
+    const glm::vec3 at = GetPosition();
+    pos = {at.x, at.y};
+    radius = GetRadius();
 }
 
 glm::vec3 RegionEntity::GetPosition() const { return GetNode().Position(); }

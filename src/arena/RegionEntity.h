@@ -3,6 +3,7 @@
 // process-wide unique id (a new one each time it is put into play) and the cells it is
 // registered in.
 #include "arena/MapRegionType.h"
+#include "arena/SpatialGrid.h"
 #include "engine/core/Component.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -15,28 +16,7 @@ namespace Arvella {
 
 class MapRegion;
 
-// Sprites' local sizes (SpriteRenderer::LocalSize), remembered for the picture last asked
-// about: the segments of a snake share one picture, whose size takes two divisions. Valid
-// for one walk, while no picture changes.
-class SpriteSizes {
-public:
-    glm::vec2 Of(const engine::SpriteRenderer& sr) {
-        if (sr.drawMode == engine::SpriteDrawMode::Tiled) return sr.LocalSize(); // the renderer's own size
-        if (sr.sprite != _sprite || !_known) {
-            _sprite = sr.sprite;
-            _size = sr.LocalSize();
-            _known = true;
-        }
-        return _size;
-    }
-
-private:
-    const engine::Sprite* _sprite = nullptr;
-    glm::vec2 _size{0.0f};
-    bool _known = false;
-};
-
-class RegionEntity : public engine::Component {
+class RegionEntity : public engine::Component, public SpatialItem {
 public:
     static inline int NextId = 1;
 
@@ -57,12 +37,8 @@ public:
 
     // GetRadius for the given world matrix of the entity's node.
     float RadiusFrom(const glm::mat4& world) const;
-    // The same, with the sprite's size taken through `sizes`.
-    float RadiusFrom(const glm::mat4& world, SpriteSizes& sizes) const { return RadiusFromAxes(world[0][0], world[1][0], sizes); }
-    // The same from the two entries of the world matrix that it takes (m00 and m10).
-    float RadiusFromAxes(float m00, float m10, SpriteSizes& sizes) const {
-        return _sprite ? RadiusOf(m00, m10, sizes.Of(*_sprite)) : 0.0f;
-    }
+    // GetPosition and GetRadius, for the grid.
+    void Locate(glm::vec2& pos, float& radius) const override;
 
     // Takes a new id, enters the food or snake map and registers in the grid.
     void EntityBuild(MapRegionType type);
@@ -78,7 +54,7 @@ public:
 
     // True when the entity stands where its node does, so that the grid hears of its moves
     // as the node's world watcher; false when its owner keeps the placement and tells the
-    // grid of each change (MapRegion::NotePlacement, NoteMoved).
+    // grid of each change (SpatialGrid::Note, MarkStale).
     virtual bool PlacedByNode() const { return true; }
 
     // The node moved: the placement the grid keeps is no longer its own.
@@ -95,7 +71,6 @@ private:
 
     int _entityId = 0;
     engine::SpriteRenderer* _sprite = nullptr;
-    int _slot = -1; // the grid's placement record, while registered (beside the sprite: a grid check reads both)
     // The cells this entity is registered in; the same list object for its whole life, so
     // re-registration allocates nothing once it has reached its size.
     std::vector<glm::ivec2> _cells;

@@ -1,6 +1,6 @@
 #include "match/SnakeBody.h"
 
-#include "arena/MapRegion.h"
+#include "arena/SpatialGrid.h"
 #include "engine/core/Intrinsics.h"
 #include "engine/core/Node.h"
 #include "match/SnakeNode.h"
@@ -150,7 +150,7 @@ void SnakeBody::ResetBlend() {
 
 // ---------------------------------------------------------------- the fixed step
 
-void SnakeBody::Follow(const glm::mat4& m, float t, MapRegion* region, std::vector<Refresh>& refresh) {
+void SnakeBody::Follow(const glm::mat4& m, float t, SpatialGrid* noted, std::vector<Refresh>& refresh) {
     const size_t count = _at.size();
     if (count == 0) return;
     // The arrays and the root's entries once, in locals: the grid notes in the loop would
@@ -180,7 +180,7 @@ void SnakeBody::Follow(const glm::mat4& m, float t, MapRegion* region, std::vect
         at[i] = moved;
         turns[i] = turn;
         ahead = moved;
-        if (!region) continue;
+        if (!noted) continue;
         const glm::vec2 to = world(moved);
         // AxesOf and RadiusOf, written out on the locals.
         const glm::vec2 s = scales[i];
@@ -190,7 +190,7 @@ void SnakeBody::Follow(const glm::mat4& m, float t, MapRegion* region, std::vect
         SnakeNode& segment = *segments[i];
         // Well inside its registered cells, a refresh would change nothing, whatever the
         // remainder test says: neither is needed.
-        if (region->NotePlacement(segment, slots[i], to, r)) continue;
+        if (noted->Note(segment, slots[i], to, r)) continue;
         if (!StaysInCell(world(q), to, r)) refresh.push_back({&segment, to, r});
     }
 }

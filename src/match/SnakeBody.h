@@ -15,8 +15,8 @@
 
 namespace Arvella {
 
-class MapRegion;
 class SnakeNode;
+class SpatialGrid;
 
 class SnakeBody {
 public:
@@ -70,7 +70,7 @@ public:
     // Every segment behind the head follows the one ahead by the fraction `t` of the gap and
     // turns along it; each notes its placement in the grid (when there is one), and those
     // that may have left their cells are added to `refresh`, head end first.
-    void Follow(const glm::mat4& root, float t, MapRegion* region, std::vector<Refresh>& refresh);
+    void Follow(const glm::mat4& root, float t, SpatialGrid* grid, std::vector<Refresh>& refresh);
 
     // The remainder test of a re-registration: true when a segment of radius r stayed well
     // inside its cell between the two positions.

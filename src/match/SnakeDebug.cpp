@@ -45,24 +45,29 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
     std::vector<int> cellIds;
     for (int row = 0; row < region.Rows(); ++row) {
         for (int col = 0; col < region.Cols(); ++col) {
-            const MapRegion::IdList& ids = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
-            const MapRegion::IdList& slots = food ? region.GetFoodSlotsInRegion(row, col) : region.GetSnakeSlotsInRegion(row, col);
-            if (slots.size() != ids.size())
-                return fmt::format("cell ({}, {}) lists {} {} ids and {} slots", col, row, ids.size(), kind, slots.size());
-            cellIds.assign(ids.begin(), ids.end());
+            const SpatialGrid::Entries& entries = food ? region.GetFoodsInRegion(row, col) : region.GetSnakeNodesInRegion(row, col);
+            cellIds.clear();
+            for (const SpatialGrid::Entry& e : entries) cellIds.push_back(e.id);
             std::sort(cellIds.begin(), cellIds.end());
             if (auto twice = std::adjacent_find(cellIds.begin(), cellIds.end()); twice != cellIds.end())
                 return fmt::format("{} id {} twice in cell ({}, {})", kind, *twice, col, row);
-            for (size_t k = 0; k < ids.size(); ++k) {
-                const int id = ids[k];
+            for (const SpatialGrid::Entry& e : entries) {
+                const int id = e.id;
                 const RegionEntity* entity = food ? static_cast<const RegionEntity*>(region.foodMap.Find(id)) : region.snakeMap.Find(id);
                 if (!entity) return fmt::format("{} id {} in cell ({}, {}) but not in its map", kind, id, col, row);
-                if (slots[k] != region.SlotOf(*entity))
-                    return fmt::format("{} id {} in cell ({}, {}) listed with slot {}, its slot is {}", kind, id, col, row, slots[k], region.SlotOf(*entity));
+                const int slot = region.Grid().SlotOf(*entity);
+                if (e.slot != slot) return fmt::format("{} id {} in cell ({}, {}) listed with slot {}, its slot is {}", kind, id, col, row, e.slot, slot);
                 if (!HasCell(region.GetEntityRegion(id), col, row))
                     return fmt::format("{} id {} in cell ({}, {}) that its entity list lacks", kind, id, col, row);
+                // A current note is what the entity says of itself.
+                if (e.noted == SpatialGrid::Noted::Current) {
+                    const glm::vec3 at = entity->GetPosition();
+                    if (e.pos != glm::vec2(at.x, at.y) || e.radius != entity->GetRadius() || e.owner != entity->PlacementOwner())
+                        return fmt::format("{} id {}: its placement in cell ({}, {}) is ({}, {}) r {} but it stands at ({}, {}) r {}", kind, id, col, row,
+                                           e.pos.x, e.pos.y, e.radius, at.x, at.y, entity->GetRadius());
+                }
             }
-            listed.insert(listed.end(), ids.begin(), ids.end());
+            listed.insert(listed.end(), cellIds.begin(), cellIds.end());
         }
     }
     std::sort(listed.begin(), listed.end());
@@ -80,10 +85,10 @@ std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegio
     (void)type;
     // The grid's record of the entity: the same cells, the same owner, and, while it says so,
     // the node's own position and radius.
-    const MapRegion::Placement* p = region.PlacementOf(e);
-    const MapRegion::CoverBlock* registered = region.RegisteredBlock(e);
+    const SpatialGrid::Placement* p = region.Grid().PlacementOf(e);
+    const SpatialGrid::Block* registered = region.Grid().BlockOf(e);
     if (!p || !registered) return fmt::format("entity {} registered without a placement", id);
-    const MapRegion::CoverBlock& b = *registered;
+    const SpatialGrid::Block& b = *registered;
     const size_t blockCells = b.Empty() ? 0 : static_cast<size_t>((b.colMax - b.colMin + 1) * (b.rowMax - b.rowMin + 1));
     if (blockCells != cells.size() || (!cells.empty() && (cells.front() != glm::ivec2(b.colMin, b.rowMin) || cells.back() != glm::ivec2(b.colMax, b.rowMax))))
         return fmt::format("entity {} placement block differs from its cells", id);

@@ -16,7 +16,7 @@ void SnakeNode::Bind(int index) {
     obj = parent ? parent->GetComponent<SnakeObj>() : nullptr;
     mRender = GetComponent<engine::SpriteRenderer>();
     if (mRender) mRender->sortingOrder = HeadSort - index;
-    if (MapRegion* region = MapRegion::Ins()) region->NoteOwner(*this);
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().SetOwner(*this, obj);
 }
 
 void SnakeNode::OnBuild(int index) {
@@ -30,7 +30,7 @@ void SnakeNode::DeSpawn() {
     mRender = nullptr;
     obj = nullptr;
     next = nullptr;
-    if (MapRegion* region = MapRegion::Ins()) region->NoteOwner(*this);
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().SetOwner(*this, nullptr);
     _angles = glm::vec3(0.0f);
     MonoPoolSnake::DeSpawn(&GetNode());
 }

@@ -133,7 +133,7 @@ void SnakeObj::CheckChangeSize(const MatchStep& m) {
             const glm::vec2 b = _body.Scale(i);
             if (b.x == targetScale && b.y == targetScale) continue;
             _body.SetScale(i, {targetScale, targetScale});
-            if (m.grid) m.grid->NoteMoved(*_body.Segment(i));
+            if (m.grid) m.grid->Grid().MarkStale(*_body.Segment(i));
         }
         _appliedScale = targetScale;
     }
@@ -172,7 +172,7 @@ void SnakeObj::ScaleUpdate(glm::vec3 scale) {
     MapRegion* region = MapRegion::Ins();
     for (size_t i = 1; i < _body.Size(); ++i) {
         _body.SetScale(i, glm::vec2(scale));
-        if (region) region->NoteMoved(*_body.Segment(i));
+        if (region) region->Grid().MarkStale(*_body.Segment(i));
     }
 }
 
@@ -192,7 +192,7 @@ void SnakeObj::OnDestroy() {
 void SnakeObj::OnWorldMoved() {
     MapRegion* region = MapRegion::Ins();
     if (!region) return;
-    for (size_t i = 1; i < _body.Size(); ++i) region->NoteMoved(*_body.Segment(i));
+    for (size_t i = 1; i < _body.Size(); ++i) region->Grid().MarkStale(*_body.Segment(i));
 }
 
 void SnakeObj::DrawBody() {
@@ -218,12 +218,13 @@ void SnakeObj::Move(const MatchStep& m) {
     float headRadius = 0.0f;
     if (region) {
         headRadius = _head->RadiusFrom(world);
-        headRefresh = !region->NotePlacement(*_head, to, headRadius) && !SnakeBody::StaysInCell(glm::vec2(from), to, headRadius);
+        int slot = -1;
+        headRefresh = !region->Grid().Note(*_head, slot, to, headRadius) && !SnakeBody::StaysInCell(glm::vec2(from), to, headRadius);
     }
     _refresh.clear();
     if (_body.Size() == GetNode().ChildCount()) {
         _body.SetHeadAt(head.LocalPosition());
-        _body.Follow(GetNode().LocalToWorld(), t, region, _refresh);
+        _body.Follow(GetNode().LocalToWorld(), t, region ? &region->Grid() : nullptr, _refresh);
     } else {
         engine::Log().error("SnakeObj.Move: '{}' has {} segments, its body {}", roleName, GetNode().ChildCount(), _body.Size());
     }
@@ -243,7 +244,7 @@ void SnakeObj::PlaceSegment(int index, glm::vec3 world) {
     }
     const glm::vec3 local = GetNode().InverseTransformPoint(world);
     _body.Place(i, local, _body.Turn(i));
-    if (MapRegion* region = MapRegion::Ins()) region->NoteMoved(*_body.Segment(i));
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().MarkStale(*_body.Segment(i));
 }
 
 void SnakeObj::InsertBeforeTail(SnakeNode& segment, glm::vec2 scale) {
@@ -370,20 +371,20 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
 void SnakeObj::CheckEatFood(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return;
-    const MapRegion::Placement* at = region->CurrentOf(*_head);
+    const SpatialGrid::Placement* at = region->Grid().CurrentOf(*_head);
     const float reach = (at ? at->radius : _head->GetRadius()) + (botMagnetic ? 1.2f : 0.4f);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     _cells.clear();
     _eatenNow.clear();
     MapRegion::GetCoverRegion(h, reach, _cells);
     for (const glm::ivec2& cell : _cells) {
-        const MapRegion::IdList& ids = region->GetFoodsInRegion(cell.y, cell.x);
-        const MapRegion::IdList& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            // The grid's record of the item answers first: most items are out of reach.
-            if (const MapRegion::Placement* p = region->Current(slots[i]))
-                if (SurelyBeyond(p->pos - h, reach + p->radius) || !(glm::length(p->pos - h) < reach + p->radius)) continue;
-            const int id = ids[i];
+        const SpatialGrid::Entries& entries = region->GetFoodsInRegion(cell.y, cell.x);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            // The cell's note of the item answers first: most items are out of reach.
+            const SpatialGrid::Entry& e = entries[i];
+            if (e.noted == SpatialGrid::Noted::Current)
+                if (SurelyBeyond(e.pos - h, reach + e.radius) || !(glm::length(e.pos - h) < reach + e.radius)) continue;
+            const int id = e.id;
             Food* food = region->foodMap.Find(id);
             if (!food || food->isBeEat) continue;
             const glm::vec3 f = food->GetPosition();
@@ -399,7 +400,11 @@ void SnakeObj::CheckEatFood(const MatchStep& m) {
 
 void SnakeObj::Eat(Food& food, const MatchStep& m) {
     const int n = SegmentCount();
-    food.OnBeEat(*_head, isCharacter);
+    food.OnBeEat(_head->GetNode().Position());
+    if (isCharacter) { // the player's meals show their score and sound
+        if (Food::TakeFlyScore() && m.game) m.game->ShowFlyScore(food, *_head);
+        Food::PlayFoodSound(food.foodType());
+    }
     const float mul = isHard ? HardScoreMul : 1.0f;
     int points = static_cast<int>(static_cast<float>(SnakeFood::FoodScore(food.fid)) * mul);
     if (static_cast<int>(food.fid) < 15) {
@@ -530,23 +535,23 @@ float SnakeObj::BotTime(FoodId id) const {
 bool SnakeObj::CheckDie(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return false;
-    const MapRegion::Placement* at = region->CurrentOf(*_head);
+    const SpatialGrid::Placement* at = region->Grid().CurrentOf(*_head);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     const float headRadius = at ? at->radius : _head->GetRadius();
     if (!IsShield) {
         const std::vector<glm::ivec2>& cells = region->GetEntityRegion(_head->EntityId());
         for (const glm::ivec2& cell : cells) {
-            const MapRegion::IdList& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
-            const MapRegion::IdList& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
-            for (size_t i = 0; i < ids.size(); ++i) {
-                // The grid's record of the segment answers first: most are this snake's own
-                // or out of reach.
-                if (const MapRegion::Placement* p = region->Current(slots[i])) {
-                    if (p->owner == this) continue;
-                    const float reach = headRadius + p->radius;
-                    if (SurelyBeyond(p->pos - h, reach) || !(glm::length(p->pos - h) < reach)) continue;
+            const SpatialGrid::Entries& entries = region->GetSnakeNodesInRegion(cell.y, cell.x);
+            for (size_t i = 0; i < entries.size(); ++i) {
+                // The cell's note of the segment answers first: most are this snake's own or
+                // out of reach.
+                const SpatialGrid::Entry& e = entries[i];
+                if (e.noted == SpatialGrid::Noted::Current) {
+                    if (e.owner == this) continue;
+                    const float reach = headRadius + e.radius;
+                    if (SurelyBeyond(e.pos - h, reach) || !(glm::length(e.pos - h) < reach)) continue;
                 }
-                SnakeNode* seg = region->snakeMap.Find(ids[i]);
+                SnakeNode* seg = region->snakeMap.Find(e.id);
                 if (!seg) continue;
                 SnakeObj* other = seg->obj;
                 if (!other || other == this || other->IsShield) continue;
@@ -580,7 +585,9 @@ void SnakeObj::BeDefeated(const MatchStep& m) {
     _defeated = true;
     MapRegion* region = m.grid;
     ISnakeGame* game = m.game;
-    if (region) region->AddSnakeFood(*this);
+    if (region) // the body becomes food, segment by segment
+        for (size_t i = 0; i < GetNode().ChildCount(); ++i)
+            if (const auto* seg = GetNode().Child(i)->GetComponent<SnakeNode>()) region->AddSnakeFood(*seg);
     if (game) game->DestroyMinPoint(minPoint.Get());
     minPoint.Reset();
     // Released here rather than left to notice it: the pooled segment it sits on may be

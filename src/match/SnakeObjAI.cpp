@@ -34,15 +34,15 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     // Danger: the nearest foreign segment in range, fled directly away from.
     const engine::Node* ownRoot = _head->GetNode().Parent();
     for (const glm::ivec2& cell : _cells) {
-        const MapRegion::IdList& ids = region->GetSnakeNodesInRegion(cell.y, cell.x);
-        const MapRegion::IdList& slots = region->GetSnakeSlotsInRegion(cell.y, cell.x);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            // The grid's record answers the distance first: only a segment in range is read.
-            if (const MapRegion::Placement* p = region->Current(slots[i])) {
-                if (p->owner == this) continue; // this snake's own segment
-                if (SurelyBeyond(h - p->pos, _warnRange) || !(glm::length(h - p->pos) < _warnRange)) continue;
+        const SpatialGrid::Entries& entries = region->GetSnakeNodesInRegion(cell.y, cell.x);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            // The cell's note answers the distance first: only a segment in range is read.
+            const SpatialGrid::Entry& e = entries[i];
+            if (e.noted == SpatialGrid::Noted::Current) {
+                if (e.owner == this) continue; // this snake's own segment
+                if (SurelyBeyond(h - e.pos, _warnRange) || !(glm::length(h - e.pos) < _warnRange)) continue;
             }
-            SnakeNode* seg = region->snakeMap.Find(ids[i]);
+            SnakeNode* seg = region->snakeMap.Find(e.id);
             if (!seg || seg->GetNode().Parent() == ownRoot) continue;
             const glm::vec3 s = seg->GetPosition();
             const glm::vec2 v = h - glm::vec2(s.x, s.y);
@@ -70,12 +70,12 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     // Food in sight: only bottles and body remains attract.
     bool found = false;
     for (const glm::ivec2& cell : _cells) {
-        const MapRegion::IdList& ids = region->GetFoodsInRegion(cell.y, cell.x);
-        const MapRegion::IdList& slots = region->GetFoodSlotsInRegion(cell.y, cell.x);
-        for (size_t i = 0; i < ids.size(); ++i) {
-            if (const MapRegion::Placement* p = region->Current(slots[i]))
-                if (SurelyBeyond(p->pos - h, _viewRange) || !(glm::length(p->pos - h) <= _viewRange)) continue;
-            Food* food = region->foodMap.Find(ids[i]);
+        const SpatialGrid::Entries& entries = region->GetFoodsInRegion(cell.y, cell.x);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const SpatialGrid::Entry& e = entries[i];
+            if (e.noted == SpatialGrid::Noted::Current)
+                if (SurelyBeyond(e.pos - h, _viewRange) || !(glm::length(e.pos - h) <= _viewRange)) continue;
+            Food* food = region->foodMap.Find(e.id);
             if (!food) continue;
             if (food->foodType() != FoodType::BOTTLE && food->foodType() != FoodType::DIE_BODY) continue;
             const glm::vec3 f = food->GetPosition();

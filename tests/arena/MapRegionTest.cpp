@@ -16,6 +16,11 @@ std::vector<glm::ivec2> Cover(float x, float y, float r) {
     return cells;
 }
 using Cells = std::vector<glm::ivec2>;
+std::vector<int> Ids(const SpatialGrid::Entries& entries) {
+    std::vector<int> ids;
+    for (const SpatialGrid::Entry& e : entries) ids.push_back(e.id);
+    return ids;
+}
 } // namespace
 
 TEST(MapRegionCover, BoundsBelongToTheHigherCellAndAreClamped) {
@@ -53,7 +58,7 @@ TEST(MapRegionCover, FourBoundsAtOnceAgreeWithOneAtATime) {
     };
     auto reference = [&](glm::vec2 p, float r) {
         const float c = MapInfo::RegionCoverRadius, d = static_cast<float>(MapInfo::NodeDistance);
-        return MapRegion::CoverBlock{std::max(0, index(c + (p.x - r) / d)), std::min(MapInfo::grid.x - 1, index(c + (p.x + r) / d)),
+        return SpatialGrid::Block{std::max(0, index(c + (p.x - r) / d)), std::min(MapInfo::grid.x - 1, index(c + (p.x + r) / d)),
                                      std::max(0, index(c + (p.y - r) / d)), std::min(MapInfo::grid.y - 1, index(c + (p.y + r) / d))};
     };
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
@@ -63,7 +68,7 @@ TEST(MapRegionCover, FourBoundsAtOnceAgreeWithOneAtATime) {
     for (float x : values)
         for (float y : {0.0f, -4.9f, 17.5f, nan, -inf})
             for (float r : {0.0f, 0.5f, 0.61f, 12.0f, inf}) {
-                const MapRegion::CoverBlock got = MapRegion::CoverOf({x, y}, r), want = reference({x, y}, r);
+                const SpatialGrid::Block got = MapRegion::CoverOf({x, y}, r), want = reference({x, y}, r);
                 ASSERT_TRUE(got.colMin == want.colMin && got.colMax == want.colMax && got.rowMin == want.rowMin && got.rowMax == want.rowMax)
                     << x << "," << y << " r " << r << ": " << got.colMin << ".." << got.colMax << " x " << got.rowMin << ".." << got.rowMax;
                 ++checked;
@@ -106,8 +111,8 @@ protected:
         std::map<int, Cells> fromCells[2];
         for (int row = 0; row < region->Rows(); ++row)
             for (int col = 0; col < region->Cols(); ++col) {
-                for (int id : region->GetFoodsInRegion(row, col)) fromCells[0][id].push_back({col, row});
-                for (int id : region->GetSnakeNodesInRegion(row, col)) fromCells[1][id].push_back({col, row});
+                for (int id : Ids(region->GetFoodsInRegion(row, col))) fromCells[0][id].push_back({col, row});
+                for (int id : Ids(region->GetSnakeNodesInRegion(row, col))) fromCells[1][id].push_back({col, row});
             }
         auto check = [&](RegionEntity& e, int kind) {
             Cells expected;
@@ -207,7 +212,7 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     };
     std::vector<Seen> before;
     for (RegionEntity* e : live) {
-        const MapRegion::Placement* p = region->PlacementOf(*e);
+        const SpatialGrid::Placement* p = region->Grid().PlacementOf(*e);
         ASSERT_NE(p, nullptr);
         before.push_back({p->pos, p->radius, p->owner});
     }
@@ -215,10 +220,8 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
         std::vector<std::vector<int>> all;
         for (int row = 0; row < region->Rows(); ++row)
             for (int col = 0; col < region->Cols(); ++col) {
-                const auto& f = region->GetFoodsInRegion(row, col);
-                const auto& n = region->GetSnakeNodesInRegion(row, col);
-                all.emplace_back(f.begin(), f.end());
-                all.emplace_back(n.begin(), n.end());
+                all.push_back(Ids(region->GetFoodsInRegion(row, col)));
+                all.push_back(Ids(region->GetSnakeNodesInRegion(row, col)));
             }
         return all;
     };
@@ -229,36 +232,34 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     EXPECT_EQ(cellIds(), idsBefore);
     std::vector<int> slots;
     for (size_t i = 0; i < live.size(); ++i) {
-        const MapRegion::Placement* p = region->PlacementOf(*live[i]);
+        const SpatialGrid::Placement* p = region->Grid().PlacementOf(*live[i]);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->pos, before[i].pos);
         EXPECT_EQ(p->radius, before[i].radius);
         EXPECT_EQ(p->owner, before[i].owner);
-        slots.push_back(region->SlotOf(*live[i]));
+        slots.push_back(region->Grid().SlotOf(*live[i]));
     }
     std::sort(slots.begin(), slots.end());
     for (size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(slots[i], static_cast<int>(i)) << "dense from 0";
     for (int row = 0; row < region->Rows(); ++row)
         for (int col = 0; col < region->Cols(); ++col) {
-            const auto& ids = region->GetSnakeNodesInRegion(row, col);
-            const auto& cellSlots = region->GetSnakeSlotsInRegion(row, col);
-            for (size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(cellSlots[k], region->SlotOf(*region->snakeMap.Find(ids[k])));
-            const auto& foodIds = region->GetFoodsInRegion(row, col);
-            const auto& foodSlots = region->GetFoodSlotsInRegion(row, col);
-            for (size_t k = 0; k < foodIds.size(); ++k) EXPECT_EQ(foodSlots[k], region->SlotOf(*region->foodMap.Find(foodIds[k])));
+            for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(row, col))
+                EXPECT_EQ(e.slot, region->Grid().SlotOf(*region->snakeMap.Find(e.id)));
+            for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(row, col))
+                EXPECT_EQ(e.slot, region->Grid().SlotOf(*region->foodMap.Find(e.id)));
         }
 
     for (SnakeObj* s : snakes)
         for (int k = 0; k < 20; ++k) s->SnakeObjUpdate();
     for (SnakeNode* seg : segs) {
-        const MapRegion::Placement* p = region->PlacementOf(*seg);
+        const SpatialGrid::Placement* p = region->Grid().PlacementOf(*seg);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->pos, glm::vec2(seg->GetPosition())) << "the records the walk writes are the segments' own";
     }
     ExpectConsistent(foods, segs);
     const int next = static_cast<int>(live.size());
     Food* added = PlaceFood(FoodId::Cake, {1.0f, 1.0f});
-    EXPECT_EQ(region->SlotOf(*added), next) << "no free slot is left to reuse";
+    EXPECT_EQ(region->Grid().SlotOf(*added), next) << "no free slot is left to reuse";
 }
 
 TEST_F(MapRegionTest, RefreshAlwaysEndsInTheCoverBlock) {
@@ -276,7 +277,7 @@ TEST_F(MapRegionTest, RefreshAlwaysEndsInTheCoverBlock) {
         MapRegion::GetCoverRegion(at, r, expected);
         ASSERT_EQ(region->GetEntityRegion(id), expected) << "step " << i << " at " << at.x << "," << at.y << " r " << r;
         for (const glm::ivec2& c : expected) {
-            const auto& ids = region->GetFoodsInRegion(c.y, c.x);
+            const std::vector<int> ids = Ids(region->GetFoodsInRegion(c.y, c.x));
             ASSERT_EQ(std::count(ids.begin(), ids.end(), id), 1) << "step " << i;
         }
     }
@@ -298,7 +299,7 @@ TEST_F(MapRegionTest, CellListOperationsIgnoreBadKindsAndIndexes) {
     region->AddNodeInRegion(static_cast<MapRegionType>(7), 9, 2, 3);
     region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 9, 40, 3);
     region->RemoveNodeInRegion(MapRegionType::REGION_TYPE_FOOD, 5, 2, 3);
-    EXPECT_EQ(region->GetFoodsInRegion(2, 3), (MapRegion::IdList{6, 5})) << "the first occurrence goes";
+    EXPECT_EQ(Ids(region->GetFoodsInRegion(2, 3)), (std::vector<int>{6, 5})) << "the first occurrence goes";
     EXPECT_TRUE(region->GetSnakeNodesInRegion(2, 3).empty());
     EXPECT_TRUE(region->GetEntityRegion(12345).empty());
 }

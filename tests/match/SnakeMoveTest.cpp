@@ -128,7 +128,7 @@ TEST_F(SnakeMoveTest, TheBodyIsTheSnakesOwnAndItsNodesShowItWhenDrawn) {
                 EXPECT_NEAR(seg.GetNode().LocalEulerAngles().z, seg.TurnAngle(), 1e-3f) << i;
             }
             EXPECT_EQ(glm::vec2(seg.GetNode().LocalScale()), s->Body().Scale(static_cast<size_t>(i))) << i;
-            EXPECT_FLOAT_EQ(seg.GetRadius(), region->PlacementOf(seg)->radius) << i;
+            EXPECT_FLOAT_EQ(seg.GetRadius(), region->Grid().PlacementOf(seg)->radius) << i;
         }
     }
 

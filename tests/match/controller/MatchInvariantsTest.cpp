@@ -21,8 +21,8 @@ TEST_F(MatchInvariantsTest, EachKindOfFaultIsFound) {
          [](MatchWorld& m) {
              for (int row = 0; row < m.region->Rows(); ++row)
                  for (int col = 0; col < m.region->Cols(); ++col)
-                     if (const MapRegion::IdList& ids = m.region->GetFoodsInRegion(row, col); !ids.empty()) {
-                         m.region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, ids.front(), row, col);
+                     if (const SpatialGrid::Entries& entries = m.region->GetFoodsInRegion(row, col); !entries.empty()) {
+                         m.region->AddNodeInRegion(MapRegionType::REGION_TYPE_FOOD, entries.front().id, row, col);
                          return;
                      }
          },

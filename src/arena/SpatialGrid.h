@@ -1,0 +1,249 @@
+#pragma once
+// A uniform grid of square cells over the arena, indexing circles by the cells their bounding
+// squares cover, in a few kinds (food, segments). Each cell keeps one list of entries per
+// kind, in registration order: the item's id and slot and a copy of where it stands (position,
+// radius, owner), so that a query reads one short array instead of the items themselves.
+//
+// A registered item holds a slot: its placement as last noted, its block of cells and where
+// its entry lies in each of them. The item's owner tells the grid of every move: Note with
+// the new position and radius writes the slot and the entries at once; MarkStale says it
+// moved otherwise, and the next query of a cell takes the placement from the item again.
+// An entry added by hand (AddEntry) is never noted: a query treats it as unknown and asks the
+// item itself, as it does for a stale entry.
+//
+// Cells are (x, y) = (column, row), column 0 the westmost, row 0 the southmost.
+#include "engine/core/HugePageAllocator.h"
+#include "engine/core/ObjectArena.h"
+
+#include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace Arvella {
+
+// Something a grid holds: it says where it stands when the grid's note of it is stale; the
+// grid keeps its slot in it.
+class SpatialItem {
+public:
+    // World x, y and radius as they are now.
+    virtual void Locate(glm::vec2& pos, float& radius) const = 0;
+    int GridSlot() const { return _gridSlot; }
+
+protected:
+    ~SpatialItem() = default;
+
+private:
+    friend class SpatialGrid;
+    int _gridSlot = -1;
+};
+
+class SpatialGrid {
+public:
+    static constexpr int Kinds = 2;
+
+    // The cells: cols x rows squares of `cellSize`; a bound b lies in cell floor(offset + b / cellSize).
+    struct Layout {
+        int cols = 0, rows = 0;
+        float cellSize = 10.0f;
+        float coverOffset = 5.5f;
+    };
+    // A block of cells (empty when a min exceeds its max).
+    struct Block {
+        int colMin = 0, colMax = -1, rowMin = 0, rowMax = -1;
+        bool Empty() const { return colMin > colMax || rowMin > rowMax; }
+        int Cells() const { return Empty() ? 0 : (colMax - colMin + 1) * (rowMax - rowMin + 1); }
+        bool operator==(const Block& o) const {
+            return (Empty() && o.Empty()) || (colMin == o.colMin && colMax == o.colMax && rowMin == o.rowMin && rowMax == o.rowMax);
+        }
+    };
+    // The cells the circle's bounding square covers, clamped to the layout's cells.
+    static Block CoverOf(const Layout& layout, glm::vec2 pos, float radius);
+    Block CoverOf(glm::vec2 pos, float radius) const { return CoverOf(_layout, pos, radius); }
+    // Appends the block's cells row by row from the south, west to east.
+    static void AppendCells(const Block& block, std::vector<glm::ivec2>& cells);
+
+    // One entry of a cell list.
+    enum class Noted : uint8_t {
+        Current, // pos, radius and owner are the item's as it stands now
+        Stale,   // the item moved since; the next FreshCells takes it again
+        Unknown, // added by hand or its item went away: ask the item itself
+    };
+    struct Entry {
+        glm::vec2 pos{0.0f};
+        float radius = 0.0f;
+        int id = 0;
+        int slot = -1;
+        Noted noted = Noted::Unknown;
+        const void* owner = nullptr;
+    };
+    // A cell's list: kept in the object arena, beside the items.
+    using Entries = std::vector<Entry, engine::ArenaAllocator<Entry>>;
+
+    // What the grid keeps of a registered item.
+    struct Placement {
+        glm::vec2 pos{0.0f};
+        float radius = 0.0f;
+        bool fresh = false; // pos and radius are the item's as it stands now
+        const void* owner = nullptr;
+    };
+
+    // Empty cells for `layout`, each list with room for `room` entries.
+    void Build(const Layout& layout, size_t room);
+    const Layout& GetLayout() const { return _layout; }
+    int Rows() const { return _layout.rows; }
+    int Cols() const { return _layout.cols; }
+    bool InGrid(int row, int col) const { return row >= 0 && row < _layout.rows && col >= 0 && col < _layout.cols; }
+
+    // --- registered items
+    // Registers `item` as `id` of `kind` at `pos` with `radius`, in the cells it covers; the
+    // block is returned. An item registered already is moved there (Move).
+    Block Add(int kind, int id, SpatialItem& item, glm::vec2 pos, float radius, const void* owner);
+    // Unregisters it: its id leaves each of its cells (the first entry of that id), its slot is free.
+    void Remove(SpatialItem& item);
+    // Re-registers a moved item when the cells it covers changed (same id, entries appended
+    // where it is new); nothing for an unregistered item. True when the block changed.
+    bool Move(SpatialItem& item, glm::vec2 pos, float radius);
+    // The item's placement after it moved (pos and radius as they are now); nothing for an
+    // unregistered item. `slot` is its slot as the caller remembers it, renewed when stale.
+    // True when it surely still covers exactly its block.
+    bool Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius);
+    // The item moved otherwise than by a note.
+    void MarkStale(const SpatialItem& item);
+    void SetOwner(const SpatialItem& item, const void* owner);
+    // The item is going away while its cells may still list it: its entries become unknown and
+    // its slot stays taken (until Compact or Clear).
+    void Forget(SpatialItem& item);
+    bool Holds(const SpatialItem& item) const { return SlotOf(item) >= 0; }
+    // The item's slot, -1 when it holds none.
+    int SlotOf(const SpatialItem& item) const {
+        const int s = item._gridSlot;
+        return s >= 0 && static_cast<size_t>(s) < _slots.size() && _slots[static_cast<size_t>(s)].item == &item ? s : -1;
+    }
+    // nullptr when not registered; the record moves as items register: keep values, not pointers.
+    const Placement* PlacementOf(const SpatialItem& item) const;
+    const Block* BlockOf(const SpatialItem& item) const;
+    // The placement, taken from the item again first when it moved since.
+    const Placement* CurrentOf(const SpatialItem& item);
+
+    // --- cell lists
+    // Appends an unknown entry of `id` (and `item`'s slot when it holds one) to one cell;
+    // nothing for a bad kind or cell.
+    void AddEntry(int kind, int id, const SpatialItem* item, int row, int col);
+    // Removes the first entry of `id` from one cell; nothing for a bad kind or cell.
+    void RemoveEntry(int kind, int id, int row, int col);
+    // A cell's list as it stands; row and col must be valid, kind 0 or 1.
+    const Entries& Cell(int kind, int row, int col) const { return _lists[kind][Index(row, col)].entries; }
+    // The same, each stale entry taken again from its item first.
+    const Entries& FreshCell(int kind, int row, int col) {
+        List& list = _lists[kind][Index(row, col)];
+        if (list.stale > 0) Freshen(list);
+        return list.entries;
+    }
+
+    // Renumbers the slots densely in the order the cells list them (each cell's kinds from the
+    // last to the first, cell by cell; then the rest), so that a cell's records lie side by
+    // side. Slots of items that went away are dropped. Entries keep their places.
+    void Compact();
+    // Unregisters everything; the cells stay.
+    void Clear();
+
+private:
+    struct List {
+        Entries entries;
+        int stale = 0; // entries noted Stale
+    };
+    static constexpr int Hints = 4;
+    struct alignas(64) Slot {
+        Placement placement;
+        SpatialItem* item = nullptr; // nullptr: free or forgotten
+        int id = 0;
+        int kind = 0;
+        Block block;
+        // Where the item's entry was last seen in the first cells of its block.
+        uint16_t hint[Hints] = {0, 0, 0, 0};
+    };
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
+
+    size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(_layout.cols) + static_cast<size_t>(col); }
+    bool StaysInBlock(const Block& b, glm::vec2 pos, float radius) const;
+    int TakeSlot(SpatialItem& item);
+    void Append(int slot, const Block& block);
+    void Unlist(int slot);
+    // The item's entry in the k-th cell of its block, or nullptr.
+    Entry* EntryOf(int slot, List& list, int k);
+    template <typename F>
+    void ForEachEntry(int slot, F&& f);
+    void Freshen(List& list);
+
+    Layout _layout;
+    std::vector<List> _lists[Kinds]; // [row * cols + column]
+    // By slot, read at scattered places: large tables are given huge pages.
+    template <typename T>
+    using Table = std::vector<T, engine::HugePageAllocator<T>>;
+    Table<Slot> _slots;
+    std::vector<int> _free;
+    // Compact's second table and its old-to-new map, kept between runs.
+    Table<Slot> _spare;
+    std::vector<int> _remap;
+};
+
+// True when `d` is surely longer than `reach`: its squared length beats the squared reach by
+// far more than the rounding of either, so glm::length(d) < reach (or <=) is false too. It
+// spares the square root of the exact test for the many entries out of reach.
+inline bool SurelyBeyond(glm::vec2 d, float reach) { return glm::dot(d, d) > reach * reach * 1.0001f; }
+
+inline bool SpatialGrid::Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius) {
+    const auto hinted = static_cast<size_t>(slot);
+    if (slot < 0 || hinted >= _slots.size() || _slots[hinted].item != &item) {
+        slot = SlotOf(item);
+        if (slot < 0) return false;
+    }
+    Slot& s = _slots[static_cast<size_t>(slot)];
+    s.placement.pos = pos;
+    s.placement.radius = radius;
+    s.placement.fresh = true;
+    ForEachEntry(slot, [&](List& list, Entry& e) {
+        e.pos = pos;
+        e.radius = radius;
+        if (e.noted == Noted::Stale) --list.stale;
+        e.noted = Noted::Current;
+    });
+    return StaysInBlock(s.block, pos, radius);
+}
+
+template <typename F>
+void SpatialGrid::ForEachEntry(int slot, F&& f) {
+    const Slot& s = _slots[static_cast<size_t>(slot)];
+    if (s.block.Empty()) return;
+    std::vector<List>& lists = _lists[s.kind];
+    int k = 0;
+    for (int row = s.block.rowMin; row <= s.block.rowMax; ++row)
+        for (int col = s.block.colMin; col <= s.block.colMax; ++col, ++k) {
+            List& list = lists[Index(row, col)];
+            if (Entry* e = EntryOf(slot, list, k)) f(list, *e);
+        }
+}
+
+inline SpatialGrid::Entry* SpatialGrid::EntryOf(int slot, List& list, int k) {
+    Slot& s = _slots[static_cast<size_t>(slot)];
+    Entry* entries = list.entries.data();
+    const auto n = static_cast<int>(list.entries.size());
+    const int h = k < Hints ? s.hint[k] : n;
+    if (h < n && entries[h].slot == slot && entries[h].noted != Noted::Unknown) return &entries[h];
+    // Entries only move toward the front (an earlier one went): look back from the hint first.
+    for (int i = std::min(h, n) - 1; i >= 0; --i)
+        if (entries[i].slot == slot && entries[i].noted != Noted::Unknown) {
+            if (k < Hints && i <= 0xffff) s.hint[k] = static_cast<uint16_t>(i);
+            return &entries[i];
+        }
+    for (int i = h + 1; i < n; ++i)
+        if (entries[i].slot == slot && entries[i].noted != Noted::Unknown) {
+            if (k < Hints && i <= 0xffff) s.hint[k] = static_cast<uint16_t>(i);
+            return &entries[i];
+        }
+    return nullptr;
+}
+
+} // namespace Arvella

@@ -1,0 +1,231 @@
+#include "arena/SpatialGrid.h"
+#include "engine/core/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+using namespace Arvella;
+
+namespace {
+
+struct Item final : SpatialItem {
+    glm::vec2 pos{0.0f};
+    float radius = 0.5f;
+    int id = 0;
+    int kind = 0;
+    mutable int located = 0;
+    void Locate(glm::vec2& p, float& r) const override {
+        ++located;
+        p = pos;
+        r = radius;
+    }
+};
+
+using Block = SpatialGrid::Block;
+using Noted = SpatialGrid::Noted;
+
+// 7 columns by 5 rows of 10, a bound b in cell floor(3 + b / 10).
+const SpatialGrid::Layout kLayout{7, 5, 10.0f, 3.0f};
+
+std::vector<int> Ids(const SpatialGrid::Entries& entries) {
+    std::vector<int> ids;
+    for (const SpatialGrid::Entry& e : entries) ids.push_back(e.id);
+    return ids;
+}
+
+bool InBlock(const Block& b, int row, int col) { return row >= b.rowMin && row <= b.rowMax && col >= b.colMin && col <= b.colMax; }
+
+} // namespace
+
+TEST(SpatialGrid, CoverClampsColumnsAndRowsToTheirOwnCounts) {
+    struct Case {
+        glm::vec2 at;
+        float r;
+        Block expected;
+    };
+    const Case cases[] = {
+        {{5, 5}, 0.5f, {3, 3, 3, 3}},
+        {{-1, 5}, 1.0f, {2, 3, 3, 3}},     // the east bound is exactly 0: boundaries belong to the higher cell
+        {{38, 18}, 5.0f, {6, 6, 4, 4}},    // clamped to the last column and the last row
+        {{5, 25}, 2.0f, {3, 3, 5, 4}},     // above the last row: no cell
+        {{-100, 0}, 200.0f, {0, 6, 0, 4}}, // wider than the grid
+    };
+    for (const Case& c : cases) {
+        const Block got = SpatialGrid::CoverOf(kLayout, c.at, c.r);
+        EXPECT_TRUE(got.colMin == c.expected.colMin && got.colMax == c.expected.colMax && got.rowMin == c.expected.rowMin &&
+                    got.rowMax == c.expected.rowMax)
+            << c.at.x << "," << c.at.y << " r " << c.r << ": " << got.colMin << ".." << got.colMax << " x " << got.rowMin << ".." << got.rowMax;
+        EXPECT_EQ(got.Empty(), c.expected.Empty());
+    }
+    std::vector<glm::ivec2> cells{{9, 9}};
+    SpatialGrid::AppendCells({2, 3, 0, 1}, cells);
+    EXPECT_EQ(cells, (std::vector<glm::ivec2>{{9, 9}, {2, 0}, {3, 0}, {2, 1}, {3, 1}})) << "appended row by row from the south";
+}
+
+// Registrations, moves, notes, silent moves, hand-made entries and renumbering in random
+// order: the cells list exactly the ids that plain id lists would (first occurrence removed),
+// and every entry that says it is current holds its item's own placement.
+TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsCurrentEntriesTrue) {
+    SpatialGrid grid;
+    grid.Build(kLayout, 4);
+    engine::Random rnd(17);
+    std::vector<Item> items(40);
+    std::map<const Item*, Block> registered; // the block the lists say each item covers
+    std::map<std::pair<int, int>, std::vector<int>> model; // (kind, cell) -> ids
+    auto list = [&](int kind, int row, int col) -> std::vector<int>& { return model[{kind, row * kLayout.cols + col}]; };
+    auto removeFirst = [](std::vector<int>& ids, int id) {
+        if (auto it = std::find(ids.begin(), ids.end(), id); it != ids.end()) ids.erase(it);
+    };
+    auto forBlock = [](const Block& b, auto&& f) {
+        for (int row = b.rowMin; row <= b.rowMax; ++row)
+            for (int col = b.colMin; col <= b.colMax; ++col) f(row, col);
+    };
+    auto somewhere = [&] { return glm::vec2(rnd.Range(-35.0f, 45.0f), rnd.Range(-35.0f, 25.0f)); };
+    int nextId = 1;
+    std::vector<int> hints(items.size(), -1);
+
+    for (int step = 0; step < 6000; ++step) {
+        const auto k = static_cast<size_t>(rnd.Range(0, static_cast<int>(items.size())));
+        Item& it = items[k];
+        const bool held = registered.count(&it) > 0;
+        const int op = rnd.Range(0, 10);
+        if (!held || op == 0) { // (re)registered under a new id
+            if (held) {
+                forBlock(registered[&it], [&](int row, int col) { removeFirst(list(it.kind, row, col), it.id); });
+            }
+            it.kind = rnd.Range(0, 2);
+            it.id = nextId++;
+            it.pos = somewhere();
+            it.radius = rnd.Range(0.0f, 6.0f);
+            const Block b = grid.Add(it.kind, it.id, it, it.pos, it.radius, &it);
+            registered[&it] = b;
+            forBlock(b, [&](int row, int col) { list(it.kind, row, col).push_back(it.id); });
+        } else if (op == 1) {
+            grid.Remove(it);
+            forBlock(registered[&it], [&](int row, int col) { removeFirst(list(it.kind, row, col), it.id); });
+            registered.erase(&it);
+        } else if (op <= 5) { // a step: noted, then re-registered when it may have left its block
+            it.pos += glm::vec2(rnd.Range(-1.5f, 1.5f), rnd.Range(-1.5f, 1.5f));
+            if (grid.Note(it, hints[k], it.pos, it.radius)) {
+                const Block cover = grid.CoverOf(it.pos, it.radius);
+                ASSERT_TRUE(cover == registered[&it]) << "a note that says it stays must stay, step " << step;
+            } else if (rnd.Range(0, 4) != 0) {
+                const Block cover = grid.CoverOf(it.pos, it.radius);
+                const bool changed = grid.Move(it, it.pos, it.radius);
+                ASSERT_EQ(changed, !(cover == registered[&it])) << step;
+                if (changed) {
+                    forBlock(registered[&it], [&](int row, int col) { removeFirst(list(it.kind, row, col), it.id); });
+                    forBlock(cover, [&](int row, int col) { list(it.kind, row, col).push_back(it.id); });
+                    registered[&it] = cover;
+                }
+            }
+        } else if (op == 6) { // moved without a note
+            it.pos += glm::vec2(rnd.Range(-1.0f, 1.0f), rnd.Range(-1.0f, 1.0f));
+            it.radius = rnd.Range(0.0f, 6.0f);
+            grid.MarkStale(it);
+        } else if (op == 7) { // an entry by hand, of this item's id or of none
+            const int row = rnd.Range(0, kLayout.rows), col = rnd.Range(0, kLayout.cols);
+            const int id = rnd.Range(0, 2) == 0 ? it.id : 100000 + step;
+            grid.AddEntry(it.kind, id, id == it.id ? &it : nullptr, row, col);
+            list(it.kind, row, col).push_back(id);
+        } else if (op == 8) {
+            const int row = rnd.Range(0, kLayout.rows), col = rnd.Range(0, kLayout.cols);
+            grid.RemoveEntry(it.kind, it.id, row, col);
+            removeFirst(list(it.kind, row, col), it.id);
+        } else if (rnd.Range(0, 30) == 0) {
+            grid.Compact();
+        }
+
+        if (step % 50 != 0) continue;
+        for (int kind = 0; kind < SpatialGrid::Kinds; ++kind)
+            for (int row = 0; row < kLayout.rows; ++row)
+                for (int col = 0; col < kLayout.cols; ++col) {
+                    ASSERT_EQ(Ids(grid.Cell(kind, row, col)), list(kind, row, col)) << "kind " << kind << " cell " << col << "," << row << " step " << step;
+                    for (const SpatialGrid::Entry& e : grid.FreshCell(kind, row, col)) {
+                        if (e.noted == Noted::Unknown) continue;
+                        ASSERT_EQ(e.noted, Noted::Current) << "nothing stays stale in a cell just read";
+                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == e.owner; });
+                        ASSERT_NE(owner, items.end());
+                        ASSERT_EQ(e.id, owner->id);
+                        ASSERT_EQ(e.slot, grid.SlotOf(*owner));
+                        ASSERT_EQ(e.pos, owner->pos) << "step " << step;
+                        ASSERT_EQ(e.radius, owner->radius);
+                        ASSERT_TRUE(InBlock(*grid.BlockOf(*owner), row, col)) << "a noted entry lies in its item's block";
+                    }
+                }
+    }
+}
+
+// A moved item's entries are taken again from it when a cell is read, once for all its cells;
+// a note makes every one current without asking it; a forgotten item's entries are unknown.
+TEST(SpatialGrid, StaleEntriesAreTakenAgainOnceForAllCells) {
+    SpatialGrid grid;
+    grid.Build(kLayout, 4);
+    Item a;
+    a.pos = {0.0f, 0.0f};
+    a.radius = 1.0f; // columns 2-3, rows 2-3
+    const Block b = grid.Add(1, 7, a, a.pos, a.radius, &a);
+    ASSERT_EQ(b.Cells(), 4);
+    a.pos = {0.5f, 0.25f};
+    grid.MarkStale(a);
+    EXPECT_EQ(grid.Cell(1, 2, 2)[0].noted, Noted::Stale);
+    EXPECT_EQ(grid.FreshCell(1, 2, 2)[0].pos, a.pos);
+    EXPECT_EQ(a.located, 1);
+    EXPECT_EQ(grid.FreshCell(1, 3, 3)[0].pos, a.pos);
+    EXPECT_EQ(a.located, 1) << "the placement was taken once";
+    EXPECT_EQ(grid.Cell(1, 2, 3)[0].noted, Noted::Stale) << "a cell not read is left as it is";
+
+    int hint = -1;
+    a.pos = {0.75f, 0.5f};
+    EXPECT_TRUE(grid.Note(a, hint, a.pos, a.radius));
+    EXPECT_EQ(hint, grid.SlotOf(a));
+    for (int row = 2; row <= 3; ++row)
+        for (int col = 2; col <= 3; ++col) {
+            EXPECT_EQ(grid.Cell(1, row, col)[0].noted, Noted::Current);
+            EXPECT_EQ(grid.Cell(1, row, col)[0].pos, a.pos);
+        }
+    EXPECT_EQ(a.located, 1);
+    EXPECT_FALSE(grid.Note(a, hint, {4.5f, 0.5f}, a.radius)) << "its west bound is in column 3 now";
+
+    Item other;
+    grid.Add(1, 8, other, {0.0f, 0.0f}, 0.5f, &other);
+    grid.Forget(a);
+    EXPECT_FALSE(grid.Holds(a));
+    EXPECT_EQ(grid.Cell(1, 2, 2)[0].noted, Noted::Unknown) << "still listed, no longer noted";
+    grid.Compact();
+    EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, -1) << "its slot went with the renumbering";
+    EXPECT_EQ(grid.SlotOf(other), 0);
+    EXPECT_EQ(Ids(grid.Cell(1, 3, 3)), (std::vector<int>{7, 8}));
+}
+
+// Renumbering gives slots in the order the cells list the items (segments before food in a
+// cell), keeps every entry and placement, and a remembered slot is renewed on the next note.
+TEST(SpatialGrid, CompactNumbersSlotsInCellOrder) {
+    SpatialGrid grid;
+    grid.Build(kLayout, 4);
+    std::vector<Item> items(6);
+    const glm::vec2 at[] = {{35, 15}, {-25, -25}, {5, 5}, {-25, -25}, {35, 15}, {5, 5}};
+    const int kinds[] = {0, 0, 0, 1, 0, 1};
+    for (size_t i = 0; i < items.size(); ++i) {
+        items[i].pos = at[i];
+        items[i].radius = 0.5f;
+        items[i].kind = kinds[i];
+        grid.Add(items[i].kind, static_cast<int>(i) + 1, items[i], at[i], 0.5f, nullptr);
+    }
+    grid.Remove(items[2]);
+    int remembered = grid.SlotOf(items[5]);
+    grid.Compact();
+    // Cell (0, 0) lists 4 (kind 1) and 2 (kind 0); (3, 3) lists 6; (6, 4) lists 1 and 5.
+    const int expected[] = {3, 1, -1, 0, 4, 2};
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(grid.SlotOf(items[i]), expected[i]) << i;
+    EXPECT_EQ(grid.PlacementOf(items[4])->pos, glm::vec2(35, 15));
+    EXPECT_EQ(Ids(grid.Cell(0, 4, 6)), (std::vector<int>{1, 5}));
+    EXPECT_EQ(grid.Cell(0, 4, 6)[1].slot, 4);
+    items[5].pos = {5.5f, 5.0f};
+    EXPECT_TRUE(grid.Note(items[5], remembered, items[5].pos, 0.5f));
+    EXPECT_EQ(remembered, 2);
+    EXPECT_EQ(grid.Cell(1, 3, 3)[0].pos, items[5].pos);
+}
