@@ -141,10 +141,27 @@ void PadNavigator::Clear() {
 }
 
 bool PadNavigator::OnPad(const engine::DeviceEvent& e) {
-    if (e.kind != engine::DeviceEvent::Kind::PadButton || Suspended()) return false;
     using B = engine::PadButton;
+    if (Suspended()) return false;
     engine::EventSystem* es = engine::EventSystem::Current();
-    switch (e.button) {
+    B button = e.button;
+    if (e.kind == engine::DeviceEvent::Kind::Key) {
+        // The arrow keys move like the D-pad, Return and Space tap like A; not while a name is
+        // being typed (those keys are the text's then).
+        if (es && es->Devices().TextInputWanted()) return false;
+        switch (e.key) {
+        case engine::Key::Up: button = B::DpadUp; break;
+        case engine::Key::Down: button = B::DpadDown; break;
+        case engine::Key::Left: button = B::DpadLeft; break;
+        case engine::Key::Right: button = B::DpadRight; break;
+        case engine::Key::Return:
+        case engine::Key::Space: button = B::A; break;
+        default: return false;
+        }
+    } else if (e.kind != engine::DeviceEvent::Kind::PadButton) {
+        return false;
+    }
+    switch (button) {
     case B::DpadUp: return e.down ? (Navigate({0.0f, -1.0f}), true) : true;
     case B::DpadDown: return e.down ? (Navigate({0.0f, 1.0f}), true) : true;
     case B::DpadLeft: return e.down ? (Navigate({-1.0f, 0.0f}), true) : true;

@@ -4,6 +4,7 @@
 // interactable and not covered; the first press, with nothing focused, picks the main button
 // of what is on top: a UIButton marked `padDefault`), a ring marks the focused one, and A taps it (pressed while
 // A is held, released with it, as a finger would). B is the back key (the platform sends it).
+// The keyboard does the same: the arrow keys move the focus, Return or Space taps.
 // While `suspended` says so (a match being steered) the pad is left to the match.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

@@ -218,3 +218,28 @@ TEST_F(ControlsTest, TheFirstPadPressFocusesTheMainButtonOfWhatIsOnTop) {
     }
     engine::Device::SetScreenSize(engine::Device::DefaultScreenWidth, engine::Device::DefaultScreenHeight);
 }
+
+// The keyboard alone: the arrow keys ring the buttons, Return opens a match and Space taps
+// the exit confirmation's Leave; while a name is typed, Space and Return are the text's.
+TEST_F(ControlsTest, MenusWorkWithTheKeyboardAlone) {
+    Launch();
+    Run("key Down tap\n");
+    ASSERT_EQ(FocusedName(), "BtnEndless");
+    Run("visible " + engine::EventSystem::Current()->CurrentSelected()->Path() + "/FocusRing yes\n");
+    Run("key Right tap\n");
+    EXPECT_EQ(FocusedName(), "BtnTiming");
+    Run("key Left tap\nkey Return tap\nwait 1.5\nvisible MatchHud yes\n");
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(FocusedName(), "") << "no menu focus while steering";
+    Run("key Escape tap\nwait 0.5\nvisible Canvas/Dialogs/DlgGameExit/DlgGameExit yes\n");
+    for (int i = 0; i < 4 && FocusedName() != "BtnSure"; ++i) Run("key Right tap\n");
+    ASSERT_EQ(FocusedName(), "BtnSure");
+    Run("key Space tap\nwait 1\nvisible Canvas/Home yes\nvisible MatchHud no\n");
+
+    // Rename with the ring on the Save button: a typed blank stays in the name.
+    Run("click Canvas/Home/BtnInfo\nwait 0.5\nclick Canvas/Dialogs/DlgOwnInfo/DlgOwnInfo/BtnRename\n"
+        "key Down tap\n");
+    ASSERT_NE(FocusedName(), "");
+    Run("repeat 20\n key Backspace tap\nend\ntype Ann\nkey Space tap\ntype \" \"\ntype Lee\nkey Return tap\n"
+        "pref OwnNick Ann Lee\n");
+}
