@@ -15,7 +15,7 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "host/PeloraBridge.h"
-#include "match/SnakeConfig.h"
+#include "arena/SnakeConfig.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"
 
@@ -133,6 +133,11 @@ void GameOverDlg::OnBtnWatchReplay() {
         return;
     }
     ReplayLibrary::WatchOrSay(*lib->LastSaved());
+}
+
+void GameOverDlg::OnBtnShareClip() {
+    const int score = SnakeData::Ins().score;
+    Pelora::PeloraBridge::AppShare("Arvella", fmt::format("I scored {} in Arvella!", score > 0 ? FormatScore(score) : "0"));
 }
 
 bool GameOverDlg::OnBackPressed() {

@@ -65,16 +65,16 @@ DesktopLeaderboard::DesktopLeaderboard(const std::filesystem::path& file) : _fil
 }
 
 DesktopLeaderboard::~DesktopLeaderboard() {
-    if (_db) sqlite3_close(_db);
+    if (_db) sqlite3_close_v2(_db);
 }
 
 bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
-    if (_db) sqlite3_close(_db);
+    if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         engine::Log().error("Leaderboard: cannot open '{}': {}", target, db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     sqlite3_busy_timeout(db, 5000);
@@ -83,7 +83,7 @@ bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
     const engine::StoreFile::Result look = engine::StoreFile::Inspect(db, "rank_scores", kColumns);
     if (look.verdict == engine::StoreFile::Verdict::Unread) {
         engine::Log().error("Leaderboard: cannot read '{}': {}", target, look.reason);
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     if (look.verdict != engine::StoreFile::Verdict::Ours) {
@@ -93,7 +93,7 @@ bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
         const std::vector<SavedScore> saved = look.verdict == engine::StoreFile::Verdict::Damaged && !afterMove && !_file.empty()
                                                   ? ReadableScores(db, cut)
                                                   : std::vector<SavedScore>{};
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         if (afterMove || _file.empty()) return false;
         std::filesystem::path movedTo;
         std::string moveError;
@@ -114,7 +114,7 @@ bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
         engine::Log().error("Leaderboard: '{}' is not usable: {}", target, error ? error : "unknown error");
         sqlite3_free(error);
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     _db = db;
@@ -146,7 +146,9 @@ bool DesktopLeaderboard::OnDamage(int rc) const {
     ++self->_recoveries;
     bool cut = false;
     const std::vector<SavedScore> saved = ReadableScores(self->_db, cut);
-    sqlite3_close(self->_db);
+    // The query that met the damage still holds its statement: close_v2 lets the
+    // connection go once that is finalised.
+    sqlite3_close_v2(self->_db);
     self->_db = nullptr;
     std::filesystem::path movedTo;
     std::string moveError;
@@ -175,8 +177,9 @@ std::vector<DesktopLeaderboard::SavedScore> DesktopLeaderboard::ReadableScores(s
             return;
         }
         auto text = [&](int i) {
-            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, i)),
-                               static_cast<size_t>(sqlite3_column_bytes(row, i)));
+            const unsigned char* t = sqlite3_column_text(row, i); // null only when out of memory
+            return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(row, i)))
+                     : std::string();
         };
         out.push_back({text(1), {text(2), static_cast<int>(score), sqlite3_column_int64(row, 4)}});
     });

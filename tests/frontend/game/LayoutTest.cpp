@@ -206,3 +206,39 @@ TEST_F(LayoutTest, TheFirstMatchGuideKeepsClearOfTheHud) {
             EXPECT_FALSE(Overlap(guide, RectOf(other))) << other;
     }
 }
+
+// The theme screen uses a landscape window's width: the preview and the pages side by side,
+// drawn larger than the single column (which filled a third of the width at 0.56 scale); a
+// portrait screen keeps the column. Checked after each resize.
+TEST_F(LayoutTest, TheThemeScreenTakesTwoColumnsOnALandscapeScreen) {
+    w.home->OnBtnTheme();
+    Run(1.0f);
+    ASSERT_TRUE(Shown("Canvas/Theme/Page1"));
+    const char* pieces[] = {"Canvas/Theme/TopBar", "Canvas/Theme/LayModel", "Canvas/Theme/Tabs", "Canvas/Theme/Page1"};
+    // (Screens narrower than 9:16 are left out: the canvas keeps the fit chosen at start.)
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1280, 720}, {1920, 1200}, {2560, 1440}, {768, 1024}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect screen = RectOf("Canvas/Theme");
+        for (const char* piece : pieces) {
+            const engine::UIRect r = RectOf(piece);
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max)) << piece << " on the screen";
+            for (const char* other : pieces) {
+                if (other == piece) continue;
+                EXPECT_FALSE(Overlap(r, RectOf(other))) << piece << " and " << other;
+            }
+        }
+        // The page's width against the screen's height: 700 / 1280 in the column.
+        const float share = RectOf("Canvas/Theme/Page1").Width() / screen.Height();
+        const bool landscape = width > height;
+        if (landscape) {
+            EXPECT_GT(share, 1.2f * 700.0f / 1280.0f);
+            EXPECT_LT(RectOf("Canvas/Theme/LayModel").max.x, RectOf("Canvas/Theme/Page1").min.x) << "side by side";
+        } else {
+            EXPECT_LE(share, 700.0f / 720.0f + 0.01f);
+            EXPECT_GT(RectOf("Canvas/Theme/LayModel").min.y, RectOf("Canvas/Theme/Page1").max.y - 0.01f) << "stacked";
+        }
+    }
+}
