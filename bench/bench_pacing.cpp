@@ -7,7 +7,9 @@
 //   hidden   the window hidden
 // For each it prints the process's CPU use in % of one core and the frame periods (median,
 // p99, longest). Options: --seconds S (length of the home, match and hidden phases, default 8),
-// --windowed WxH (default 720x1280); SDL_RENDER_DRIVER / SDL_FRAMEBUFFER_ACCELERATION as set
+// --windowed WxH (default 720x1280), --slow (lists every frame of the start phase over 25 ms:
+// where its time went, the main thread's CPU time in it, and the pictures, variants and labels
+// it made); SDL_RENDER_DRIVER / SDL_FRAMEBUFFER_ACCELERATION as set
 // in the environment win over the defaults.
 #include "engine/core/Scene.h"
 #include "engine/platform/AppOptions.h"
@@ -25,6 +27,7 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +49,31 @@ double CpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// What one frame did: its period and the app's split of it, the main thread's CPU time, and
+// what the renderer had to make for it.
+struct FrameRecord {
+    double atSeconds = 0.0; // into the phase
+    double periodMs = 0.0;
+    engine::SdlApp::FrameTiming timing;
+    double threadCpuMs = 0.0;
+    int64_t svgRasterized = 0, uploads = 0, variants = 0, labels = 0;
+};
+
+struct Counters {
+    double threadCpu = 0.0;
+    int64_t svg = 0, uploads = 0, variants = 0, labels = 0;
+    static Counters Read(engine::SdlRenderer& r) {
+        return {ThreadCpuMs(), r.Stats().svgRasterizations, r.Stats().textureUploads, r.Compositor().VariantsMade(),
+                r.Stats().textRasterizations};
+    }
+};
+
 struct Phase {
     Phase(const char* n, double s) : name(n), seconds(s) {}
     const char* name;
@@ -53,6 +81,8 @@ struct Phase {
     double cpuStart = 0.0;
     Clock::time_point start{};
     std::vector<double> periods; // ms
+    std::vector<FrameRecord> slow; // frames over 25 ms
+    std::vector<double> draws, threadCpu; // ms per frame: drawing, the main thread's CPU time
     double cpuPercent = 0.0;
 };
 
@@ -61,18 +91,26 @@ void Report(const Phase& p) {
     std::sort(v.begin(), v.end());
     const auto at = [&v](double q) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<size_t>(q * v.size()))]; };
     const long over25 = std::count_if(v.begin(), v.end(), [](double ms) { return ms > 25.0; });
-    std::printf("%-7s cpu %5.1f %%  frames %5zu  period median %5.1f ms  p99 %5.1f ms  longest %6.1f ms  over 25 ms %ld\n",
-                p.name, p.cpuPercent, v.size(), at(0.5), at(0.99), v.empty() ? 0.0 : v.back(), over25);
+    std::vector<double> d = p.draws, c = p.threadCpu;
+    std::sort(d.begin(), d.end());
+    std::sort(c.begin(), c.end());
+    const auto median = [](const std::vector<double>& x) { return x.empty() ? 0.0 : x[x.size() / 2]; };
+    std::printf("%-7s cpu %5.1f %%  frames %5zu  period median %5.1f ms  p99 %5.1f ms  longest %6.1f ms  over 25 ms %ld"
+                "  (draw median %.1f ms, main thread cpu median %.1f ms)\n",
+                p.name, p.cpuPercent, v.size(), at(0.5), at(0.99), v.empty() ? 0.0 : v.back(), over25, median(d),
+                median(c));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     double seconds = 8.0;
+    bool listSlow = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (a == "--slow") listSlow = true;
         else args.push_back(a);
     }
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -135,10 +173,29 @@ int main(int argc, char** argv) {
             p.cpuPercent = 100.0 * (CpuSeconds() - p.cpuStart) / std::chrono::duration<double>(now - p.start).count();
             measuring = false;
         };
+        Counters before = Counters::Read(app.Renderer());
         scene.AddHook(engine::FrameHook::Input, [&] {
             const auto now = Clock::now();
-            if (measuring && lastFrame != Clock::time_point{})
-                phases[current].periods.push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
+            const Counters after = Counters::Read(app.Renderer());
+            if (measuring && lastFrame != Clock::time_point{}) {
+                const double ms = std::chrono::duration<double, std::milli>(now - lastFrame).count();
+                phases[current].periods.push_back(ms);
+                phases[current].draws.push_back(app.LastFrameTiming().drawMs);
+                phases[current].threadCpu.push_back(after.threadCpu - before.threadCpu);
+                if (ms > 25.0) {
+                    FrameRecord r;
+                    r.atSeconds = std::chrono::duration<double>(lastFrame - phases[current].start).count();
+                    r.periodMs = ms;
+                    r.timing = app.LastFrameTiming();
+                    r.threadCpuMs = after.threadCpu - before.threadCpu;
+                    r.svgRasterized = after.svg - before.svg;
+                    r.uploads = after.uploads - before.uploads;
+                    r.variants = after.variants - before.variants;
+                    r.labels = after.labels - before.labels;
+                    phases[current].slow.push_back(r);
+                }
+            }
+            before = after;
             lastFrame = now;
             Arvella::SnakeGame* game = Arvella::SnakeGame::Ins();
             const double sinceBegin = std::chrono::duration<double>(now - begun).count();
@@ -173,6 +230,13 @@ int main(int argc, char** argv) {
         std::printf("bench_pacing: %s, first frame %.0f ms after start\n", app.Window().DriverName().c_str(),
                     app.SecondsToFirstFrame() * 1000.0);
         for (const Phase& p : phases) Report(p);
+        if (listSlow)
+            for (const FrameRecord& r : phases[1].slow)
+                std::printf("  slow start frame at %5.2f s: %5.1f ms (update %5.1f, draw %5.1f, present %4.1f; main thread "
+                            "cpu %5.1f ms) made: %lld svg, %lld uploads, %lld variants, %lld labels\n",
+                            r.atSeconds, r.periodMs, r.timing.updateMs, r.timing.drawMs, r.timing.presentMs,
+                            r.threadCpuMs, static_cast<long long>(r.svgRasterized), static_cast<long long>(r.uploads),
+                            static_cast<long long>(r.variants), static_cast<long long>(r.labels));
     }
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);

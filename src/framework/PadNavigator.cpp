@@ -1,5 +1,7 @@
 #include "framework/PadNavigator.h"
 
+#include "framework/UIButton.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -53,6 +55,22 @@ std::vector<PadNavigator::Candidate> PadNavigator::Candidates() const {
     return out;
 }
 
+const PadNavigator::Candidate* PadNavigator::First(const std::vector<Candidate>& all) {
+    // Nothing focused: the main button of what is on top (a button marked `padDefault`, such
+    // as a dialog's main action), else the first in reading order.
+    auto earlier = [](const Candidate& a, const Candidate& b) {
+        return a.centre.y < b.centre.y - 1.0f || (std::abs(a.centre.y - b.centre.y) <= 1.0f && a.centre.x < b.centre.x);
+    };
+    const Candidate* first = nullptr;
+    const Candidate* main = nullptr;
+    for (const Candidate& c : all) {
+        if (!first || earlier(c, *first)) first = &c;
+        const auto* button = c.node->GetComponent<UIButton>();
+        if (button && button->padDefault && (!main || earlier(c, *main))) main = &c;
+    }
+    return main ? main : first;
+}
+
 bool PadNavigator::Navigate(glm::vec2 dir) {
     const std::vector<Candidate> all = Candidates();
     if (all.empty()) return false;
@@ -65,12 +83,7 @@ bool PadNavigator::Navigate(glm::vec2 dir) {
             have = true;
         }
     if (!have) {
-        // Nothing focused that can be tapped: start from the first in reading order.
-        const Candidate* first = &all.front();
-        for (const Candidate& c : all)
-            if (c.centre.y < first->centre.y - 1.0f || (std::abs(c.centre.y - first->centre.y) <= 1.0f && c.centre.x < first->centre.x))
-                first = &c;
-        Focus(first->node);
+        Focus(First(all)->node);
         return true;
     }
     const glm::vec2 d = glm::normalize(dir);
@@ -128,10 +141,27 @@ void PadNavigator::Clear() {
 }
 
 bool PadNavigator::OnPad(const engine::DeviceEvent& e) {
-    if (e.kind != engine::DeviceEvent::Kind::PadButton || Suspended()) return false;
     using B = engine::PadButton;
+    if (Suspended()) return false;
     engine::EventSystem* es = engine::EventSystem::Current();
-    switch (e.button) {
+    B button = e.button;
+    if (e.kind == engine::DeviceEvent::Kind::Key) {
+        // The arrow keys move like the D-pad, Return and Space tap like A; not while a name is
+        // being typed (those keys are the text's then).
+        if (es && es->Devices().TextInputWanted()) return false;
+        switch (e.key) {
+        case engine::Key::Up: button = B::DpadUp; break;
+        case engine::Key::Down: button = B::DpadDown; break;
+        case engine::Key::Left: button = B::DpadLeft; break;
+        case engine::Key::Right: button = B::DpadRight; break;
+        case engine::Key::Return:
+        case engine::Key::Space: button = B::A; break;
+        default: return false;
+        }
+    } else if (e.kind != engine::DeviceEvent::Kind::PadButton) {
+        return false;
+    }
+    switch (button) {
     case B::DpadUp: return e.down ? (Navigate({0.0f, -1.0f}), true) : true;
     case B::DpadDown: return e.down ? (Navigate({0.0f, 1.0f}), true) : true;
     case B::DpadLeft: return e.down ? (Navigate({-1.0f, 0.0f}), true) : true;

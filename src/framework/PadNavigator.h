@@ -1,8 +1,10 @@
 #pragma once
 // Menus and dialogs with a game controller: the D-pad (or a flick of the left stick) moves
 // the focus to the nearest button in that direction among those that can be tapped now (shown,
-// interactable and not covered), a ring marks the focused one, and A taps it (pressed while
+// interactable and not covered; the first press, with nothing focused, picks the main button
+// of what is on top: a UIButton marked `padDefault`), a ring marks the focused one, and A taps it (pressed while
 // A is held, released with it, as a finger would). B is the back key (the platform sends it).
+// The keyboard does the same: the arrow keys move the focus, Return or Space taps.
 // While `suspended` says so (a match being steered) the pad is left to the match.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -42,6 +44,8 @@ public:
     void Update() override;
 
 private:
+    // Where the focus goes when nothing has it; `all` is not empty.
+    static const Candidate* First(const std::vector<Candidate>& all);
     bool OnPad(const engine::DeviceEvent& e);
     void Focus(engine::Node* node);
     void Clear();

@@ -22,6 +22,9 @@ public:
 
     bool isSound = true;
     bool colorChild = true;
+    // The main button of its screen or dialog: a game controller's first press, with nothing
+    // focused, focuses it (PadNavigator) rather than the button in the top corner.
+    bool padDefault = false;
     // The graphics to tint; when empty, every active graphic on the button's node and below.
     std::vector<engine::Handle<engine::Graphic>> items;
     engine::Handle<engine::Node> icon;

@@ -3,6 +3,7 @@
 #include "frontend/ReplayLibrary.h"
 #include <fmt/format.h>
 
+#include "arena/SnakeConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -17,7 +18,6 @@
 #include "framework/UIButton.h"
 #include "frontend/InstantiateDialog.h"
 #include "frontend/ResSnake.h"
-#include "match/SnakeConfig.h"
 
 namespace Arvella {
 
@@ -125,9 +125,14 @@ void OwnInfoDlg::OnShown() {
         if (!btnBestReplay[m]) continue;
         const char* mode = m == 0 ? "Endless" : "Timing";
         std::string text = fmt::format("No {} replay", mode);
+        bool kept = false;
         for (const ReplayEntry& e : best)
-            if (static_cast<int>(e.mode) == m) text = fmt::format("Best {}: {}", mode, e.result.score);
+            if (static_cast<int>(e.mode) == m) {
+                text = fmt::format("Best {}: {}", mode, e.result.score);
+                kept = true;
+            }
         btnBestReplay[m]->SetText(text);
+        btnBestReplay[m]->SetInteractable(kept); // greyed, and skipped by the pad's ring, without one
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace Pelora {
 
 namespace {
@@ -42,6 +44,15 @@ private:
     sqlite3_stmt* _s = nullptr;
 };
 
+// More distinct scores than one computer's players make in years; a damaged tree that
+// seems to hold more is not read further.
+constexpr size_t MaxSavedScores = 100000;
+
+std::string SavedLine(size_t saved, bool cut) {
+    return std::to_string(saved) + (saved == 1 ? " score" : " scores") + " could be read back" +
+           (cut ? "; the rest of the file could not be read" : "");
+}
+
 } // namespace
 
 DesktopLeaderboard::DesktopLeaderboard() { OpenAt(":memory:"); }
@@ -54,16 +65,16 @@ DesktopLeaderboard::DesktopLeaderboard(const std::filesystem::path& file) : _fil
 }
 
 DesktopLeaderboard::~DesktopLeaderboard() {
-    if (_db) sqlite3_close(_db);
+    if (_db) sqlite3_close_v2(_db);
 }
 
 bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
-    if (_db) sqlite3_close(_db);
+    if (_db) sqlite3_close_v2(_db);
     _db = nullptr;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(target.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         engine::Log().error("Leaderboard: cannot open '{}': {}", target, db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     sqlite3_busy_timeout(db, 5000);
@@ -72,11 +83,17 @@ bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
     const engine::StoreFile::Result look = engine::StoreFile::Inspect(db, "rank_scores", kColumns);
     if (look.verdict == engine::StoreFile::Verdict::Unread) {
         engine::Log().error("Leaderboard: cannot read '{}': {}", target, look.reason);
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     if (look.verdict != engine::StoreFile::Verdict::Ours) {
-        sqlite3_close(db);
+        // A damaged board's readable scores go into the fresh one; another program's file
+        // is only moved aside.
+        bool cut = false;
+        const std::vector<SavedScore> saved = look.verdict == engine::StoreFile::Verdict::Damaged && !afterMove && !_file.empty()
+                                                  ? ReadableScores(db, cut)
+                                                  : std::vector<SavedScore>{};
+        sqlite3_close_v2(db);
         if (afterMove || _file.empty()) return false;
         std::filesystem::path movedTo;
         std::string moveError;
@@ -86,16 +103,18 @@ bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
                                 look.reason, moveError);
             return false;
         }
-        engine::Log().error("Leaderboard: '{}' is {} ({}); moved it to {} and started a fresh board", target,
-                            look.verdict == engine::StoreFile::Verdict::Damaged ? "damaged" : "not a leaderboard",
-                            look.reason, movedTo.string());
-        return OpenAt(target, true);
+        if (!OpenAt(target, true)) return false;
+        const bool damaged = look.verdict == engine::StoreFile::Verdict::Damaged;
+        engine::Log().error("Leaderboard: '{}' is {} ({}); moved it to {} and started a fresh board{}", target,
+                            damaged ? "damaged" : "not a leaderboard", look.reason, movedTo.string(),
+                            damaged ? "; " + SavedLine(PutBack(saved), cut) : std::string());
+        return true;
     }
     char* error = nullptr;
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &error) != SQLITE_OK) {
         engine::Log().error("Leaderboard: '{}' is not usable: {}", target, error ? error : "unknown error");
         sqlite3_free(error);
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         return false;
     }
     _db = db;
@@ -117,25 +136,78 @@ bool DesktopLeaderboard::Upload(const std::string& board, const std::string& pla
     return true;
 }
 
-void DesktopLeaderboard::OnDamage(int rc) const {
-    if (!engine::StoreFile::IsDamage(rc) || _file.empty()) return;
+bool DesktopLeaderboard::OnDamage(int rc) const {
+    // A fresh board that keeps failing as damaged (a failing disk) is not replaced for ever.
+    if (!engine::StoreFile::IsDamage(rc) || _file.empty() || _recoveries >= MaxRecoveries) return false;
     // Found damaged while running: moved aside like a file found damaged at launch, so
     // no later query reads wrong places from it. Queries are const to callers; the board
     // object itself never is.
     auto* self = const_cast<DesktopLeaderboard*>(this);
-    sqlite3_close(self->_db);
+    ++self->_recoveries;
+    bool cut = false;
+    const std::vector<SavedScore> saved = ReadableScores(self->_db, cut);
+    // The query that met the damage still holds its statement: close_v2 lets the
+    // connection go once that is finalised.
+    sqlite3_close_v2(self->_db);
     self->_db = nullptr;
     std::filesystem::path movedTo;
     std::string moveError;
     const std::string target = _file.string();
     if (engine::StoreFile::MoveAside(_file, movedTo, moveError) && self->OpenAt(target, true)) {
-        engine::Log().error("Leaderboard: '{}' was found damaged; moved it to {} and started a fresh board", target,
-                            movedTo.string());
-        return;
+        engine::Log().error("Leaderboard: '{}' was found damaged; moved it to {} and started a fresh board; {}", target,
+                            movedTo.string(), SavedLine(self->PutBack(saved), cut));
+        return true;
     }
     engine::Log().error("Leaderboard: '{}' was found damaged; scores are kept in memory for this run", target);
     self->_file.clear();
     self->OpenAt(":memory:");
+    self->PutBack(saved);
+    return true;
+}
+
+std::vector<DesktopLeaderboard::SavedScore> DesktopLeaderboard::ReadableScores(sqlite3* db, bool& cut) {
+    std::vector<SavedScore> out;
+    size_t odd = 0;
+    cut = engine::StoreFile::ReadRows(db, "rank_scores", "board, player, score, at", MaxSavedScores, [&](sqlite3_stmt* row) {
+        const bool shaped = sqlite3_column_type(row, 1) == SQLITE_TEXT && sqlite3_column_type(row, 2) == SQLITE_TEXT &&
+                            sqlite3_column_type(row, 3) == SQLITE_INTEGER && sqlite3_column_type(row, 4) == SQLITE_INTEGER;
+        const int64_t score = sqlite3_column_int64(row, 3);
+        if (!shaped || score < std::numeric_limits<int>::min() || score > std::numeric_limits<int>::max()) {
+            ++odd;
+            return;
+        }
+        auto text = [&](int i) {
+            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, i)),
+                               static_cast<size_t>(sqlite3_column_bytes(row, i)));
+        };
+        out.push_back({text(1), {text(2), static_cast<int>(score), sqlite3_column_int64(row, 4)}});
+    });
+    cut = cut || odd > 0;
+    return out;
+}
+
+size_t DesktopLeaderboard::PutBack(const std::vector<SavedScore>& scores) {
+    if (scores.empty()) return 0;
+    size_t put = 0;
+    sqlite3_exec(_db, "BEGIN", nullptr, nullptr, nullptr);
+    {
+        Stmt s(_db, "INSERT OR IGNORE INTO rank_scores(board, player, score, at) VALUES(?1, ?2, ?3, ?4)");
+        for (const SavedScore& saved : scores) {
+            if (!s) break;
+            sqlite3_reset(s.get());
+            s.Text(1, saved.board);
+            s.Text(2, saved.entry.player);
+            s.Int(3, saved.entry.score);
+            s.Int(4, saved.entry.at);
+            if (sqlite3_step(s.get()) == SQLITE_DONE) put += static_cast<size_t>(sqlite3_changes(_db));
+        }
+    }
+    if (sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        engine::Log().error("Leaderboard: cannot write back the scores read from the damaged file: {}", sqlite3_errmsg(_db));
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return 0;
+    }
+    return put;
 }
 
 std::vector<RankEntry> DesktopLeaderboard::Top(const std::string& board, int limit) const {
@@ -149,7 +221,7 @@ std::vector<RankEntry> DesktopLeaderboard::Top(const std::string& board, int lim
         out.push_back({s.ColText(0), sqlite3_column_int(s.get(), 1), sqlite3_column_int64(s.get(), 2)});
     if (rc != SQLITE_DONE) {
         engine::Log().error("Leaderboard: cannot read the top scores: {}", sqlite3_errmsg(_db));
-        OnDamage(rc);
+        if (OnDamage(rc)) return Top(board, limit); // asked again of the board made from what could be read
         return {};
     }
     return out;
@@ -163,7 +235,7 @@ std::optional<RankEntry> DesktopLeaderboard::Best(const std::string& board, cons
     if (const int rc = sqlite3_step(s.get()); rc != SQLITE_ROW) {
         if (rc != SQLITE_DONE) {
             engine::Log().error("Leaderboard: cannot read a best score: {}", sqlite3_errmsg(_db));
-            OnDamage(rc);
+            if (OnDamage(rc)) return Best(board, player, place);
         }
         return std::nullopt;
     }
@@ -179,7 +251,7 @@ std::optional<RankEntry> DesktopLeaderboard::Best(const std::string& board, cons
                 *place = sqlite3_column_int(p.get(), 0) + 1;
             } else {
                 engine::Log().error("Leaderboard: cannot count places: {}", sqlite3_errmsg(_db));
-                OnDamage(rc);
+                if (OnDamage(rc)) return Best(board, player, place);
                 return std::nullopt;
             }
         }

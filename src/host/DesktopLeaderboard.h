@@ -24,8 +24,9 @@ public:
     // An in-memory board (forgets everything on exit).
     DesktopLeaderboard();
     // Opens or creates `file`. A file that is damaged (full integrity check) or not a
-    // leaderboard is moved aside untouched and a fresh board started; a file that cannot
-    // be opened at all is logged once and the board runs in memory instead.
+    // leaderboard is moved aside untouched and a fresh board started, holding the scores
+    // that could still be read from a damaged one; a file that cannot be opened at all is
+    // logged once and the board runs in memory instead.
     explicit DesktopLeaderboard(const std::filesystem::path& file);
     ~DesktopLeaderboard();
     DesktopLeaderboard(const DesktopLeaderboard&) = delete;
@@ -42,11 +43,25 @@ public:
 
 private:
     bool OpenAt(const std::string& target, bool afterMove = false);
-    // A query met a damaged file: the rest of the run keeps its scores in memory.
-    void OnDamage(int rc) const;
+    // A query met a damaged file: it is moved aside like a file found damaged at launch
+    // and its readable scores go into a fresh board (in memory when none can be made).
+    // True when that happened, so the query can be asked again.
+    bool OnDamage(int rc) const;
+    // A score read back from a damaged file.
+    struct SavedScore {
+        std::string board;
+        RankEntry entry;
+    };
+    // Every row of a damaged board that can still be read and has the types of a score.
+    static std::vector<SavedScore> ReadableScores(sqlite3* db, bool& cut);
+    // Adds scores read back from a damaged file; returns how many were new.
+    size_t PutBack(const std::vector<SavedScore>& scores);
+
+    static constexpr int MaxRecoveries = 3;
 
     std::filesystem::path _file;
     sqlite3* _db = nullptr;
+    int _recoveries = 0; // damaged files replaced while running
 };
 
 } // namespace Pelora

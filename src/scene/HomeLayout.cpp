@@ -59,17 +59,23 @@ UIButton* TextButton(engine::Node* parent, const std::string& name, const std::s
     Picture(node, sprite);
     auto* button = node->AddComponent<UIButton>();
     if (onClick) button->AddClickListener(std::move(onClick));
-    float textShift = 0.0f;
+    // The caption has the button to itself, or the part right of the icon, inside margins;
+    // a caption wider than that is drawn smaller rather than over the icon or the edge.
+    float left = 14.0f;
+    const float right = 14.0f;
     if (!iconSprite.empty()) {
         const float s = size.y * 0.62f;
-        engine::Node* icon = Rect(node, "Icon", {0.0f, 0.5f}, {s, s}, {size.y * 0.2f + s * 0.5f, 3.0f});
+        const float iconLeft = size.y * 0.14f;
+        engine::Node* icon = Rect(node, "Icon", {0.0f, 0.5f}, {s, s}, {iconLeft + s * 0.5f, 3.0f});
         Picture(icon, iconSprite)->raycastTarget = false;
         button->icon = icon;
-        textShift = s * 0.5f;
+        left = iconLeft + s + 6.0f;
     }
-    engine::Node* labelNode = Stretch(node, "Label");
-    engine::RectTransform::Of(*labelNode)->anchoredPosition = {textShift, 3.0f};
+    engine::Node* labelNode = Rect(node, "Label", {0.0f, 0.5f}, {size.x - left - right, size.y},
+                                   {left + (size.x - left - right) * 0.5f, 3.0f});
     button->label = Label(labelNode, text, size.y >= 100.0f ? 40.0f : 32.0f, White, true, true);
+    button->label->wrap = false;
+    button->label->shrinkToFit = true;
     return button;
 }
 
@@ -215,7 +221,8 @@ void BuildSideButtons(engine::Node* home, UIHome* ui) {
 
 void BuildModeButtons(engine::Node* home, UIHome* ui) {
     TextButton(home, "BtnEndless", "ui/button_green", "Endless", {0.5f, 0.0f}, {316.0f, 132.0f}, {-170.0f, 190.0f},
-               [ui] { ui->OnBtnEndless(); }, "ui/icons/play_endless");
+               [ui] { ui->OnBtnEndless(); }, "ui/icons/play_endless")
+        ->padDefault = true;
     TextButton(home, "BtnTiming", "ui/button_blue", "Timing", {0.5f, 0.0f}, {316.0f, 132.0f}, {170.0f, 190.0f},
                [ui] { ui->OnBtnTiming(); }, "ui/icons/play_timing");
     LabelAt(home, "TxtEndlessHint", {0.5f, 0.0f}, {316.0f, 34.0f}, {-170.0f, 100.0f}, "until you are caught", 24.0f,

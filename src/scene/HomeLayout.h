@@ -41,7 +41,8 @@ engine::Text* LabelAt(engine::Node* parent, const std::string& name, glm::vec2 a
                       const std::string& text, float fontSize, glm::vec4 color, bool bold = false,
                       bool outline = false);
 // A rounded button (`sprite` picks the colour) with a white outlined label and, when
-// `iconSprite` is given, an icon at its left.
+// `iconSprite` is given, an icon at its left. The label keeps to one line beside the icon,
+// inside the button's edges, and a caption too long for that is drawn smaller.
 UIButton* TextButton(engine::Node* parent, const std::string& name, const std::string& sprite,
                      const std::string& text, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                      std::function<void()> onClick, const std::string& iconSprite = {});

@@ -59,13 +59,14 @@ void BuildRevive(engine::Node& root) {
                                 {-135.0f, 110.0f}, [dlg] { dlg->OnBtnCoin(); }, "ui/icons/coin");
     (void)coin;
     TextButton(&root, "BtnFree", "ui/button_green", "Free", Bottom, {250.0f, 110.0f}, {135.0f, 110.0f},
-               [dlg] { dlg->OnBtnFree(); }, "ui/icons/video");
+               [dlg] { dlg->OnBtnFree(); }, "ui/icons/video")
+        ->padDefault = true;
     LabelAt(&root, "TxtCoinHint", Bottom, {250.0f, 36.0f}, {-135.0f, 36.0f}, "pay coins", 24.0f, InkSoft);
     LabelAt(&root, "TxtFreeHint", Bottom, {250.0f, 36.0f}, {135.0f, 36.0f}, "watch a video", 24.0f, InkSoft);
 }
 
 void BuildGameOver(engine::Node& root) {
-    DialogPanel(root, {600.0f, 840.0f});
+    DialogPanel(root, {640.0f, 840.0f});
     auto* dlg = root.AddComponent<GameOverDlg>();
     Title(root, "Game Over", 400.0f);
     Close(root, [dlg] { dlg->OnBtnClose(); });
@@ -116,12 +117,17 @@ void BuildGameOver(engine::Node& root) {
     dlg->lvlBarWidth = barWidth;
     dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
 
-    TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, {180.0f, 110.0f}, {-195.0f, 90.0f},
-               [dlg] { dlg->OnBtnShare(); }, "ui/icons/star");
-    TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, {180.0f, 110.0f}, {0.0f, 90.0f},
-               [dlg] { dlg->OnBtnWatchReplay(); });
-    TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, {180.0f, 110.0f}, {195.0f, 90.0f},
-               [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back");
+    // Three buttons in a row, their captions at one size that fits beside the icons.
+    constexpr glm::vec2 buttonSize{196.0f, 110.0f};
+    UIButton* row[] = {
+        TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, buttonSize, {-206.0f, 90.0f},
+                   [dlg] { dlg->OnBtnShare(); }, "ui/icons/star"),
+        TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, buttonSize, {0.0f, 90.0f},
+                   [dlg] { dlg->OnBtnWatchReplay(); }),
+        TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {206.0f, 90.0f},
+                   [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back")};
+    for (UIButton* b : row) b->label->fontSize = 32.0f;
+    row[2]->padDefault = true; // home
 }
 
 void BuildGameExit(engine::Node& root) {
@@ -131,7 +137,8 @@ void BuildGameExit(engine::Node& root) {
     LabelAt(&root, "TxtBody", Mid, {480.0f, 140.0f}, {0.0f, 50.0f},
             "This match will not count: no score, experience or coins.", 30.0f, Ink, true);
     TextButton(&root, "BtnClose", "ui/button_green", "Stay", Bottom, {220.0f, 104.0f}, {-125.0f, 80.0f},
-               [dlg] { dlg->OnBtnClose(); });
+               [dlg] { dlg->OnBtnClose(); })
+        ->padDefault = true;
     TextButton(&root, "BtnSure", "ui/button_orange", "Leave", Bottom, {220.0f, 104.0f}, {125.0f, 80.0f},
                [dlg] { dlg->OnBtnSure(); });
 }
@@ -161,7 +168,8 @@ void BuildLvlUp(engine::Node& root) {
     dlg->tgShare = toggle;
 
     TextButton(&root, "BtnSure", "ui/button_green", "Great!", Bottom, {280.0f, 110.0f}, {0.0f, 80.0f},
-               [dlg] { dlg->OnBtnSure(); });
+               [dlg] { dlg->OnBtnSure(); })
+        ->padDefault = true;
 }
 
 } // namespace

@@ -15,8 +15,11 @@ MatchGuide* BuildMatchGuide(engine::Node& hudRoot, SnakeGame* game) {
     engine::Scene& scene = hudRoot.GetScene();
     engine::Node* node = scene.CreateNode("Guide", &hudRoot);
     auto* rt = engine::RectTransform::Of(*node);
-    rt->SetAnchor({0.5f, 0.0f}, {660.0f, 170.0f});
-    rt->anchoredPosition = {0.0f, 330.0f};
+    // Centred 160 units below the middle of the screen: on a portrait screen (960 units tall
+    // or more) above the minimap, on a landscape one (720 tall) below the leaderboard and the
+    // Timing clock, which it covered at a fixed height above the bottom.
+    rt->SetAnchor({0.5f, 0.5f}, {660.0f, 170.0f});
+    rt->anchoredPosition = {0.0f, -160.0f};
     engine::Node* panel = scene.CreateNode("Panel", node);
     engine::RectTransform::Of(*panel)->StretchToParent();
     auto* bg = panel->AddComponent<engine::Image>();

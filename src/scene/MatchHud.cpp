@@ -150,12 +150,15 @@ MatchHudParts MatchHud::Build(engine::Scene& scene, bool debugLabels) {
     clockBg->type = engine::ImageType::Sliced;
     clockBg->color = {1.0f, 1.0f, 1.0f, 0.6f};
     atlas->bg = clockBg;
+    // The icon at the left end, the digits beside it in the rest (`Place` puts the icon's
+    // left edge at its position); they shrink rather than run into the icon.
     engine::Node* clockIcon = scene.CreateNode("Icon", clock);
-    Place(*clockIcon, {0.0f, 0.5f}, {44.0f, 44.0f}, {34.0f, 0.0f});
+    Place(*clockIcon, {0.0f, 0.5f}, {44.0f, 44.0f}, {14.0f, 0.0f});
     atlas->icon = AddImage(*clockIcon, "ui/icons/play_timing");
     engine::Node* clockLabel = scene.CreateNode("Label", clock);
-    Place(*clockLabel, {0.5f, 0.5f}, {120.0f, 60.0f}, {22.0f, 0.0f});
+    Place(*clockLabel, {0.5f, 0.5f}, {128.0f, 60.0f}, {26.0f, 0.0f});
     engine::Text* clockText = HudText(*clockLabel, {.size = 34.0f, .bold = true});
+    clockText->shrinkToFit = true;
     clockText->text = "07:00";
     atlas->label = clockText;
     clock->SetActive(false);

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerBlocker.h"
 #include "frontend/UIPause.h"
+#include "framework/UIButton.h"
 #include "scene/HomeLayout.h"
 
 namespace Arvella {
@@ -21,7 +22,7 @@ UIPause* BuildPause(engine::Node* canvas, SnakeGame* game, std::function<void()>
     const engine::Handle<UIPause> self(pause);
     TextButton(overlay, "BtnResume", "ui/button_green", "Resume", {0.5f, 0.5f}, {360.0f, 100.0f}, {0.0f, 0.0f}, [self] {
         if (UIPause* p = self.Get()) p->OnBtnResume();
-    });
+    })->padDefault = true;
     TextButton(overlay, "BtnHome", "ui/button_orange", "Home", {0.5f, 0.5f}, {360.0f, 100.0f}, {0.0f, -124.0f}, [self] {
         if (UIPause* p = self.Get()) p->OnBtnHome();
     });

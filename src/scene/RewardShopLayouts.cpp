@@ -44,20 +44,22 @@ UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::s
     auto* button = node->AddComponent<UIButton>();
     button->targetGraphic = bg;
     button->colors.disabledColor = {1.0f, 1.0f, 1.0f, 1.0f}; // a disabled look comes from its picture
-    float textShift = 0.0f;
+    // The label keeps to one line inside the button's edges and right of the icon; a longer
+    // one is drawn smaller.
+    float left = 14.0f;
+    const float right = 14.0f;
     if (!icon.empty()) {
         engine::Node* ico = Child(*node, "Ico");
         const float side = size.y * 0.72f;
         Place(*ico, {0.0f, 0.5f}, {side, side}, {20.0f, 2.0f}); // the pivot is the left edge
         AddImage(*ico, icon, {.preserveAspect = true});
         button->icon = ico;
-        textShift = side * 0.5f + 8.0f;
+        left = 20.0f + side + 8.0f;
     }
     engine::Node* txt = Child(*node, "Txt");
-    auto* rt = engine::RectTransform::Of(*txt);
-    rt->StretchToParent();
-    rt->anchoredPosition = {textShift, 3.0f};
+    Place(*txt, {0.0f, 0.5f}, {size.x - left - right, size.y}, {left, 3.0f}); // from its left edge
     engine::Text* label = AddText(*txt, text, {.size = textSize, .color = White, .bold = true});
+    label->shrinkToFit = true;
     label->outlineColor = InkOutline;
     label->outlineWidth = 2.5f;
     button->label = label;
@@ -157,6 +159,7 @@ void BuildSignIn(engine::Node& root) {
 
     dlg->btnReward = MakeButton(root, "BtnClaim", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 52.0f},
                                 "CLAIM", 40.0f);
+    dlg->btnReward->padDefault = true;
     dlg->spRewardOn = Art("ui/button_green");
     dlg->spRewardOff = Art("ui/button_grey");
 }
@@ -185,12 +188,14 @@ void BuildChest(engine::Node& root) {
     dlg->lblOpen = Label(root, "TxtOpen", "Your chest is ready to open!", {0.5f, 0.0f}, {600.0f, 44.0f}, {0.0f, 230.0f}, {.size = 30.0f, .color = White, .bold = true});
     dlg->lblBottom = Label(root, "TxtBottom", "Watch a video to double your reward", {0.5f, 0.0f}, {600.0f, 44.0f}, {0.0f, 250.0f}, {.size = 28.0f, .color = White});
 
-    dlg->btnOpen = &MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
-                               "OPEN", 40.0f)
-                        ->GetNode();
-    dlg->btnMul2 = &MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 146.0f},
-                               "DOUBLE", 36.0f, "ui/icons/video")
-                        ->GetNode();
+    UIButton* open = MakeButton(root, "BtnOpen", "ui/button_green", {0.5f, 0.0f}, {320.0f, 104.0f}, {0.0f, 110.0f},
+                                "OPEN", 40.0f);
+    open->padDefault = true;
+    dlg->btnOpen = &open->GetNode();
+    UIButton* mul2 = MakeButton(root, "BtnMul2", "ui/button_blue", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 146.0f},
+                                "DOUBLE", 36.0f, "ui/icons/video");
+    mul2->padDefault = true;
+    dlg->btnMul2 = &mul2->GetNode();
     UIButton* skip = MakeButton(root, "BtnSkip", "ui/button_grey", {0.5f, 0.0f}, {200.0f, 64.0f}, {0.0f, 58.0f},
                                 "SKIP", 26.0f);
     dlg->btnSkip = &skip->GetNode();
@@ -213,9 +218,10 @@ void BuildVideoCoin(engine::Node& root) {
     amount->outlineWidth = 3.0f;
     Label(root, "TxtHint", "Watch a short video to get 100 coins.", {0.5f, 0.0f}, {560.0f, 44.0f}, {0.0f, 228.0f}, {.size = 28.0f, .color = Ink});
 
-    dlg->btnWatch = &MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
-                                "WATCH", 38.0f, "ui/icons/video")
-                         ->GetNode();
+    UIButton* watch = MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
+                                 "WATCH", 38.0f, "ui/icons/video");
+    watch->padDefault = true;
+    dlg->btnWatch = &watch->GetNode();
 }
 
 // ---------------------------------------------------------------- coin shop

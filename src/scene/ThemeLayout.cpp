@@ -1,5 +1,7 @@
 #include "scene/ThemeLayout.h"
 
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -20,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -175,6 +178,56 @@ CharacterTheme* BuildPreview(Node& layModel) {
     return character;
 }
 
+// On a landscape screen the 720-unit column would use a third of the width at a little over
+// half the size; there the screen is laid out in two columns, the preview (with the top bar)
+// on the left, the tabs and their page on the right, both drawn larger. Portrait keeps the
+// one column. Re-checked every frame, so a resized window switches at once.
+class ThemeArrangement : public engine::Component {
+public:
+    engine::Handle<Node> topBar, layModel, tabs;
+    std::array<engine::Handle<Node>, 3> pages;
+
+    void Update() override {
+        const glm::vec2 size = engine::RectTransform::Of(GetNode())->Size();
+        const bool wide = size.y > 0.0f && size.x >= size.y * 1.25f;
+        if (wide == _wide && size == _size) return;
+        _wide = wide;
+        _size = size;
+        wide ? Columns(size) : Column();
+    }
+
+private:
+    static constexpr float ColumnWidth = 720.0f;
+    static constexpr float Gap = 40.0f;
+    static constexpr float RightHeight = 84.0f + 560.0f; // tabs and a page
+
+    static void Put(Node* node, glm::vec2 anchor, glm::vec2 pos, float scale) {
+        if (!node) return;
+        auto* rt = engine::RectTransform::Of(*node);
+        rt->SetAnchor(anchor, rt->sizeDelta);
+        rt->anchoredPosition = pos;
+        node->SetLocalScale({scale, scale, 1.0f});
+    }
+    void Column() {
+        Put(topBar.Get(), {0.5f, 1.0f}, {0.0f, -12.0f}, 1.0f);
+        Put(layModel.Get(), {0.5f, 1.0f}, {0.0f, -140.0f}, 1.0f);
+        Put(tabs.Get(), {0.5f, 1.0f}, {0.0f, -624.0f}, 1.0f);
+        for (auto& page : pages) Put(page.Get(), {0.5f, 0.0f}, {0.0f, 18.0f}, 1.0f);
+    }
+    void Columns(glm::vec2 size) {
+        const float scale = std::clamp(std::min((size.x - 3.0f * Gap) / (2.0f * ColumnWidth), (size.y - 2.0f * Gap) / RightHeight), 1.0f, 1.35f);
+        const float x = (ColumnWidth * scale + Gap) * 0.5f;
+        const float top = -std::max(Gap, (size.y - RightHeight * scale) * 0.5f);
+        Put(topBar.Get(), {0.5f, 1.0f}, {-x, top}, scale);
+        Put(layModel.Get(), {0.5f, 1.0f}, {-x, top - 128.0f * scale}, scale);
+        Put(tabs.Get(), {0.5f, 1.0f}, {x, top}, scale);
+        for (auto& page : pages) Put(page.Get(), {0.5f, 1.0f}, {x, top - 84.0f * scale}, scale);
+    }
+
+    bool _wide = false;
+    glm::vec2 _size{-1.0f};
+};
+
 } // namespace
 
 engine::Node* BuildThemeScreen(engine::Scene& scene, engine::Node* canvas) {
@@ -254,6 +307,12 @@ engine::Node* BuildThemeScreen(engine::Scene& scene, engine::Node* canvas) {
     BuildUpgradePage(*theme->page1, *theme);
     BuildColourPage(*theme->page2, *theme, colours);
     BuildFacePage(*theme->page3, *theme, eyes, mouths);
+    auto* arrangement = root->AddComponent<ThemeArrangement>();
+    arrangement->topBar = engine::Handle<Node>(top);
+    arrangement->layModel = engine::Handle<Node>(layModel);
+    arrangement->tabs = engine::Handle<Node>(tabBar);
+    arrangement->pages = {engine::Handle<Node>(theme->page1), engine::Handle<Node>(theme->page2),
+                          engine::Handle<Node>(theme->page3)};
     theme->OnToggleChange(true);
     return root;
 }

@@ -33,15 +33,22 @@ UIButton* MakeButton(Node& parent, const std::string& name, const std::string& s
     AddImage(*node, skin, {.sliced = true, .raycast = true});
     auto* button = node->AddComponent<UIButton>();
     button->AddClickListener(std::move(onClick));
-    float textX = 0.0f;
+    // The caption keeps to one line inside the button's edges and right of the icon; a
+    // longer one is drawn smaller.
+    float left = 12.0f;
+    const float right = 12.0f;
     if (!icon.empty()) {
         const float iconSize = size.y * 0.62f;
         engine::Image* ico = Picture(*node, "Icon", icon, {iconSize, iconSize}, {-size.x * 0.5f + 18.0f + iconSize * 0.5f, 2.0f});
         button->icon = &ico->GetNode();
-        textX = iconSize * 0.5f + 4.0f;
+        left = 18.0f + iconSize + 4.0f;
     }
     if (!text.empty() || !icon.empty()) {
-        engine::Text* label = Outlined(Label(*node, "TxtLabel", text, Mid, {size.x - 24.0f, size.y}, {textX, 3.0f}, {.size = fontSize, .color = White, .bold = true}), Outline);
+        const float width = size.x - left - right;
+        engine::Text* label = Outlined(Label(*node, "TxtLabel", text, Mid, {width, size.y}, {-size.x * 0.5f + left + width * 0.5f, 3.0f},
+                                             {.size = fontSize, .color = White, .bold = true, .wrap = false}),
+                                       Outline);
+        label->shrinkToFit = true;
         button->label = label;
     }
     return button;

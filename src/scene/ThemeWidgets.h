@@ -30,7 +30,8 @@ inline constexpr glm::vec4 Outline{0.10f, 0.07f, 0.18f, 0.85f};
 engine::Image* Picture(engine::Node& parent, const std::string& name, const std::string& sprite, glm::vec2 size,
                        glm::vec2 pos = glm::vec2(0.0f), bool preserveAspect = true);
 
-// A nine-slice button with a centred label (and an icon left of it when given).
+// A nine-slice button with a centred one-line label (and an icon left of it when given);
+// the label keeps inside the button and clear of the icon, drawn smaller when too long.
 UIButton* MakeButton(engine::Node& parent, const std::string& name, const std::string& skin, glm::vec2 size, glm::vec2 pos,
                      const std::string& text, float fontSize, std::function<void()> onClick,
                      const std::string& icon = {});

@@ -1,7 +1,9 @@
 #include "host/DesktopHostOptions.h"
 #include "host/DesktopLeaderboard.h"
 
+#include "StoreFiles.h"
 #include "TempDir.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,29 +25,6 @@ protected:
     std::filesystem::path File() const { return dir / DesktopLeaderboard::FileName; }
     testutil::TempDir dir;
 };
-
-void RunSql(const std::filesystem::path& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> out;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(".broken-") != std::string::npos && !name.ends_with("-journal")) out.push_back(entry.path());
-    }
-    return out;
-}
 
 TEST_F(DesktopLeaderboardTest, KeepsScoresOnDiskOrderedWithTheirPlayersVerbatim) {
     const std::string hostile = "Bo'); DROP TABLE rank_scores;--";
@@ -89,13 +69,16 @@ TEST_F(DesktopLeaderboardTest, DamagedOrForeignFilesAreMovedAsideUntouched) {
     struct Case {
         const char* name;
         void (*make)(const std::filesystem::path&);
+        int saved; // scores read back into the fresh board
     };
     const Case cases[] = {
-        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x33'); }},
+        {"garbage", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string(5000, '\x33'); }, 0},
         {"another program's database",
-         [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x')"); }},
+         [](const std::filesystem::path& p) { EXPECT_EQ(testutil::RunSql(p, "CREATE TABLE notes (id INTEGER, body TEXT); INSERT INTO notes VALUES (1, 'x')"), ""); },
+         0},
         {"a score table of another layout",
-         [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE rank_scores (board TEXT, points INTEGER)"); }},
+         [](const std::filesystem::path& p) { EXPECT_EQ(testutil::RunSql(p, "CREATE TABLE rank_scores (board TEXT, points INTEGER)"), ""); },
+         0},
         {"a damaged index",
          [](const std::filesystem::path& p) {
              {
@@ -115,35 +98,79 @@ TEST_F(DesktopLeaderboardTest, DamagedOrForeignFilesAreMovedAsideUntouched) {
              if (sqlite3_step(stmt) == SQLITE_ROW) pageSize = sqlite3_column_int(stmt, 0);
              sqlite3_finalize(stmt);
              sqlite3_close(db);
-             std::string bytes = ReadAll(p);
+             std::string bytes = testutil::ReadFile(p);
              const size_t start = static_cast<size_t>(page - 1) * static_cast<size_t>(pageSize);
              const size_t at = bytes.find('b', start + 8);
              ASSERT_LT(at, start + static_cast<size_t>(pageSize));
              std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
              f.seekp(static_cast<std::streamoff>(at));
              f << 'c';
-         }},
+         },
+         30}, // the table itself is whole: every score is read back, in its true order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testutil::TempDir caseDir;
         const auto path = caseDir / DesktopLeaderboard::FileName;
         c.make(path);
-        const std::string original = ReadAll(path);
+        const std::string original = testutil::ReadFile(path);
         {
             DesktopLeaderboard board(path);
             EXPECT_FALSE(board.IsInMemory());
-            EXPECT_TRUE(board.Top("b").empty());
+            const auto top = board.Top("b", 100);
+            ASSERT_EQ(static_cast<int>(top.size()), c.saved);
+            for (int i = 0; i < c.saved; ++i) {
+                EXPECT_EQ(top[static_cast<size_t>(i)].player, "P" + std::to_string(c.saved - 1 - i));
+                EXPECT_EQ(top[static_cast<size_t>(i)].score, 100 + c.saved - 1 - i);
+            }
             EXPECT_TRUE(board.Upload("b", "Ana", 7, 1));
         }
-        const auto kept = MovedAside(caseDir.Path());
+        const auto kept = testutil::MovedAside(caseDir.Path());
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_TRUE(ReadAll(kept[0]) == original) << "the refused file was changed";
+        EXPECT_TRUE(testutil::ReadFile(kept[0]) == original) << "the refused file was changed";
         DesktopLeaderboard reopened(path);
         int place = 0;
         ASSERT_TRUE(reopened.Best("b", "Ana", &place));
-        EXPECT_EQ(place, 1);
-        EXPECT_EQ(MovedAside(caseDir.Path()).size(), 1u);
+        EXPECT_EQ(place, c.saved + 1);
+        EXPECT_EQ(testutil::MovedAside(caseDir.Path()).size(), 1u);
+    }
+}
+
+// A board whose table lost a page, found at launch or while running: every score that can
+// still be read goes into the fresh board, the log says how many, the damaged file is kept.
+TEST_F(DesktopLeaderboardTest, DamagedBoardKeepsEveryScoreThatCanStillBeRead) {
+    auto player = [](int i) { return "Player" + std::to_string(i) + ":" + std::string(120, 'x'); };
+    for (bool whileRunning : {false, true}) {
+        SCOPED_TRACE(whileRunning ? "found while running" : "found at launch");
+        testutil::TempDir caseDir;
+        const auto path = caseDir / DesktopLeaderboard::FileName;
+        auto board = std::make_unique<DesktopLeaderboard>(path);
+        for (int i = 0; i < 300; ++i) ASSERT_TRUE(board->Upload("b", player(i), 1000 + i, i));
+        if (!whileRunning) board.reset();
+        ASSERT_TRUE(testutil::WreckPageHolding(path, "Player150:"));
+        engine::LogCapture log;
+        if (!whileRunning) board = std::make_unique<DesktopLeaderboard>(path);
+        else EXPECT_EQ(testutil::RunSql(path, "INSERT INTO rank_scores VALUES ('other', 'Zed', 1, 0)"), "")
+            << "another program's write makes the board drop its cached pages";
+        const auto top = board->Top("b", 1000);
+        ASSERT_EQ(testutil::MovedAside(caseDir.Path()).size(), 1u);
+        EXPECT_GT(top.size(), 250u);
+        EXPECT_LT(top.size(), 300u);
+        for (size_t i = 1; i < top.size(); ++i) EXPECT_GT(top[i - 1].score, top[i].score);
+        EXPECT_EQ(top.front().player, player(299));
+        EXPECT_EQ(top.back().player, player(0));
+        int place = 0;
+        ASSERT_TRUE(board->Best("b", player(0), &place));
+        EXPECT_EQ(place, static_cast<int>(top.size()));
+        const size_t saved = top.size() + board->Top("other").size();
+        bool told = false;
+        for (const std::string& line : log.Lines())
+            told = told || line.find(std::to_string(saved) + " scores could be read back") != std::string::npos;
+        EXPECT_TRUE(told) << (log.Lines().empty() ? "" : log.Lines().back());
+        // The fresh file holds them, not just this run's memory.
+        EXPECT_FALSE(board->IsInMemory());
+        board.reset();
+        EXPECT_EQ(DesktopLeaderboard(path).Top("b", 1000).size(), top.size());
     }
 }
 

@@ -252,6 +252,27 @@ TEST(SoftwareCompositor, APictureThatKeepsGrowingIsDrawnFromSizeSteps) {
     EXPECT_LE(comp.VariantsMade(), 20);
 }
 
+TEST(SoftwareCompositor, CopiesOfAGrowingPictureAtOtherFractionsOfAPixelShareTheirSizeSteps) {
+    // Tiles of a floor during a zoom: one size for all, but each tile's edges fall on other
+    // fractions of a pixel, so they cover a pixel more or less in either direction.
+    Canvas canvas(600, 600, Argb(255, 0, 0, 0));
+    SoftwareCompositor comp(size_t{64} << 20, 1);
+    comp.SetTarget(canvas.Target());
+    const SoftImage img = Solid(64, 64, 0, 255, 0, 255);
+    const auto drawTiles = [&](float size) {
+        for (float dx : {0.0f, 0.3f, 0.5f, 0.7f})
+            for (float dy : {0.0f, 0.3f, 0.5f, 0.7f})
+                comp.Draw(img, {0, 0, 64, 64}, {300.0f + dx, 300.0f + dy}, {size, size}, 0.0f, 0, glm::u8vec4(255),
+                          false);
+        comp.EndFrame();
+    };
+    drawTiles(100.0f); // new to the cache: made at once, exactly
+    const int64_t first = comp.VariantsMade();
+    // A new size in every frame, all within one step of the ladder (209 to 228 pixels).
+    for (float size = 210.5f; size < 228.0f; size += 3.0f) drawTiles(size);
+    EXPECT_EQ(comp.VariantsMade() - first, 1);
+}
+
 TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {
     std::vector<uint32_t> results[2];
     for (int run = 0; run < 2; ++run) {

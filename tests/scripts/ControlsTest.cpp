@@ -2,6 +2,7 @@
 // pointer, the keys, a game controller plugged in mid-match, and speeding from each device.
 #include "scripts/GameFixture.h"
 
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/StorageSnake.h"
@@ -191,4 +192,54 @@ TEST_F(ControlsTest, MenusWorkWithThePadAloneToOpenAMatchAndLeaveIt) {
     // The stick moves the focus too, once per push.
     Run("pad stick 90\npad stick 90 0\n");
     EXPECT_NE(FocusedName(), "");
+}
+
+// The first press of the D-pad, with nothing focused, rings the main button of what is on
+// screen, not the button in its top corner (the home screen's video offer, a dialog's close).
+TEST_F(ControlsTest, TheFirstPadPressFocusesTheMainButtonOfWhatIsOnTop) {
+    struct Case {
+        const char* open;
+        const char* focused;
+    };
+    const Case cases[] = {
+        {"", "BtnEndless"},
+        {"click Canvas/Home/Coins/BtnCoin\nwait 0.8\n", "BtnWatch"},
+        {"click Canvas/Home/BtnSignIn\nwait 0.8\n", "BtnClaim"},
+        {"click Canvas/Home/BtnEndless\nwait 1.5\nkey P tap\nwait 0.3\n", "BtnResume"},
+    };
+    for (const char* screen : {"720x1280", "1280x720"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(screen) + ": " + c.focused);
+            Launch();
+            Run(std::string("screen ") + screen + "\npad connect\n" + c.open + "pad button DPAD_DOWN tap\n");
+            EXPECT_EQ(FocusedName(), c.focused);
+            Close();
+        }
+    }
+    engine::Device::SetScreenSize(engine::Device::DefaultScreenWidth, engine::Device::DefaultScreenHeight);
+}
+
+// The keyboard alone: the arrow keys ring the buttons, Return opens a match and Space taps
+// the exit confirmation's Leave; while a name is typed, Space and Return are the text's.
+TEST_F(ControlsTest, MenusWorkWithTheKeyboardAlone) {
+    Launch();
+    Run("key Down tap\n");
+    ASSERT_EQ(FocusedName(), "BtnEndless");
+    Run("visible " + engine::EventSystem::Current()->CurrentSelected()->Path() + "/FocusRing yes\n");
+    Run("key Right tap\n");
+    EXPECT_EQ(FocusedName(), "BtnTiming");
+    Run("key Left tap\nkey Return tap\nwait 1.5\nvisible MatchHud yes\n");
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(FocusedName(), "") << "no menu focus while steering";
+    Run("key Escape tap\nwait 0.5\nvisible Canvas/Dialogs/DlgGameExit/DlgGameExit yes\n");
+    for (int i = 0; i < 4 && FocusedName() != "BtnSure"; ++i) Run("key Right tap\n");
+    ASSERT_EQ(FocusedName(), "BtnSure");
+    Run("key Space tap\nwait 1\nvisible Canvas/Home yes\nvisible MatchHud no\n");
+
+    // Rename with the ring on the Save button: a typed blank stays in the name.
+    Run("click Canvas/Home/BtnInfo\nwait 0.5\nclick Canvas/Dialogs/DlgOwnInfo/DlgOwnInfo/BtnRename\n"
+        "key Down tap\n");
+    ASSERT_NE(FocusedName(), "");
+    Run("repeat 20\n key Backspace tap\nend\ntype Ann\nkey Space tap\ntype \" \"\ntype Lee\nkey Return tap\n"
+        "pref OwnNick Ann Lee\n");
 }

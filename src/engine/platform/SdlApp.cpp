@@ -13,9 +13,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace engine {
@@ -54,17 +61,48 @@ bool SdlApp::Init(const AppOptions& options, const SpriteLibrary& library, const
         wo.fitToDisplay = true;
         wo.kept = WindowPlacement::Load(_dataDir / WindowPlacement::FileName);
     }
+    const auto began = Clock::now();
     if (!_window.Open(wo)) return false;
+    _start.windowMs = MsBetween(began, Clock::now());
+    auto mark = Clock::now();
     _imageStarted = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     _audio = std::make_unique<SdlMixerAudioBackend>();
     if (_audio->Open()) AudioBackend::SetCurrent(_audio.get());
     else _audio.reset();
+    _start.audioMs = MsBetween(mark, Clock::now());
+    mark = Clock::now();
     _renderer = std::make_unique<SdlRenderer>(_window.Renderer());
     SyncSize();
     const int warmed = _renderer->Prewarm(library);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _created).count();
-    Log().info("SdlApp: {} pictures ready {:.0f} ms after start", warmed, ms);
+    _initDone = Clock::now();
+    _start.picturesMs = MsBetween(mark, _initDone);
+    _start.beforeAppMs = ProgramAgeMs() - MsBetween(_created, _initDone);
+    Log().info("SdlApp: {} pictures ready {:.0f} ms after start", warmed, MsBetween(_created, _initDone));
     return true;
+}
+
+double SdlApp::MsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double SdlApp::ProgramAgeMs() {
+    // The process's start in clock ticks after boot (the 22nd field of /proc/self/stat; the
+    // name in field 2 may hold spaces, so fields are counted after its closing parenthesis).
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    timespec boot{};
+    const long ticks = sysconf(_SC_CLK_TCK);
+    if (close == std::string::npos || ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &boot) != 0) return 0.0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {
+        if (i != 22) continue;
+        const double startedS = std::strtod(field.c_str(), nullptr) / static_cast<double>(ticks);
+        const double nowS = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
+        return std::max(0.0, (nowS - startedS) * 1000.0);
+    }
+    return 0.0;
 }
 
 void SdlApp::SyncSize() {
@@ -141,14 +179,16 @@ int SdlApp::Run(Scene& scene) {
         Log().error("SdlApp: Run without a window");
         return 1;
     }
-    using Clock = std::chrono::steady_clock;
     scene.MakeCurrent();
     _input.EnableControllers();
     ConnectTextInput(scene, _input);
     Device::SetTouchScreen(SDL_GetNumTouchDevices() > 0);
     const int inputHook = scene.AddHook(FrameHook::Input, [this, &scene] { PollEvents(scene); });
     const int renderHook = scene.AddHook(FrameHook::Render, [this, &scene] {
-        if (_drawing) _renderer->Render(scene);
+        if (!_drawing) return;
+        const auto start = std::chrono::steady_clock::now();
+        _renderer->Render(scene);
+        _drawMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     });
     _running = true;
     _exitCode = 0;
@@ -172,13 +212,10 @@ int SdlApp::Run(Scene& scene) {
             if (_running) SDL_WaitEventTimeout(nullptr, HiddenWakeMs);
             continue;
         }
+        _drawMs = 0.0;
         scene.Frame(dt);
+        const double frameMs = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
         if (!_running) break;
-        if (first) {
-            _firstFrameSeconds = std::chrono::duration<double>(Clock::now() - _created).count();
-            Log().info("SdlApp: first frame drawn {:.0f} ms after start", _firstFrameSeconds * 1000.0);
-            first = false;
-        }
         if (_screenshotRequested) {
             _screenshotRequested = false;
             char stamp[32];
@@ -196,6 +233,21 @@ int SdlApp::Run(Scene& scene) {
         const auto presentStart = Clock::now();
         SDL_RenderPresent(_window.Renderer());
         const auto presented = Clock::now();
+        _timing = {frameMs - _drawMs, _drawMs, std::chrono::duration<double, std::milli>(presented - presentStart).count()};
+        if (first) {
+            const auto drawn = presented;
+            _firstFrameSeconds = std::chrono::duration<double>(drawn - _created).count();
+            _start.sceneMs = MsBetween(_initDone, loopStart);
+            _start.firstUpdateMs = frameMs - _drawMs;
+            _start.firstDrawMs = _drawMs;
+            Log().info("SdlApp: first frame drawn {:.0f} ms after start ({:.0f} ms after the program started: {:.0f} "
+                       "before the app, window {:.0f}, audio {:.0f}, pictures {:.0f}, scene set-up {:.0f}, first "
+                       "frame's update {:.0f}, drawing {:.0f} and present {:.0f})",
+                       _firstFrameSeconds * 1000.0, _start.beforeAppMs + MsBetween(_created, drawn),
+                       _start.beforeAppMs, _start.windowMs, _start.audioMs, _start.picturesMs, _start.sceneMs,
+                       _start.firstUpdateMs, _start.firstDrawMs, _timing.presentMs);
+            first = false;
+        }
         const auto next = _pacer.NextFrameAt(presented - presentStart, presented);
         if (++_framesSinceRefreshCheck >= 120) {
             _framesSinceRefreshCheck = 0;

@@ -48,6 +48,26 @@ public:
     // Seconds from the construction of the app to the first frame drawn (0 before it).
     double SecondsToFirstFrame() const { return _firstFrameSeconds; }
 
+    // Where the last drawn frame's time went (wall clock, milliseconds), for benchmarks.
+    struct FrameTiming {
+        double updateMs = 0.0;  // events, fixed steps, updates (the scene's frame without drawing)
+        double drawMs = 0.0;    // drawing the scene into the back buffer
+        double presentMs = 0.0; // SDL_RenderPresent
+    };
+    const FrameTiming& LastFrameTiming() const { return _timing; }
+
+    // Where the start-up went (milliseconds; logged with the first frame).
+    struct StartTiming {
+        double beforeAppMs = 0.0;   // from the program's start to the app's construction
+        double windowMs = 0.0;      // SDL video, the window and its renderer
+        double audioMs = 0.0;       // the audio device
+        double picturesMs = 0.0;    // every picture rasterised or read back, and uploaded
+        double sceneMs = 0.0;       // from Init to Run: the program builds its scene
+        double firstUpdateMs = 0.0; // the first frame's events, starts and updates
+        double firstDrawMs = 0.0;   // and its drawing
+    };
+    const StartTiming& StartTimes() const { return _start; }
+
     // Called with wheel notches (positive = scroll up).
     std::function<void(float)> onWheel;
     // Called when the back key reached no listener of the event system.
@@ -62,6 +82,10 @@ private:
     void SyncSize();
     void ReadRefreshRate();
     bool WindowShown() const;
+    using Clock = std::chrono::steady_clock;
+    static double MsBetween(Clock::time_point from, Clock::time_point to);
+    // Milliseconds since this process started (0 when the system does not tell).
+    static double ProgramAgeMs();
 
     // Wake-ups a second while minimised or hidden (timers, events).
     static constexpr int HiddenWakeMs = 100;
@@ -79,6 +103,10 @@ private:
     bool _imageStarted = false;
     int _exitCode = 0;
     double _firstFrameSeconds = 0.0;
+    FrameTiming _timing;
+    StartTiming _start;
+    Clock::time_point _initDone{};
+    double _drawMs = 0.0; // of the frame being made
     FramePacer _pacer;
     bool _drawing = true;
     bool _keepsPlacement = false; // the window's placement is kept for the next launch

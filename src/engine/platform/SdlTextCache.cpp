@@ -74,15 +74,16 @@ void SdlTextCache::Clear() {
     _entries.clear();
 }
 
-TTF_Font* SdlTextCache::Font(const std::string& family, int style, int pixelSize) {
+TTF_Font* SdlTextCache::Font(const std::string& family, int style, int pixelSize, int outline) {
     const std::string fam = family.empty() ? FontLocator::DefaultFamily : family;
-    const auto key = std::make_tuple(fam, style, pixelSize);
+    const auto key = std::make_tuple(fam, style, pixelSize, outline);
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     TTF_Font* font = nullptr;
     const std::string path = FontLocator::Find(fam, (style & TextStyleBold) != 0, (style & TextStyleItalic) != 0);
     if (!path.empty()) {
         font = TTF_OpenFont(path.c_str(), pixelSize);
         if (!font) Log().error("SdlTextCache: cannot open {}: {}", path, TTF_GetError());
+        else if (outline > 0) TTF_SetFontOutline(font, outline);
     }
     _fonts[key] = font;
     return font;
@@ -186,6 +187,14 @@ SDL_Surface* SdlTextCache::Compose(const TextRequest& request, bool measureOnly,
         return nullptr;
     }
     SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, request.color.r, request.color.g, request.color.b, 0));
+    // The outline layer draws the same runs with outlined copies of their fonts; metrics
+    // (widths, ascent) are the plain fonts'.
+    const auto outlined = [&](TTF_Font* plain, int outline) {
+        if (outline <= 0) return plain;
+        TTF_Font* o = plain == cjk ? Font(FontLocator::CjkFamily, request.style & ~TextStyleBold, px, outline)
+                                   : Font(request.font, request.style, px, outline);
+        return o ? o : plain;
+    };
     auto drawLayer = [&](const SDL_Color& color, int outline) {
         for (size_t li = 0; li < lines.size(); ++li) {
             const Line& l = lines[li];
@@ -195,9 +204,7 @@ SDL_Surface* SdlTextCache::Compose(const TextRequest& request, bool measureOnly,
             const int baseline = pad + static_cast<int>(li) * lineSkip + ascent;
             for (const auto& r : l.runs) {
                 if (r.text.empty()) continue;
-                TTF_SetFontOutline(r.font, outline);
-                SDL_Surface* piece = TTF_RenderUTF8_Blended(r.font, r.text.c_str(), color);
-                TTF_SetFontOutline(r.font, 0);
+                SDL_Surface* piece = TTF_RenderUTF8_Blended(outlined(r.font, outline), r.text.c_str(), color);
                 if (piece) {
                     // An outlined glyph run is `outline` pixels larger on every side.
                     SDL_SetSurfaceBlendMode(piece, outline > 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);

@@ -65,7 +65,9 @@ public:
     void Clear();
 
     // The SDL_ttf font for a family, style and pixel size (cached); nullptr with a log line.
-    TTF_Font* Font(const std::string& family, int style, int pixelSize);
+    // Outlined glyphs come from a font of their own, opened with that outline: changing a
+    // font's outline empties its glyph cache, so every label would draw its glyphs anew.
+    TTF_Font* Font(const std::string& family, int style, int pixelSize, int outline = 0);
 
 private:
     SDL_Surface* Compose(const TextRequest& request, bool measureOnly, glm::ivec2* size);
@@ -75,7 +77,7 @@ private:
     bool _ttfStarted = false;
     int64_t _frame = 0;
     std::map<TextRequest, TextImage> _entries;
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> _fonts;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> _fonts;
 };
 
 } // namespace engine

@@ -205,20 +205,100 @@ glm::ivec2 SoftwareCompositor::VariantSize(int w, int h, int step) {
             static_cast<int>(std::ceil(fw * sn + fh * cs - 1e-3f)) + 2};
 }
 
-glm::ivec2 SoftwareCompositor::TurnedVariantSize(int w, int h) {
-    constexpr int kExactBelow = 12;
-    const int m = std::max(w, h);
-    if (m <= kExactBelow) return {w, h};
-    const double k = std::ceil(std::log2(static_cast<double>(m) / kExactBelow) * 8.0 - 1e-9);
-    const int rung = std::max(m, static_cast<int>(std::lround(kExactBelow * std::exp2(k / 8.0))));
-    const double f = static_cast<double>(rung) / m;
-    return {std::max(1, static_cast<int>(std::lround(w * f))), std::max(1, static_cast<int>(std::lround(h * f)))};
+glm::ivec2 SoftwareCompositor::LadderSize(glm::vec2 size) {
+    // From the size asked for, not the pixels it covers: copies of a picture at other
+    // fractions of a pixel cover a pixel more or less, and share a variant all the same.
+    // Each side goes up to its own step.
+    const auto rung = [](float side) {
+        constexpr int kExactBelow = 12;
+        const int n = std::max(1, static_cast<int>(std::ceil(side - 1e-3f)));
+        if (n <= kExactBelow) return n;
+        const double k = std::ceil(std::log2(static_cast<double>(n) / kExactBelow) * 8.0 - 1e-9);
+        return std::max(n, static_cast<int>(std::lround(kExactBelow * std::exp2(k / 8.0))));
+    };
+    return {rung(size.x), rung(size.y)};
 }
+
+namespace {
+
+// Where one output pixel's taps read along one axis of an unturned picture: two texel indices
+// and the weight of the second (0..256).
+struct AxisTap {
+    int32_t lo, hi;
+    uint32_t weight;
+};
+
+// The taps of output pixels [offset, offset + n) of an axis `size` pixels long that shows
+// source pixels [start, start + length) (mirrored when `flip`), clamped to texels [first, last].
+void AxisTaps(int n, int offset, float size, float start, float length, bool flip, int taps, int first, int last,
+              std::vector<AxisTap>& out) {
+    out.resize(static_cast<size_t>(n) * static_cast<size_t>(taps));
+    const float half = size * 0.5f, k = length / size, tapStep = 1.0f / static_cast<float>(taps);
+    for (int i = 0; i < n; ++i)
+        for (int t = 0; t < taps; ++t) {
+            const float p = static_cast<float>(offset + i) + (static_cast<float>(t) + 0.5f) * tapStep - half;
+            const float l = flip ? half - p : p + half;
+            const float u = start + l * k - 0.5f;
+            const float fu = std::floor(u);
+            AxisTap& a = out[static_cast<size_t>(i * taps + t)];
+            a.weight = static_cast<uint32_t>((u - fu) * 256.0f);
+            a.lo = std::clamp(static_cast<int>(fu), first, last);
+            a.hi = std::clamp(static_cast<int>(fu) + 1, first, last);
+        }
+}
+
+// An unturned picture: the sampling is the same along every row and every column, so the taps
+// are worked out once per axis and each output pixel only blends texels.
+template <int Taps>
+void ResampleUnturned(const SoftImage& image, const std::vector<AxisTap>& xs, const std::vector<AxisTap>& ys,
+                      SoftImage& out) {
+    constexpr uint32_t count = Taps * Taps, half = count / 2;
+    const uint32_t* pix = image.pixels.data();
+    const ptrdiff_t stride = image.width;
+    for (int j = 0; j < out.height; ++j) {
+        uint32_t* row = out.pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(out.width);
+        const AxisTap* ty = &ys[static_cast<size_t>(j * Taps)];
+        for (int i = 0; i < out.width; ++i) {
+            const AxisTap* tx = &xs[static_cast<size_t>(i * Taps)];
+            if constexpr (Taps == 1) {
+                const uint32_t* r0 = pix + ty->lo * stride;
+                const uint32_t* r1 = pix + ty->hi * stride;
+                // Premultiplied inputs blended with one weight stay premultiplied.
+                row[i] = Lerp(Lerp(r0[tx->lo], r0[tx->hi], tx->weight), Lerp(r1[tx->lo], r1[tx->hi], tx->weight),
+                              ty->weight);
+            } else {
+                uint32_t b = 0, g = 0, r = 0, a = 0;
+                for (int tj = 0; tj < Taps; ++tj) {
+                    const uint32_t* r0 = pix + ty[tj].lo * stride;
+                    const uint32_t* r1 = pix + ty[tj].hi * stride;
+                    for (int ti = 0; ti < Taps; ++ti) {
+                        const AxisTap& x = tx[ti];
+                        const uint32_t p = Lerp(Lerp(r0[x.lo], r0[x.hi], x.weight), Lerp(r1[x.lo], r1[x.hi], x.weight),
+                                                ty[tj].weight);
+                        b += p & 0xFF;
+                        g += (p >> 8) & 0xFF;
+                        r += (p >> 16) & 0xFF;
+                        a += p >> 24;
+                    }
+                }
+                const auto avg = [](uint32_t c) { return std::min<uint32_t>((c + half) / count, 255u); };
+                const uint32_t aa = avg(a);
+                row[i] = aa == 0 ? 0u
+                                 : (aa << 24) | (std::min(avg(r), aa) << 16) | (std::min(avg(g), aa) << 8) |
+                                       std::min(avg(b), aa);
+            }
+        }
+    }
+}
+
+} // namespace
 
 void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip, int wx,
                                   int wy, SoftImage& out) {
-    std::fill(out.pixels.begin(), out.pixels.end(), 0u);
-    if (image.Empty() || w <= 0 || h <= 0 || out.Empty()) return;
+    if (image.Empty() || w <= 0 || h <= 0 || out.Empty()) {
+        std::fill(out.pixels.begin(), out.pixels.end(), 0u);
+        return;
+    }
     const glm::ivec2 box = VariantSize(w, h, step);
     const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
     const float cs = step == 0 ? 1.0f : std::cos(rad), sn = step == 0 ? 0.0f : std::sin(rad);
@@ -239,6 +319,19 @@ void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, 
     const float halfW = fw * 0.5f, halfH = fh * 0.5f;
     const float cx = static_cast<float>(box.x) * 0.5f, cy = static_cast<float>(box.y) * 0.5f;
     const bool flipX = (flip & FlipHorizontal) != 0, flipY = (flip & FlipVertical) != 0;
+    if (step == 0) {
+        thread_local std::vector<AxisTap> xs, ys;
+        AxisTaps(out.width, wx, fw, src.x, src.z, flipX, taps, lx, hx, xs);
+        AxisTaps(out.height, wy, fh, src.y, src.w, flipY, taps, ly, hy, ys);
+        switch (taps) {
+        case 1: ResampleUnturned<1>(image, xs, ys, out); break;
+        case 2: ResampleUnturned<2>(image, xs, ys, out); break;
+        case 3: ResampleUnturned<3>(image, xs, ys, out); break;
+        default: ResampleUnturned<4>(image, xs, ys, out); break;
+        }
+        return;
+    }
+    std::fill(out.pixels.begin(), out.pixels.end(), 0u);
     const uint32_t* pix = image.pixels.data();
     const int stride = image.width;
 
@@ -351,7 +444,7 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
     if (x0 >= x1 || y0 >= y1) return; // off screen
     if (static_cast<size_t>(box.x) * static_cast<size_t>(box.y) <= kMaxCachedPixels) {
         if (step != 0) {
-            const glm::ivec2 v = TurnedVariantSize(w, h);
+            const glm::ivec2 v = LadderSize(size);
             Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
             const float rad = static_cast<float>(step) * AngleStepDegrees * kDegToRad;
             c.turned = true;
@@ -366,7 +459,7 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
             _queue.push_back({exact, bx, by, tint, additive});
         } else {
             // Its size keeps changing: drawn scaled from the next step of the size ladder.
-            const glm::ivec2 v = TurnedVariantSize(w, h);
+            const glm::ivec2 v = LadderSize(size);
             Command c{&VariantFor(image, src, v.x, v.y, 0, flip), bx, by, tint, additive};
             c.turned = true;
             c.nearest = true;

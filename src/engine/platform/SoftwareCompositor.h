@@ -70,9 +70,10 @@ public:
                          SoftImage& out);
     // Bounding box of a w x h picture turned by `step` angle steps.
     static glm::ivec2 VariantSize(int w, int h, int step);
-    // The size a turned w x h picture's variant is made at: the next step up of a ladder of
-    // sizes about 9 % apart (small pictures exactly).
-    static glm::ivec2 TurnedVariantSize(int w, int h);
+    // The size the variant of a picture drawn turned or at a changing `size` (screen pixels) is
+    // made at: each side at the next step up of a ladder of sizes about 9 % apart (small sides
+    // exactly), never smaller than the pixels it covers.
+    static glm::ivec2 LadderSize(glm::vec2 size);
     // The angle step nearest to `angleDegrees`, in [0, 360 / AngleStepDegrees).
     static int AngleStep(float angleDegrees);
 

@@ -1,5 +1,6 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/StoreFile.h"
 
@@ -28,28 +29,6 @@ const char* KindName(PreferenceKind kind) {
     case PreferenceKind::String: return "a string";
     }
     return "an unknown kind";
-}
-
-// Runs a statement that yields at most one text row (pragmas, counts). Returns the
-// SQLite result code; `out` receives the first column of the first row.
-int QueryText(sqlite3* db, const char* sql, std::string* out = nullptr) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return rc;
-    }
-    int rows = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        // Several rows (integrity reports) are joined; a few are enough for a log line.
-        if (out && rows++ < 4) {
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
-            if (!out->empty()) *out += "; ";
-            *out += text ? reinterpret_cast<const char*>(text) : "";
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // A file URI for `path`, with every character outside the unreserved set escaped.
@@ -213,62 +192,12 @@ PreferenceStore::Salvage PreferenceStore::Salvage::From(const std::string& file)
         sqlite3_close_v2(db);
         return out;
     }
-    // Walk the table itself in rowid order, never an index: a damaged index must not hide
-    // rows. A damaged stretch is stepped over by probing further rowids, then narrowed
-    // down by halving, so the readable rows just past it are kept too.
-    sqlite3_stmt* scan = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM prefs NOT INDEXED WHERE rowid > ?1 ORDER BY rowid",
-                           -1, &scan, nullptr) == SQLITE_OK) {
-        auto readable = [&](int64_t after) {
-            sqlite3_reset(scan);
-            sqlite3_bind_int64(scan, 1, after);
-            const int rc = sqlite3_step(scan);
-            return rc == SQLITE_ROW || rc == SQLITE_DONE;
-        };
-        int64_t after = std::numeric_limits<int64_t>::min();
-        int probes = 0;
-        for (bool more = true; more && probes < 4096;) {
-            sqlite3_reset(scan);
-            sqlite3_bind_int64(scan, 1, after);
-            int rc;
-            while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
-                // A damaged tree can lead back to pages already read (a cycle): rowids must
-                // climb, and no store holds more entries than this, or the walk never ends.
-                const int64_t rowid = sqlite3_column_int64(scan, 0);
-                if (rowid <= after || out.rows.size() >= MaxSalvagedRows) {
-                    rc = SQLITE_CORRUPT;
-                    more = false;
-                    break;
-                }
-                after = rowid;
-                const unsigned char* key = sqlite3_column_text(scan, 1);
-                out.rows.emplace_back(std::string(key ? reinterpret_cast<const char*>(key) : "",
-                                                  static_cast<size_t>(sqlite3_column_bytes(scan, 1))),
-                                      Entry::FromRow(scan, 2));
-            }
-            if (rc == SQLITE_DONE) break;
-            out.rowsCut = true;
-            if (!more) break;
-            // Find some readable rowid beyond the damage, doubling the step.
-            more = false;
-            int64_t bad = after;
-            for (int shift = 0; shift < 62 && probes < 4096; ++shift, ++probes) {
-                const int64_t step = int64_t{1} << shift;
-                if (bad > std::numeric_limits<int64_t>::max() - step) break;
-                if (readable(bad + step)) {
-                    int64_t good = bad + step;
-                    while (good - bad > 1 && probes++ < 4096) {
-                        const int64_t mid = bad + (good - bad) / 2;
-                        (readable(mid) ? good : bad) = mid;
-                    }
-                    after = good;
-                    more = true;
-                    break;
-                }
-            }
-        }
-    }
-    sqlite3_finalize(scan);
+    out.rowsCut = StoreFile::ReadRows(db, "prefs", "key, kind, value", MaxSalvagedRows, [&](sqlite3_stmt* scan) {
+        const unsigned char* key = sqlite3_column_text(scan, 1);
+        out.rows.emplace_back(
+            std::string(key ? reinterpret_cast<const char*>(key) : "", static_cast<size_t>(sqlite3_column_bytes(scan, 1))),
+            Entry::FromRow(scan, 2));
+    });
 
     // The key index may outlive the table's damage: it names what was lost.
     std::set<std::string, std::less<>> saved;
@@ -404,12 +333,12 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, 
             return result;
         }
         std::string mode;
-        if ((rc = QueryText(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal mode");
+        if ((rc = StoreFile::Query(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal mode");
         if (!inMemory && mode != "wal")
             Log().warn("Preference store {} runs in journal mode '{}' instead of WAL", target, mode);
-        if ((rc = QueryText(_db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "synchronous");
+        if ((rc = StoreFile::Query(_db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "synchronous");
         // IF NOT EXISTS: another process may have created the table since we looked.
-        rc = QueryText(_db,
+        rc = StoreFile::Query(_db,
                        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
         if (rc != SQLITE_OK) return fail(rc, "create table");
         _upsert = std::make_unique<Statement>(
@@ -582,7 +511,7 @@ bool PreferenceStore::Write(std::string_view key, Entry entry) {
 }
 
 bool PreferenceStore::Flush() {
-    _lastTry = std::chrono::steady_clock::now();
+    _lastTryMs = Clock::Current().NowMillis();
     if (_held.empty()) return true;
     if (_access != Access::ReadWrite) {
         // Opened for reading only, or not at all: see whether the file can be written now.
@@ -666,7 +595,8 @@ bool PreferenceStore::WriteBack() { return Flush(); }
 
 void PreferenceStore::Poll() {
     if (_held.empty()) return;
-    if (std::chrono::steady_clock::now() - _lastTry < RetryInterval) return;
+    const int64_t now = Clock::Current().NowMillis();
+    if (now >= _lastTryMs && now - _lastTryMs < RetryIntervalMs) return;
     Flush();
 }
 

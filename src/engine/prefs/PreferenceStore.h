@@ -8,7 +8,6 @@
 // errors, a read-only file or folder) leaves the file where it is: it is read if it can
 // be read, every change is held in memory on top of it and written back as soon as the
 // store can write. Fault() tells the layers above, which decide how to tell the player.
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -31,8 +30,9 @@ public:
     static constexpr const char* FileName = "prefs.sqlite3";
     // How long a connection waits for another connection's lock before giving up.
     static constexpr int BusyTimeoutMs = 5000;
-    // How often Poll() retries writing held changes back.
-    static constexpr std::chrono::seconds RetryInterval{3};
+    // How often Poll() retries writing held changes back, in milliseconds of the
+    // program's clock (engine::Clock).
+    static constexpr int64_t RetryIntervalMs = 3000;
 
     // An in-memory store: works like the file store but forgets everything on exit.
     PreferenceStore();
@@ -65,8 +65,8 @@ public:
     bool Save();
     // Writes held changes back now. True when nothing is held any more.
     bool WriteBack();
-    // Retries the write-back when changes are held and RetryInterval has passed since
-    // the last try; cheap otherwise. Meant to be called once a frame.
+    // Retries the write-back when changes are held and RetryIntervalMs has passed since
+    // the last try (or the clock went back); cheap otherwise. Meant to be called once a frame.
     void Poll();
 
     bool IsInMemory() const { return _file.empty(); }
@@ -126,7 +126,7 @@ private:
     // Acknowledged changes not yet on disk, newest value per key; reads look here first.
     std::map<std::string, Entry, std::less<>> _held;
     StoreFault _fault = StoreFault::None;
-    std::chrono::steady_clock::time_point _lastTry{};
+    int64_t _lastTryMs = 0; // engine::Clock milliseconds of the last write-back try
     bool _recovering = false;
     int _recoveries = 0;
     static constexpr int MaxRecoveries = 4;

@@ -3,31 +3,12 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 namespace engine {
 
 namespace {
-
-// Runs a statement yielding text rows; `out` gets the first column of the first few rows,
-// joined. Returns the SQLite result code.
-int QueryRows(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(stmt);
-        return rc;
-    }
-    int rows = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (rows++ >= 4) continue; // a few rows are enough for a log line
-        const unsigned char* text = sqlite3_column_text(stmt, 0);
-        if (!out.empty()) out += "; ";
-        out += text ? reinterpret_cast<const char*>(text) : "";
-    }
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
 
 std::string Timestamp() {
     std::time_t now = std::time(nullptr);
@@ -39,6 +20,84 @@ std::string Timestamp() {
 }
 
 } // namespace
+
+int StoreFile::Query(sqlite3* db, const char* sql, std::string* out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return rc;
+    }
+    int rows = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!out || rows++ >= 4) continue; // a few rows are enough for a log line
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        if (!out->empty()) *out += "; ";
+        *out += text ? reinterpret_cast<const char*>(text) : "";
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+bool StoreFile::ReadRows(sqlite3* db, const std::string& table, const std::string& columns, size_t maxRows,
+                         const std::function<void(sqlite3_stmt*)>& row) {
+    const std::string sql =
+        "SELECT rowid, " + columns + " FROM \"" + table + "\" NOT INDEXED WHERE rowid > ?1 ORDER BY rowid";
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &scan, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(scan);
+        return true;
+    }
+    auto readable = [&](int64_t after) {
+        sqlite3_reset(scan);
+        sqlite3_bind_int64(scan, 1, after);
+        const int rc = sqlite3_step(scan);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr int MaxProbes = 4096;
+    bool cut = false;
+    size_t rows = 0;
+    int64_t after = std::numeric_limits<int64_t>::min();
+    int probes = 0;
+    for (bool more = true; more && probes < MaxProbes;) {
+        sqlite3_reset(scan);
+        sqlite3_bind_int64(scan, 1, after);
+        int rc;
+        while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+            const int64_t rowid = sqlite3_column_int64(scan, 0);
+            if (rowid <= after || rows >= maxRows) {
+                rc = SQLITE_CORRUPT;
+                more = false;
+                break;
+            }
+            after = rowid;
+            ++rows;
+            row(scan);
+        }
+        if (rc == SQLITE_DONE) break;
+        cut = true;
+        if (!more) break;
+        // Find some readable rowid beyond the damage, doubling the step.
+        more = false;
+        int64_t bad = after;
+        for (int shift = 0; shift < 62 && probes < MaxProbes; ++shift, ++probes) {
+            const int64_t step = int64_t{1} << shift;
+            if (bad > std::numeric_limits<int64_t>::max() - step) break;
+            if (readable(bad + step)) {
+                int64_t good = bad + step;
+                while (good - bad > 1 && probes++ < MaxProbes) {
+                    const int64_t mid = bad + (good - bad) / 2;
+                    (readable(mid) ? good : bad) = mid;
+                }
+                after = good;
+                more = true;
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(scan);
+    return cut;
+}
 
 bool StoreFile::IsDamage(int rc) {
     const int primary = rc & 0xff;
@@ -56,7 +115,7 @@ StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::
         return result;
     };
     std::string check;
-    if (int rc = QueryRows(db, "PRAGMA integrity_check", check); rc != SQLITE_OK) return failed(rc, "integrity check");
+    if (int rc = Query(db, "PRAGMA integrity_check", &check); rc != SQLITE_OK) return failed(rc, "integrity check");
     if (check != "ok") {
         result.verdict = Verdict::Damaged;
         result.rc = SQLITE_CORRUPT;
@@ -64,7 +123,7 @@ StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::
         return result;
     }
     std::string objects;
-    if (int rc = QueryRows(db, "SELECT count(*) FROM sqlite_master", objects); rc != SQLITE_OK) return failed(rc, "schema");
+    if (int rc = Query(db, "SELECT count(*) FROM sqlite_master", &objects); rc != SQLITE_OK) return failed(rc, "schema");
     if (objects == "0") {
         result.empty = true;
         return result;

@@ -2,10 +2,13 @@
 // Checks shared by the program's SQLite files (the preference store, the desktop
 // leaderboard) before anything is written to them: a file that is damaged or belongs to
 // someone else is moved aside, kept byte for byte for inspection, never written into.
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -38,6 +41,20 @@ public:
 
     // Whether a SQLite result code says the file itself is damaged.
     static bool IsDamage(int rc);
+
+    // Runs a statement (a pragma, a count) to its end and returns the SQLite result code;
+    // `out`, when given, gets the first column of the first few rows, joined by "; ".
+    static int Query(sqlite3* db, const char* sql, std::string* out = nullptr);
+
+    // Reads every row of `table` that can still be read from a damaged file: the table
+    // itself in rowid order, never an index (a damaged index must not hide rows). A
+    // damaged stretch is stepped over by probing further rowids, then narrowed down by
+    // halving, so the readable rows just past it are kept too. `row` is called on each
+    // row with the statement selecting `columns` (from column 1; column 0 is the rowid).
+    // Stops after `maxRows` rows or where the rowids stop climbing (a damaged tree can
+    // lead back to pages already read). True when something was skipped.
+    static bool ReadRows(sqlite3* db, const std::string& table, const std::string& columns, size_t maxRows,
+                         const std::function<void(sqlite3_stmt*)>& row);
 };
 
 } // namespace engine

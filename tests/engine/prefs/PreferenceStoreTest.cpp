@@ -1,7 +1,9 @@
 #include "engine/prefs/PreferenceStore.h"
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/FaultVfs.h"
+#include "StoreFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +31,6 @@ protected:
     testutil::TempDir dir;
     std::filesystem::path file = dir / PreferenceStore::FileName;
 };
-
-// Runs SQL on a file through a plain connection, as another program would.
-void RunSql(const std::filesystem::path& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void Write(PreferenceStore& store, const std::string& key, const Value& value) {
     bool ok = false;
@@ -161,9 +148,9 @@ const BrokenFile brokenFiles[] = {
          std::ofstream(p, std::ios::binary) << std::string(3000, '\x5a') << "not a database";
      }},
     {"database without the table",
-     [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+     [](const std::filesystem::path& p) { EXPECT_EQ(testutil::RunSql(p, "CREATE TABLE scores (name TEXT, points INTEGER)"), ""); }},
     {"table of another layout",
-     [](const std::filesystem::path& p) { RunSql(p, "CREATE TABLE prefs (k TEXT, v TEXT); INSERT INTO prefs VALUES ('a','b')"); }},
+     [](const std::filesystem::path& p) { EXPECT_EQ(testutil::RunSql(p, "CREATE TABLE prefs (k TEXT, v TEXT); INSERT INTO prefs VALUES ('a','b')"), ""); }},
     {"damaged page",
      [](const std::filesystem::path& p) {
          {
@@ -186,7 +173,7 @@ TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
         testutil::TempDir caseDir;
         const auto path = caseDir / PreferenceStore::FileName;
         broken.make(path);
-        const std::string original = ReadAll(path);
+        const std::string original = testutil::ReadFile(path);
 
         engine::LogCapture log;
         {
@@ -210,7 +197,7 @@ TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
             if (name.starts_with("prefs.sqlite3.broken-") && !journal) kept.push_back(entry.path());
         }
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_TRUE(ReadAll(kept[0]) == original) << "the kept file differs from the broken one";
+        EXPECT_TRUE(testutil::ReadFile(kept[0]) == original) << "the kept file differs from the broken one";
     }
 }
 
@@ -283,17 +270,6 @@ namespace {
 using testutil::FaultVfs;
 using engine::StoreFault;
 
-std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
-    std::vector<std::filesystem::path> out;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-    {
-        const std::string name = entry.path().filename().string();
-        const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
-        if (name.find(".broken-") != std::string::npos && !journal) out.push_back(entry.path());
-    }
-    return out;
-}
-
 struct MachineFaultCase {
     const char* name;
     int code;
@@ -337,7 +313,7 @@ TEST_F(PreferenceStoreTest, MachineFaultsKeepTheFileAndEveryAcknowledgedWrite) {
                     EXPECT_EQ(store.GetString("Character", ""), "{}");
                     EXPECT_EQ(store.Fault(), c.fault);
                     EXPECT_EQ(store.HeldCount(), 2u);
-                    EXPECT_TRUE(MovedAside(caseDir.Path()).empty());
+                    EXPECT_TRUE(testutil::MovedAside(caseDir.Path()).empty());
                     // ...and saved as soon as the store can write.
                     FaultVfs::Clear();
                     if (recovery == Recovery::NextWrite) {
@@ -356,7 +332,7 @@ TEST_F(PreferenceStoreTest, MachineFaultsKeepTheFileAndEveryAcknowledgedWrite) {
                 EXPECT_EQ(reopened.GetInt("Coin", 0), 1250);
                 EXPECT_EQ(reopened.GetInt("NoAd", 0), 1);
                 EXPECT_EQ(reopened.GetString("Character", ""), "{}");
-                EXPECT_TRUE(MovedAside(caseDir.Path()).empty());
+                EXPECT_TRUE(testutil::MovedAside(caseDir.Path()).empty());
             }
         }
     }
@@ -372,7 +348,7 @@ TEST_F(PreferenceStoreTest, StoreIsReadWhenNoSharedMemoryCanBeMade) {
     FaultVfs::FailAlways(FaultVfs::ShmMap, SQLITE_IOERR_SHMOPEN);
     PreferenceStore store(file);
     EXPECT_EQ(store.GetInt("Coin", 0), 77);
-    EXPECT_TRUE(MovedAside(dir.Path()).empty());
+    EXPECT_TRUE(testutil::MovedAside(dir.Path()).empty());
 }
 
 TEST_F(PreferenceStoreTest, MachineFaultIsLoggedOncePerFaultNotPerWrite) {
@@ -385,6 +361,59 @@ TEST_F(PreferenceStoreTest, MachineFaultIsLoggedOncePerFaultNotPerWrite) {
     FaultVfs::Clear();
     ASSERT_TRUE(store.SetInt("Coin", 9));
     EXPECT_EQ(log.Lines().size(), 2u) << "and one when the changes are on disk again";
+}
+
+// Held changes are retried by Poll() every RetryIntervalMs of the program's clock, not
+// on every frame, and at once when the clock went back.
+TEST_F(PreferenceStoreTest, PollRetriesTheWriteBackEveryIntervalOfTheClock) {
+    auto clock = std::make_unique<engine::SimulatedClock>();
+    engine::SimulatedClock& now = *clock;
+    auto previous = engine::Clock::SetCurrent(std::move(clock));
+    {
+        FaultVfs::Scope vfs;
+        PreferenceStore store(file);
+        FaultVfs::FailAlways(FaultVfs::Changes, SQLITE_FULL);
+        ASSERT_TRUE(store.SetInt("Coin", 1250));
+        ASSERT_EQ(store.HeldCount(), 1u);
+
+        // Still full: no try before the interval, one try at it, however often Poll() is called.
+        auto frames = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                now.Advance(1.0 / 60.0);
+                store.Poll();
+            }
+        };
+        const int64_t failuresBefore = FaultVfs::Failures();
+        frames(170); // 2.83 s
+        EXPECT_EQ(FaultVfs::Failures(), failuresBefore) << "a try before the interval";
+        frames(30); // 3.33 s
+        EXPECT_EQ(store.HeldCount(), 1u);
+        const int64_t failuresAfterOneTry = FaultVfs::Failures();
+        EXPECT_GT(failuresAfterOneTry, failuresBefore) << "no write-back was tried at the interval";
+        now.Advance(2.5);
+        store.Poll();
+        EXPECT_EQ(FaultVfs::Failures(), failuresAfterOneTry) << "a second try before the interval";
+
+        // The disk has room again: nothing happens until the interval has passed since the last try.
+        FaultVfs::Clear();
+        store.Poll();
+        EXPECT_EQ(store.HeldCount(), 1u);
+        now.Advance(0.5);
+        store.Poll();
+        EXPECT_EQ(store.HeldCount(), 0u);
+        EXPECT_EQ(store.Fault(), engine::StoreFault::None);
+        EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 1250);
+
+        // A clock set back (the user changed the time) does not hold the retry off.
+        FaultVfs::FailAlways(FaultVfs::Changes, SQLITE_FULL);
+        ASSERT_TRUE(store.SetInt("Coin", 1300));
+        FaultVfs::Clear();
+        now.SetNowMillis(now.NowMillis() - 3'600'000);
+        store.Poll();
+        EXPECT_EQ(store.HeldCount(), 0u);
+    }
+    EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 1300);
+    engine::Clock::SetCurrent(std::move(previous));
 }
 
 // Changes the bytes of `from` inside the page of the index named `index`, as a bit rot
@@ -402,7 +431,7 @@ void DamageIndexEntry(const std::filesystem::path& path, const char* index, cons
     sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
-    std::string bytes = ReadAll(path);
+    std::string bytes = testutil::ReadFile(path);
     const size_t start = static_cast<size_t>(page - 1) * 4096;
     const size_t at = bytes.find(from, start);
     ASSERT_NE(at, std::string::npos);
@@ -424,7 +453,7 @@ TEST_F(PreferenceStoreTest, DamagedIndexIsFoundAtOpenAndEveryRowSaved) {
     PreferenceStore store(file);
     EXPECT_EQ(store.GetInt("Coin", 0), 250);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(store.GetInt("Key" + std::to_string(100 + i), -1), i);
-    ASSERT_EQ(MovedAside(dir.Path()).size(), 1u);
+    ASSERT_EQ(testutil::MovedAside(dir.Path()).size(), 1u);
     ASSERT_FALSE(log.Lines().empty());
     EXPECT_NE(log.Lines()[0].find("copied 21 readable entries"), std::string::npos) << log.Lines()[0];
     EXPECT_TRUE(store.SetInt("Coin", 260));
@@ -438,23 +467,16 @@ TEST_F(PreferenceStoreTest, DamageFoundWhileRunningSavesWhatCanBeRead) {
     auto value = [](int i) { return "V" + std::to_string(i) + ":" + std::string(200, 'x'); };
     for (int i = 0; i < 300; ++i) ASSERT_TRUE(store.SetString("Key" + std::to_string(i), value(i)));
     ASSERT_TRUE(store.Save());
-    RunSql(file, "PRAGMA wal_checkpoint(TRUNCATE)");
+    EXPECT_EQ(testutil::RunSql(file, "PRAGMA wal_checkpoint(TRUNCATE)"), "");
 
     // Wreck the header of the page holding Key150, from outside.
-    const std::string bytes = ReadAll(file);
-    const size_t at = bytes.find("V150:");
-    ASSERT_NE(at, std::string::npos);
-    {
-        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(static_cast<std::streamoff>(at / 4096 * 4096));
-        f << std::string(8, '\x7f');
-    }
+    ASSERT_TRUE(testutil::WreckPageHolding(file, "V150:"));
     // Another program's write makes the store drop its cached pages.
-    RunSql(file, "INSERT INTO prefs VALUES ('Other', 0, 5)");
+    EXPECT_EQ(testutil::RunSql(file, "INSERT INTO prefs VALUES ('Other', 0, 5)"), "");
 
     engine::LogCapture log;
     EXPECT_EQ(store.GetString("Key150", "lost"), "lost");
-    ASSERT_EQ(MovedAside(dir.Path()).size(), 1u) << "the damaged file is kept aside";
+    ASSERT_EQ(testutil::MovedAside(dir.Path()).size(), 1u) << "the damaged file is kept aside";
     ASSERT_FALSE(log.Lines().empty());
     const std::string line = log.Lines()[0];
     EXPECT_NE(line.find("could not save: "), std::string::npos) << line;

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/FaultVfs.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "StoreFiles.h"
 #include "TempDir.h"
 #include "framework/PreferenceUtil.h"
 #include "framework/StorageSnake.h"
@@ -80,12 +81,6 @@ const std::vector<Flow>& Flows() {
     return flows;
 }
 
-bool AnythingMovedAside(const std::filesystem::path& dir) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        if (entry.path().filename().string().find(".broken-") != std::string::npos) return true;
-    return false;
-}
-
 class StorageFaultWalkTest : public ::testing::Test {
 protected:
     void SetUp() override { _previous = PreferenceStore::SetCurrent(nullptr); }
@@ -146,12 +141,12 @@ TEST_F(StorageFaultWalkTest, EveryIoCallOfEveryFlowMayFail) {
                     const Snapshot seen = Session(file, flow, n, code, sticky);
                     EXPECT_GT(FaultVfs::Failures(), failures) << "the fault was never met";
                     EXPECT_EQ(seen, expected) << "the session read something else than without faults";
-                    EXPECT_FALSE(AnythingMovedAside(dir.Path()));
+                    EXPECT_FALSE(!testutil::MovedAside(dir.Path()).empty());
                     PreferenceStore::SetCurrent(std::make_unique<PreferenceStore>(file));
                     const Snapshot kept = Read();
                     PreferenceStore::SetCurrent(nullptr);
                     EXPECT_EQ(kept, expected) << "an acknowledged change is not on disk";
-                    const bool ok = seen == expected && kept == expected && !AnythingMovedAside(dir.Path());
+                    const bool ok = seen == expected && kept == expected && !!testutil::MovedAside(dir.Path()).empty();
                     survived += ok;
                     if (!ok) return; // one clear failure is enough to read
                 }

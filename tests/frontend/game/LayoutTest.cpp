@@ -6,12 +6,23 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/StorageSnake.h"
 #include "framework/UIAtlas.h"
+#include "framework/UIButton.h"
+#include "framework/UIDialog.h"
+#include "frontend/GameOverDlg.h"
+#include "frontend/GameReviveDlg.h"
+#include "frontend/MarketDlg.h"
+#include "frontend/OwnInfoDlg.h"
+#include "frontend/SettingDlg.h"
+#include "frontend/SignInDlg.h"
+#include "frontend/VideoCoinDlg.h"
+#include "match/SnakeObj.h"
 #include "frontend/UIHome.h"
 #include "frontend/UITheme.h"
 #include "match/SnakeGame.h"
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -29,6 +40,34 @@ protected:
 
 bool Overlap(const engine::UIRect& a, const engine::UIRect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+engine::UIRect WorldRect(const engine::Node& n) { return engine::RectTransform::Of(const_cast<engine::Node&>(n))->GetWorldRect(); }
+
+// Every shown button under `root` that has a caption: the caption's box lies inside the button
+// and clear of its icon, and keeps to one line that shrinks to fit it (the renderer's part:
+// UiRender.AShrinkingLabelKeepsALongTextInsideItsBox). Returns how many were looked at.
+int ExpectCaptionsInsideTheirButtons(const engine::Node& root) {
+    std::vector<Arvella::UIButton*> buttons;
+    root.GetComponentsInChildren<Arvella::UIButton>(buttons);
+    int seen = 0;
+    for (Arvella::UIButton* b : buttons) {
+        engine::Text* label = b->label.Get();
+        if (!label || label->text.empty() || !label->GetNode().ActiveInHierarchy()) continue;
+        const engine::UIRect button = WorldRect(b->GetNode()), caption = WorldRect(label->GetNode());
+        if (!button.Contains(caption.Center())) continue; // a picture button's caption under it
+        ++seen;
+        SCOPED_TRACE(b->GetNode().Name() + " \"" + label->text + "\"");
+        const float slack = 0.01f;
+        EXPECT_GE(caption.min.x, button.min.x - slack);
+        EXPECT_LE(caption.max.x, button.max.x + slack);
+        if (engine::Node* icon = b->icon.Get(); icon && icon->ActiveInHierarchy()) {
+            EXPECT_FALSE(Overlap(caption, WorldRect(*icon))) << "the caption runs over the icon";
+        }
+        EXPECT_FALSE(label->wrap);
+        EXPECT_TRUE(label->shrinkToFit);
+    }
+    return seen;
 }
 
 } // namespace
@@ -83,4 +122,123 @@ TEST_F(LayoutTest, TheMinimapBorderIsDrawnWithTheDotsMapping) {
     const float lineWidth = 3.0f; // the picture's line, whose middle is the border
     EXPECT_NEAR(size.x / 2.0f - lineWidth / 2.0f, 1.2f * Arvella::MapInfo::GridRadius, 0.01f);
     EXPECT_NEAR(size.y / 2.0f - lineWidth / 2.0f, 1.2f * Arvella::MapInfo::GridRadius, 0.01f);
+}
+
+// The buttons of the screens and dialogs a player meets first, on a phone and a desktop
+// screen: the result dialog's "Home" and "Rate" used to be centred over the whole button and
+// ran over their icons and out of the button.
+TEST_F(LayoutTest, ButtonCaptionsKeepInsideTheirButtonsAndClearOfTheirIcons) {
+    const char* revive = "Canvas/Dialogs/DlgRevive/DlgRevive";
+    const char* result = "Canvas/Dialogs/DlgGameOver/DlgGameOver";
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find("Canvas/Home")), 2) << "Endless and Timing";
+
+        Arvella::OwnInfoDlg::ShowDlg();
+        Run(0.5f);
+        EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find("Canvas/Dialogs/DlgOwnInfo")), 3) << "rename and replays";
+        Arvella::OwnInfoDlg::Ins()->Dismiss();
+        Arvella::SettingDlg::ShowDlg();
+        Run(0.5f);
+        EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find("Canvas/Dialogs/DlgSetting")), 1) << "the controls row";
+        Arvella::SettingDlg::Ins()->Dismiss();
+        Run(0.5f);
+        for (const char* dlg : {"DlgVideoCoin", "DlgSignIn", "DlgMarket"}) {
+            SCOPED_TRACE(dlg);
+            if (std::string(dlg) == "DlgVideoCoin") Arvella::VideoCoinDlg::ShowDlg();
+            if (std::string(dlg) == "DlgSignIn") Arvella::SignInDlg::ShowDlg();
+            if (std::string(dlg) == "DlgMarket") Arvella::MarketDlg::ShowDlg();
+            Run(0.5f);
+            EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find(std::string("Canvas/Dialogs/") + dlg)), 1);
+            scene->FindPath(std::string("Canvas/Dialogs/") + dlg + "/" + dlg)->GetComponent<Arvella::UIDialog>()->Dismiss();
+            Run(0.5f);
+        }
+
+        w.home->OnBtnEndless();
+        Run(1.0f);
+        ASSERT_TRUE(w.match.game->IsPlaying());
+        w.match.game->character->BeDefeated();
+        Run(1.2f);
+        ASSERT_TRUE(Shown(revive));
+        EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find(revive)), 2) << "coins and video";
+        Arvella::GameReviveDlg::Ins()->OnBtnClose();
+        Run(1.0f);
+        ASSERT_TRUE(Shown(result));
+        EXPECT_GE(ExpectCaptionsInsideTheirButtons(*Find(result)), 3) << "rate, replay and home";
+        Find(result)->GetComponent<Arvella::GameOverDlg>()->OnBtnRePlay();
+        Run(1.5f);
+        ASSERT_TRUE(Shown("Canvas/Home"));
+    }
+}
+
+// The Timing clock's digits have the panel right of the stopwatch to themselves.
+TEST_F(LayoutTest, TheTimingClockDigitsKeepClearOfItsIcon) {
+    w.home->OnBtnTiming();
+    Run(0.5f);
+    ASSERT_TRUE(Shown("MatchHud/Timing"));
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}, std::pair{2560, 1440}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect panel = RectOf("MatchHud/Timing"), digits = RectOf("MatchHud/Timing/Label");
+        EXPECT_FALSE(Overlap(digits, RectOf("MatchHud/Timing/Icon")));
+        EXPECT_TRUE(panel.Contains(digits.min) && panel.Contains(digits.max));
+        EXPECT_TRUE(Find("MatchHud/Timing/Label")->GetComponent<engine::Text>()->shrinkToFit);
+    }
+}
+
+// The first match's guide covers neither the leaderboard, the clock nor the minimap, on
+// portrait and landscape screens (at a fixed height above the bottom it lay over the
+// leaderboard of a landscape window).
+TEST_F(LayoutTest, TheFirstMatchGuideKeepsClearOfTheHud) {
+    w.home->OnBtnTiming();
+    Run(0.5f);
+    ASSERT_TRUE(Shown("MatchHud/Guide/Panel"));
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1080, 2340}, {1536, 2048}, {1280, 720}, {1280, 800}, {2560, 1440}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect guide = RectOf("MatchHud/Guide");
+        for (const char* other : {"MatchHud/TopPlayers", "MatchHud/MinMap", "MatchHud/Timing", "MatchHud/BtnBack"})
+            EXPECT_FALSE(Overlap(guide, RectOf(other))) << other;
+    }
+}
+
+// The theme screen uses a landscape window's width: the preview and the pages side by side,
+// drawn larger than the single column (which filled a third of the width at 0.56 scale); a
+// portrait screen keeps the column. Checked after each resize.
+TEST_F(LayoutTest, TheThemeScreenTakesTwoColumnsOnALandscapeScreen) {
+    w.home->OnBtnTheme();
+    Run(1.0f);
+    ASSERT_TRUE(Shown("Canvas/Theme/Page1"));
+    const char* pieces[] = {"Canvas/Theme/TopBar", "Canvas/Theme/LayModel", "Canvas/Theme/Tabs", "Canvas/Theme/Page1"};
+    // (Screens narrower than 9:16 are left out: the canvas keeps the fit chosen at start.)
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1280, 720}, {1920, 1200}, {2560, 1440}, {768, 1024}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect screen = RectOf("Canvas/Theme");
+        for (const char* piece : pieces) {
+            const engine::UIRect r = RectOf(piece);
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max)) << piece << " on the screen";
+            for (const char* other : pieces) {
+                if (other == piece) continue;
+                EXPECT_FALSE(Overlap(r, RectOf(other))) << piece << " and " << other;
+            }
+        }
+        // The page's width against the screen's height: 700 / 1280 in the column.
+        const float share = RectOf("Canvas/Theme/Page1").Width() / screen.Height();
+        const bool landscape = width > height;
+        if (landscape) {
+            EXPECT_GT(share, 1.2f * 700.0f / 1280.0f);
+            EXPECT_LT(RectOf("Canvas/Theme/LayModel").max.x, RectOf("Canvas/Theme/Page1").min.x) << "side by side";
+        } else {
+            EXPECT_LE(share, 700.0f / 720.0f + 0.01f);
+            EXPECT_GT(RectOf("Canvas/Theme/LayModel").min.y, RectOf("Canvas/Theme/Page1").max.y - 0.01f) << "stacked";
+        }
+    }
 }

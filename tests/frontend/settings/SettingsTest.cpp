@@ -6,6 +6,7 @@
 #include "framework/PreferenceUtil.h"
 #include "framework/SoundMgr.h"
 #include "framework/UIAtlas.h"
+#include "framework/UIButton.h"
 #include "frontend/OwnInfoDlg.h"
 #include "frontend/SettingDlg.h"
 #include "frontend/TaskDlg.h"
@@ -172,6 +173,18 @@ TEST_F(SettingsTest, ProfileReadsTheRecordsAtEveryShow) {
     StorageSnake::AddPlayNum(1);
     Arvella::OwnInfoDlg::ShowDlg();
     EXPECT_EQ(dlg->lblPlayNum->label->text, "13");
+}
+
+// Without a kept match of a mode its replay button says so and is greyed out (it looked
+// like a working green button); with one it plays (tests/scripts/ui/replay_watch.ui).
+TEST_F(SettingsTest, ProfileReplayButtonsAreDisabledWithoutAKeptMatch) {
+    Arvella::OwnInfoDlg* dlg = Arvella::OwnInfoDlg::ShowDlg();
+    ASSERT_NE(dlg, nullptr);
+    for (Arvella::UIButton* b : dlg->btnBestReplay) {
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->label->text.rfind("No ", 0), 0u) << b->label->text;
+        EXPECT_FALSE(b->IsInteractable()) << b->label->text;
+    }
 }
 
 TEST_F(SettingsTest, ProfileLevelFromExperienceMatchesTheHomeRule) {

@@ -1,20 +1,12 @@
 // Whole leaderboard files: a refused file is moved aside unchanged; an accepted one gives
 // sorted tops and true places.
+#include "StoreFiles.h"
 #include "fuzz/FuzzTargets.h"
 #include "host/DesktopLeaderboard.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fuzz {
-
-namespace {
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-} // namespace
 
 int LeaderboardFile(const uint8_t* data, size_t size) {
     QuietLog();
@@ -22,7 +14,7 @@ int LeaderboardFile(const uint8_t* data, size_t size) {
     const std::filesystem::path dir = ScratchDir();
     const std::filesystem::path file = dir / Pelora::DesktopLeaderboard::FileName;
     const std::string original(reinterpret_cast<const char*>(data), size);
-    std::ofstream(file, std::ios::binary) << original;
+    testutil::WriteFile(file, original);
     {
         Pelora::DesktopLeaderboard board(file);
         board.Upload("b", "Fuzz", 500, 1);
@@ -35,13 +27,8 @@ int LeaderboardFile(const uint8_t* data, size_t size) {
             FUZZ_CHECK("leaderboard_file", place >= 1, "place " + std::to_string(place));
         }
     }
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(".broken-") == std::string::npos || name.ends_with("-journal") || name.ends_with("-wal") ||
-            name.ends_with("-shm"))
-            continue;
-        FUZZ_CHECK("leaderboard_file", ReadAll(entry.path()) == original, "a refused file was changed");
-    }
+    for (const auto& kept : testutil::MovedAside(dir))
+        FUZZ_CHECK("leaderboard_file", testutil::ReadFile(kept) == original, "a refused file was changed");
     return 0;
 }
 

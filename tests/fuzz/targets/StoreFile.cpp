@@ -1,20 +1,12 @@
 // Whole store files: a file the store refuses is moved aside byte for byte as it was; a
 // file it accepts can be read and written.
 #include "engine/prefs/PreferenceStore.h"
+#include "StoreFiles.h"
 #include "fuzz/FuzzTargets.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace fuzz {
-
-namespace {
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-} // namespace
 
 int StoreFile(const uint8_t* data, size_t size) {
     QuietLog();
@@ -22,7 +14,7 @@ int StoreFile(const uint8_t* data, size_t size) {
     const std::filesystem::path dir = ScratchDir();
     const std::filesystem::path file = dir / engine::PreferenceStore::FileName;
     const std::string original(reinterpret_cast<const char*>(data), size);
-    std::ofstream(file, std::ios::binary) << original;
+    testutil::WriteFile(file, original);
     {
         engine::PreferenceStore store(file);
         (void)store.GetInt("Coin", 0);
@@ -30,13 +22,8 @@ int StoreFile(const uint8_t* data, size_t size) {
         FUZZ_CHECK("store_file", store.SetInt("Coin", 42), "a write was refused");
         FUZZ_CHECK("store_file", store.GetInt("Coin", 0) == 42, "a write does not read back");
     }
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find(".broken-") == std::string::npos || name.ends_with("-wal") || name.ends_with("-shm") ||
-            name.ends_with("-journal"))
-            continue;
-        FUZZ_CHECK("store_file", ReadAll(entry.path()) == original, "a refused file was changed");
-    }
+    for (const auto& kept : testutil::MovedAside(dir))
+        FUZZ_CHECK("store_file", testutil::ReadFile(kept) == original, "a refused file was changed");
     FUZZ_CHECK("store_file", engine::PreferenceStore(file).GetInt("Coin", 0) == 42, "a write is not on disk");
     return 0;
 }
