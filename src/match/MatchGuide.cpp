@@ -14,6 +14,9 @@
 namespace Arvella {
 
 void MatchGuide::OnEnable() {
+    // A replay being watched reads a scratch store without GuideShown: the guide is for the
+    // player's own first match, and in a replay it covered the replay's controls.
+    if (game && game->IsReplaying()) return;
     if (StorageSnake::GetGuideShown() || !panel) return;
     StorageSnake::SetGuideShown(true); // once, even if the match is left at once
     if (label) label->SetText(ControlSchemes::Guide(ControlSchemes::Stored()));
