@@ -274,3 +274,17 @@ TEST(ControlsReplay, TheFirstMatchGuideIsNotShownInAReplay) {
     EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str();
 }
 
+// With the pointer scheme and the cursor resting over the window the guide stays its 5 s:
+// the pointer asks for the cursor's heading every step, which used to fade it in the first
+// frames, so a desktop player never saw it. Moving the mouse fades it.
+TEST_F(ControlsTest, TheFirstMatchGuideStaysWhileTheCursorRests) {
+    Launch();
+    Run("click Canvas/Home/BtnSet\n");
+    for (int i = 0; i < 2 && std::string(ControlSchemes::Name(ControlSchemes::Stored())) != "Pointer"; ++i)
+        Run("click Canvas/Dialogs/DlgSetting/DlgSetting/Page1/RowControls/BtnControls\n");
+    Run("back\nwait 0.5\nmouse 80 640\nclick Canvas/Home/BtnEndless\nwait 1.5\n");
+    ASSERT_NE(Player(), nullptr);
+    Run("protect\nwait 2\nvisible MatchHud/Guide/Panel yes\n");
+    Mouse(Toward(90.0f, 300.0f));
+    Run("wait 0.6\nvisible MatchHud/Guide/Panel no\n");
+}
