@@ -4,7 +4,7 @@
 #
 # One header is compiled per distinct set of compile flags and shared by the targets with the
 # same flags (GCC takes a precompiled header only when the flags match):
-#   engine          -> the layers above it (framework, simulation, host, frontend, scene)
+#   engine          -> the layers above it (framework, arena, match, host, frontend, scene)
 #   engine_platform -> the programs (app, tools, benchmarks)
 #   arvella_test_pch (an object library with the tests' flags) -> every *_tests program
 # The precompiled header is force-included, so a file that forgets an include of one of these

@@ -1,13 +1,13 @@
 #include "arena/Food.h"
 
+#include "arena/ISnakeCatalog.h"
+#include "arena/ISnakeGame.h"
 #include "arena/MapRegion.h"
 #include "arena/MonoPoolSnake.h"
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "framework/DateUtil.h"
-#include "match/ISnakeCatalog.h"
-#include "match/ISnakeGame.h"
 
 #include <algorithm>
 

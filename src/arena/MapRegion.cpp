@@ -1,6 +1,7 @@
 #include "arena/MapRegion.h"
 
 #include "arena/Food.h"
+#include "arena/ISnakeGame.h"
 #include "arena/MapInfo.h"
 #include "arena/MonoPoolSnake.h"
 #include "arena/RegionEntity.h"
@@ -10,7 +11,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "framework/DateUtil.h"
-#include "match/ISnakeGame.h"
 
 #include <algorithm>
 #include <string>

@@ -15,7 +15,7 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UIHome.h"
 #include "host/PeloraBridge.h"
-#include "match/SnakeConfig.h"
+#include "arena/SnakeConfig.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"
 

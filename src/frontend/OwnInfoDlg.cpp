@@ -3,6 +3,7 @@
 #include "frontend/ReplayLibrary.h"
 #include <fmt/format.h>
 
+#include "arena/SnakeConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -17,7 +18,6 @@
 #include "framework/UIButton.h"
 #include "frontend/InstantiateDialog.h"
 #include "frontend/ResSnake.h"
-#include "match/SnakeConfig.h"
 
 namespace Arvella {
 

@@ -7,23 +7,16 @@
 #include "framework/JsonUtil.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"
+#include "frontend/ChargeData.h"
 #include "frontend/GameOverDlg.h"
 #include "frontend/MatchEndFlow.h"
 #include "frontend/UIHome.h"
+#include "frontend/UITheme.h"
 #include "frontend/UITransition.h"
 #include "host/PeloraBridge.h"
 #include "match/SnakeGame.h"
 
 #include <nlohmann/json.hpp>
-
-#if __has_include("frontend/ChargeData.h")
-#include "frontend/ChargeData.h"
-#define ARVELLA_HAVE_CHARGE_DATA 1
-#endif
-#if __has_include("frontend/UITheme.h")
-#include "frontend/UITheme.h"
-#define ARVELLA_HAVE_THEME 1
-#endif
 
 namespace Arvella {
 
@@ -38,21 +31,11 @@ void SnakeAct::OnDestroy() {
     Activity::OnDestroy();
 }
 
-std::string SnakeAct::RemoveAdSku() {
-#ifdef ARVELLA_HAVE_CHARGE_DATA
-    return ChargeData::SkuRemoveAd;
-#else
-    return "noad";
-#endif
-}
+std::string SnakeAct::RemoveAdSku() { return ChargeData::SkuRemoveAd; }
 
 std::optional<int> SnakeAct::CoinReward(const std::string& sku) {
-#ifdef ARVELLA_HAVE_CHARGE_DATA
     const auto it = ChargeData::Rewards.find(sku);
     if (it != ChargeData::Rewards.end()) return it->second;
-#else
-    (void)sku;
-#endif
     return std::nullopt;
 }
 
@@ -63,12 +46,10 @@ void SnakeAct::OnCreate() {
     MapInfo::Init(osVersion);
     if (MapRegion* region = MapRegion::Ins(); region && region->items.empty()) region->Init();
     if (home) home->OnCreate(this);
-#ifdef ARVELLA_HAVE_THEME
     if (theme) {
         theme->OnCreate(this);
         theme->backHome = [this] { BackHomeFromTheme(); };
     }
-#endif
     if (game) game->OnCreate(_flow.get());
     Pelora::PeloraBridge::PaySuccessCB = [this](const std::string& msg) { OnPaySuccess(msg); };
 }
@@ -94,18 +75,10 @@ void SnakeAct::OnPaySuccess(const std::string& msg) {
     ToastUtil::Show("Payment successful");
 }
 
-bool SnakeAct::ThemeShowing() const {
-#ifdef ARVELLA_HAVE_THEME
-    return theme && theme->GetNode().ActiveSelf();
-#else
-    return false;
-#endif
-}
+bool SnakeAct::ThemeShowing() const { return theme && theme->GetNode().ActiveSelf(); }
 
 void SnakeAct::ShowTheme() {
-#ifdef ARVELLA_HAVE_THEME
     if (theme) theme->Show();
-#endif
 }
 
 void SnakeAct::BackHomeFromGame() {
@@ -130,9 +103,7 @@ void SnakeAct::BackHomeFromTheme() {
     if (!transition) return;
     transition->Show(
         [this] {
-#ifdef ARVELLA_HAVE_THEME
             if (theme) theme->GetNode().SetActive(false);
-#endif
         },
         [this] {
             if (home) home->Show();
@@ -142,9 +113,7 @@ void SnakeAct::BackHomeFromTheme() {
 
 void SnakeAct::OnBackPressed(bool /*sound*/) {
     if (ThemeShowing()) {
-#ifdef ARVELLA_HAVE_THEME
         theme->OnBtnBack();
-#endif
         return;
     }
     if (game && game->IsPlaying()) {

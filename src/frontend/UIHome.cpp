@@ -1,5 +1,6 @@
 #include "frontend/UIHome.h"
 
+#include "arena/SnakeConfig.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/SpriteRenderer.h"
@@ -16,7 +17,6 @@
 #include "frontend/SnakeAct.h"
 #include "frontend/UITransition.h"
 #include "host/PeloraBridge.h"
-#include "match/SnakeConfig.h"
 #include "match/SnakeGame.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "match/BuilderAI.h"
 
+#include "arena/ISnakeCatalog.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
 #include "arena/MonoPoolSnake.h"
@@ -10,7 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "framework/StorageSnake.h"
-#include "match/ISnakeCatalog.h"
+#include "match/SnakeAssembly.h"
 #include "match/SnakeCamera.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGame.h"

@@ -1,9 +1,9 @@
 #include "match/MatchStep.h"
 
+#include "arena/ISnakeCatalog.h"
 #include "arena/MapRegion.h"
 #include "arena/MonoPoolSnake.h"
 #include "engine/core/Time.h"
-#include "match/ISnakeCatalog.h"
 
 namespace Arvella {
 

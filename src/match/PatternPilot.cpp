@@ -1,8 +1,8 @@
 #include "match/PatternPilot.h"
 
+#include "arena/ISnakeGame.h"
 #include "arena/MapInfo.h"
 #include "match/Heading.h"
-#include "match/ISnakeGame.h"
 #include "match/SnakeHead.h"
 #include "match/SnakeObj.h"
 

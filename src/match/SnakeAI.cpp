@@ -1,6 +1,6 @@
 #include "match/SnakeAI.h"
 
-#include "match/ISnakeGame.h"
+#include "arena/ISnakeGame.h"
 #include "match/SnakeObj.h"
 
 namespace Arvella {

@@ -4,9 +4,9 @@
 // offers the one revive or ends the match after a defeat, records the match in the
 // profile, shows the power-up timer rings and tears the match down. The simulation itself
 // is driven by the AI population's fixed step while IsPlaying() is true.
+#include "arena/ISnakeGame.h"
 #include "engine/core/Component.h"
 #include "framework/FoodId.h"
-#include "match/ISnakeGame.h"
 #include "match/LiveSteering.h"
 #include "match/PlayMold.h"
 #include "match/SteeringInput.h"

@@ -3,11 +3,11 @@
 // whose children are its segments, head first and tail last. SnakeObjUpdate is its fixed
 // step: speeding cost, power-up timers, protection, contact, AI decision, steering,
 // movement, eating and growth, thickness, minimap dot.
+#include "arena/ISnakeCatalog.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "framework/FoodId.h"
 #include "match/CharacterOriginalData.h"
-#include "match/ISnakeCatalog.h"
 #include "match/MatchStep.h"
 #include "match/SnakeBody.h"
 #include "match/SnakeShield.h"
@@ -138,7 +138,6 @@ public:
     }
 
 private:
-    friend class MonoPoolSnake;
     friend struct SnakeObjProbe; // tests reach the private counters through it
 
     void BodyUpdate(const MatchStep& m);

@@ -1,10 +1,10 @@
 #include "match/UIJoystick.h"
 
+#include "arena/ISnakeGame.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "match/Heading.h"
-#include "match/ISnakeGame.h"
 #include "match/SnakeObj.h"
 
 namespace Arvella {

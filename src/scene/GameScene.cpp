@@ -3,7 +3,6 @@
 #include "frontend/OnlineChest.h"
 
 #include "arena/MapInfo.h"
-#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -38,6 +37,7 @@
 #include "match/SnakeGame.h"
 #include "scene/DialogTemplates.h"
 #include "scene/HomeLayout.h"
+#include "scene/PaletteFile.h"
 #include "frontend/ReplayLibrary.h"
 #include "scene/MatchEndLayouts.h"
 #include "scene/OwnInfoLayout.h"
@@ -50,11 +50,7 @@
 #include "scene/ThemeLayout.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <future>
 #include <mutex>
 #include <memory>
@@ -76,28 +72,6 @@ std::shared_future<std::shared_ptr<const SoundBank>>& SoundsFuture() {
 const SoundBank& Sounds() {
     GameScene::PrepareSounds();
     return *SoundsFuture().get();
-}
-
-std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
-    std::vector<glm::vec4> colors;
-    std::ifstream in(file);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    nlohmann::json doc;
-    std::string error;
-    const engine::JsonLimits limits{1024 * 1024, engine::JsonLimits::DefaultDepth};
-    if (!engine::ParseBoundedJson(text, limits, doc, error) ||
-        !doc.is_object() || !doc.contains("colors") || !doc["colors"].is_array()) {
-        engine::Log().error("GameScene: no palette in {}", file.string());
-        return colors;
-    }
-    for (const auto& c : doc["colors"]) {
-        unsigned v = 0;
-        const std::string s = c.is_string() ? c.get<std::string>() : std::string();
-        if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%6x", &v) == 1)
-            colors.push_back({((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, 1.0f});
-        else engine::Log().warn("GameScene: bad palette colour {}", c.dump());
-    }
-    return colors;
 }
 
 std::string Two(int i) {
@@ -141,7 +115,7 @@ void FillCatalogue(ResSnake& res, const std::filesystem::path& assetDir) {
 
     res.eyes = Numbered("eyes/eye", 16);
     res.mouths = Numbered("mouths/mouth", 10);
-    res.colors = ReadPalette(assetDir / "palette.json");
+    res.colors = ReadPaletteFile(assetDir / "palette.json");
     res.bgs.clear();
     engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
     for (int i = 0; i < 3; ++i)

@@ -1,6 +1,6 @@
+#include "arena/ISnakeCatalog.h"
 #include "engine/core/Log.h"
 #include "framework/DateUtil.h"
-#include "match/ISnakeCatalog.h"
 #include "match/MatchFixture.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
+#include "arena/ISnakeCatalog.h"
 #include "engine/core/Log.h"
 #include "frontend/ResSnake.h"
-#include "match/ISnakeCatalog.h"
 #include "match/MatchFixture.h"
 
 using namespace Arvella;

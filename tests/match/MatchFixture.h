@@ -3,6 +3,7 @@
 // preference store, the match templates in a pool, the standard arena's region grid, and a
 // recording stand-in for the match controller and the population manager.
 #include "arena/Food.h"
+#include "arena/ISnakeGame.h"
 #include "arena/MapInfo.h"
 #include "arena/MapRegion.h"
 #include "arena/MonoPoolSnake.h"
@@ -14,8 +15,8 @@
 #include "engine/core/Scene.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/MonoPools.h"
-#include "match/ISnakeGame.h"
 #include "match/ISnakePopulation.h"
+#include "match/SnakeAssembly.h"
 #include "match/SnakeData.h"
 #include "match/SnakeHead.h"
 #include "match/SnakeObj.h"

@@ -1,4 +1,4 @@
-#include "match/SnakeConfig.h"
+#include "arena/SnakeConfig.h"
 #include "match/SnakeData.h"
 #include "match/SnakeFood.h"
 #include "match/SnakeObj.h"

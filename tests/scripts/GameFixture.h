@@ -2,12 +2,12 @@
 // The whole game scene headless with the desktop host, as `arvella-sim --ui-script` runs it,
 // with device input through SDL's own event translation; script lines run one at a time so
 // a test can look at the match between them.
-#include "engine/core/Clock.h"
+#include "TestGlobals.h"
+
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
 #include "engine/platform/SdlInputInjector.h"
-#include "engine/prefs/PreferenceStore.h"
 #include "engine/render/SpriteLibrary.h"
 #include "frontend/UIHome.h"
 #include "host/DesktopHost.h"
@@ -30,9 +30,9 @@ class GameFixture : public ::testing::Test {
 protected:
     // `touch`: the device reports a touch screen (the Joystick scheme's default).
     void Launch(bool touch = false) {
-        _clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
-        if (!_storeKept) _store = engine::PreferenceStore::SetCurrent(nullptr);
-        _storeKept = true;
+        _globals.UseSimulatedClock();
+        if (!_launched) _globals.UseStore(nullptr); // a relaunch keeps the store
+        _launched = true;
         engine::Random::Current().Seed(1);
         engine::Device::SetTouchScreen(touch);
         engine::SpriteLibrary& lib = engine::SpriteLibrary::Current();
@@ -55,12 +55,11 @@ protected:
         input.reset();
         host.reset();
         scene.reset();
-        if (_clock) engine::Clock::SetCurrent(std::move(_clock));
     }
     void TearDown() override {
         Close();
         engine::Device::SetTouchScreen(false);
-        if (_storeKept) engine::PreferenceStore::SetCurrent(std::move(_store));
+        _globals.Restore();
     }
 
     // Runs script lines (see docs/ui-script.md); a failure names the line.
@@ -97,9 +96,8 @@ protected:
     bool quitAsked = false;
 
 private:
-    std::unique_ptr<engine::Clock> _clock;
-    std::unique_ptr<engine::PreferenceStore> _store;
-    bool _storeKept = false;
+    TestGlobals _globals;
+    bool _launched = false;
 };
 
 } // namespace testutil

@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/BoundedJson.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/device/Device.h"
@@ -16,13 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-
-#include <nlohmann/json.hpp>
+#include "scene/PaletteFile.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 namespace gallery {
 
@@ -32,29 +27,6 @@ namespace {
 
 constexpr float kPageWidth = 720.0f;
 constexpr float kPixelsPerUnit = 100.0f;
-
-std::vector<glm::vec4> ReadPalette(const std::filesystem::path& file) {
-    std::vector<glm::vec4> colors;
-    std::ifstream in(file);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    nlohmann::json doc;
-    std::string error;
-    const engine::JsonLimits limits{1024 * 1024, engine::JsonLimits::DefaultDepth};
-    if (!engine::ParseBoundedJson(text, limits, doc, error) ||
-        !doc.contains("colors") || !doc["colors"].is_array()) {
-        Log().warn("Gallery: no palette in {}", file.string());
-        return colors;
-    }
-    for (const auto& c : doc["colors"]) {
-        if (!c.is_string()) continue;
-        const std::string s = c.get<std::string>();
-        unsigned v = 0;
-        if (s.size() == 7 && s[0] == '#' && std::sscanf(s.c_str() + 1, "%6x", &v) == 1)
-            colors.push_back({((v >> 16) & 0xFF) / 255.0f, ((v >> 8) & 0xFF) / 255.0f, (v & 0xFF) / 255.0f, 1.0f});
-        else Log().warn("Gallery: bad palette colour \"{}\"", s);
-    }
-    return colors;
-}
 
 // Places things by page coordinates: pixels of a 720-wide page, origin top-left, y down.
 class PageBuilder {
@@ -194,7 +166,7 @@ GalleryView* BuildGallery(Scene& scene, SpriteLibrary& lib, const std::filesyste
     y += 210.0f;
 
     // --- palette-tinted segments and a short snake
-    const auto palette = ReadPalette(assetDir / "palette.json");
+    const auto palette = Arvella::ReadPaletteFile(assetDir / "palette.json");
     page.Header("Snake skins (" + std::to_string(palette.size()) + " palette colours)", y);
     y += 48.0f;
     const Sprite* segment = lib.Get("snake/segment");

@@ -1,5 +1,6 @@
 #pragma once
-// Fixed rule tables of a match, built once and never changed.
+// Fixed rule tables of a match, built once and never changed. They sit in the arena, the
+// lowest layer that reads them: its food upkeep draws from the food and bottle kinds.
 #include "framework/FoodId.h"
 
 #include <glm/glm.hpp>

@@ -1,4 +1,4 @@
-#include "match/ISnakeCatalog.h"
+#include "arena/ISnakeCatalog.h"
 
 namespace Arvella {
 

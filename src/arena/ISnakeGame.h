@@ -1,7 +1,9 @@
 #pragma once
 // What the snakes and the arena ask of the match controller and the pieces it holds
 // (camera, minimap, floating scores). The match controller implements it and is set as
-// MapRegion::game. Every operation has a harmless default.
+// MapRegion::game. Every operation has a harmless default. It is declared in the arena, below
+// the match, so that the arena reaches the match through it alone (the snake classes it
+// names are only declared here).
 #include "framework/DateUtil.h"
 
 #include <cstdint>

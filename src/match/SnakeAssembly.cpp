@@ -1,0 +1,117 @@
+#include "match/SnakeAssembly.h"
+
+#include "arena/ISnakeCatalog.h"
+#include "arena/MapRegionType.h"
+#include "arena/SnakeSkin.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/render/SpriteRenderer.h"
+#include "match/SnakeHead.h"
+#include "match/SnakeNode.h"
+#include "match/SnakeObj.h"
+#include "match/SnakeShield.h"
+
+namespace Arvella::MonoPoolSnake {
+
+engine::Node* SpawnSnakeObj(MonoPools& pools, std::shared_ptr<SnakeSkin> skin, int count) {
+    if (!skin || skin->nodes.empty()) {
+        engine::Log().error("SpawnSnakeObj: the skin names no pieces; the default skin is used");
+        skin = std::make_shared<SnakeSkin>(SnakeSkin::Default());
+    }
+    engine::Node* root = pools.Spawn("ObjSnake", nullptr);
+    SnakeObj* obj = root ? root->GetComponent<SnakeObj>() : nullptr;
+    if (!obj) {
+        engine::Log().error("SpawnSnakeObj: no ObjSnake piece with a SnakeObj");
+        if (root) pools.DeSpawn(root, 0.0f);
+        return nullptr;
+    }
+    obj->ResetForSpawn();
+    obj->skin = skin;
+    root->SetActive(false);
+
+    const std::string& body = skin->nodes[0];
+    engine::Node* head = pools.Spawn(body + "Head", nullptr);
+    auto* headSeg = head ? head->GetComponent<SnakeHead>() : nullptr;
+    if (!headSeg) {
+        engine::Log().error("SpawnSnakeObj: no '{}Head' piece with a SnakeHead", body);
+        if (head) pools.DeSpawn(head, 0.0f);
+        pools.DeSpawn(root, 0.0f);
+        return nullptr;
+    }
+    head->SetParent(root, false);
+    head->SetLocalPosition(glm::vec3(0.0f));
+    const ISnakeCatalog& catalog = ISnakeCatalog::Current();
+    if (headSeg->objEye) headSeg->objEye->sprite = catalog.GetSnakeEye(skin->eye);
+    if (headSeg->objMouth) headSeg->objMouth->sprite = catalog.GetSnakeMouth(skin->mouth);
+
+    const glm::vec3 p = head->Position();
+    for (int i = 1; i < count; ++i) {
+        engine::Node* seg = pools.Spawn(body, nullptr);
+        if (!seg || !seg->GetComponent<SnakeNode>()) {
+            engine::Log().error("SpawnSnakeObj: no '{}' piece with a SnakeNode", body);
+            if (seg) pools.DeSpawn(seg, 0.0f);
+            break;
+        }
+        seg->SetParent(root, false);
+        seg->SetPosition(p + glm::vec3(0.0f, 0.24f * static_cast<float>(i), 0.0f));
+    }
+    obj->OnBuild(); // the body first: the grid reads body segments from it
+    for (size_t i = 0; i < root->ChildCount(); ++i) {
+        engine::Node* child = root->Child(i);
+        if (auto* seg = child->GetComponent<SnakeNode>()) seg->EntityBuild(MapRegionType::REGION_TYPE_SNAKE);
+        BuildBodySkin(*obj, *child, static_cast<int>(i));
+    }
+    root->SetActive(true);
+    return root;
+}
+
+void SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total) {
+    engine::Node& root = obj.GetNode();
+    if (!obj.head() || !obj.skin || obj.skin->nodes.empty() || root.ChildCount() < 2) return;
+    const glm::vec3 scale = obj.head()->GetNode().LocalScale();
+    const engine::SpriteRenderer* headSprite = obj.head()->mRender;
+    const std::string& key = obj.skin->nodes[0];
+    for (int index = obj.SegmentCount(); index < total; ++index) {
+        const int count = obj.SegmentCount();
+        engine::Node* piece = pools.Spawn(key, nullptr);
+        auto* seg = piece ? piece->GetComponent<SnakeNode>() : nullptr;
+        if (!seg) {
+            engine::Log().error("SpawnSnakeNode: no '{}' piece with a SnakeNode", key);
+            if (piece) pools.DeSpawn(piece, 0.0f);
+            return;
+        }
+        piece->SetParent(&root, false);
+        piece->SetSiblingIndex(count - 1); // just before the tail
+        obj.InsertBeforeTail(*seg, glm::vec2(scale)); // where the one before the tail stands
+        if (auto* sr = piece->GetComponent<engine::SpriteRenderer>(); sr && headSprite) sr->material = headSprite->material;
+        seg->EntityBuild(MapRegionType::REGION_TYPE_SNAKE);
+        BuildBodySkin(obj, *piece, index);
+    }
+}
+
+void BuildBodySkin(SnakeObj& obj, engine::Node& body, int index) {
+    auto* sr = body.GetComponent<engine::SpriteRenderer>();
+    if (!sr) return;
+    const size_t n = obj.skin ? obj.skin->colors.size() : 0;
+    if (n == 0) {
+        sr->color = glm::vec4(1.0f);
+        return;
+    }
+    const int c = obj.skin->colors[static_cast<size_t>(index) % n];
+    sr->color = ISnakeCatalog::Current().GetSnakeColor(c);
+}
+
+SnakeShield* SpawnShield(MonoPools& pools, engine::Node& follower) {
+    engine::Node* node = pools.Spawn("Shield", nullptr);
+    auto* shield = node ? node->GetComponent<SnakeShield>() : nullptr;
+    if (!shield) {
+        engine::Log().error("SpawnShield: no Shield piece with a SnakeShield");
+        if (node) pools.DeSpawn(node, 0.0f);
+        return nullptr;
+    }
+    node->SetLocalScale(follower.LocalScale());
+    shield->Show(follower);
+    return shield;
+}
+
+} // namespace Arvella::MonoPoolSnake
