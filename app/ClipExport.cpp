@@ -62,7 +62,8 @@ bool ClipExport::Write(const Replay& replay, const std::filesystem::path& out, d
         error = fmt::format("nothing to export between {:.1f} s and {:.1f} s (the match lasts {:.1f} s)", from, to, length);
         return false;
     }
-    const int frames = std::max(1, static_cast<int>(std::floor((to - from) * Fps)));
+    // (A stretch given in rounded seconds, 9.700 to 19.700, is its full 150 frames.)
+    const int frames = std::max(1, static_cast<int>(std::floor((to - from) * Fps + 1e-3)));
 
     // The match is re-simulated on a clock and a store of its own, as the verifier does.
     auto previousClock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>(replay.clockStartMillis));

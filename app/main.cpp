@@ -16,6 +16,7 @@
 #include "match/ReplayFile.h"
 #include "host/DesktopHost.h"
 #include "host/DesktopHostOptions.h"
+#include "host/PeloraPlatDesktop.h"
 #include "scene/GameScene.h"
 
 #include <algorithm>
@@ -51,6 +52,10 @@ int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, 
     engine::Scene scene;
     auto host = Arvella::InstallDesktopHost(scene, hostOptions, app.DataDir(), [&app] { app.RequestQuit(0); },
                                             Arvella::UIHome::RankKey);
+    // Sharing a finished match saves its last seconds as a clip, exported by this program.
+    std::error_code ec;
+    if (Pelora::PeloraPlatDesktop* desktop = host->Platform())
+        desktop->SetClipShare({std::filesystem::read_symlink("/proc/self/exe", ec), &Arvella::ReplayLibrary::FinishedMatch});
     Arvella::GameSceneOptions options;
     options.osVersion = hostOptions.osVersion;
     options.assetDir = assets;

@@ -135,6 +135,11 @@ void GameOverDlg::OnBtnWatchReplay() {
     ReplayLibrary::WatchOrSay(*lib->LastSaved());
 }
 
+void GameOverDlg::OnBtnShareClip() {
+    const int score = SnakeData::Ins().score;
+    Pelora::PeloraBridge::AppShare("Arvella", fmt::format("I scored {} in Arvella!", score > 0 ? FormatScore(score) : "0"));
+}
+
 bool GameOverDlg::OnBackPressed() {
     OnBtnClose();
     return true;

@@ -53,6 +53,8 @@ public:
     void OnBtnRePlay() { OnBtnClose(); }
     // Watches the match just ended (its replay was saved as the game ended).
     void OnBtnWatchReplay();
+    // Shares the match through the host (the desktop host saves its last seconds as a clip).
+    void OnBtnShareClip();
     bool OnBackPressed() override;
 
 private:

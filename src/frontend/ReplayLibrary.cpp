@@ -28,6 +28,10 @@ void ReplayLibrary::Save(Replay&& replay) {
     }
 }
 
+std::optional<std::filesystem::path> ReplayLibrary::FinishedMatch() {
+    return _current ? _current->_last : std::nullopt;
+}
+
 bool ReplayLibrary::WatchFile(const std::filesystem::path& file, std::string& error) {
     Replay replay;
     const ReplayReadResult read = ReplayFile::Read(file, replay);

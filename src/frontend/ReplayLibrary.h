@@ -25,6 +25,9 @@ public:
     const ReplayStore& Store() const { return *_store; }
     // The file of the last match saved in this run.
     const std::optional<std::filesystem::path>& LastSaved() const { return _last; }
+    // The same of the running game's library (nullopt without one): the finished match the
+    // host's share action saves a clip of.
+    static std::optional<std::filesystem::path> FinishedMatch();
 
     // Reads `file` and watches it; false with the reason (for a toast) when it cannot.
     static bool WatchFile(const std::filesystem::path& file, std::string& error);

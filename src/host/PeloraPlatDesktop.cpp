@@ -14,10 +14,14 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Time.h"
 #include "framework/DateUtil.h"
+#include "host/ClipShareBadge.h"
 #include "host/HostStoreListing.h"
 #include "host/HostUi.h"
+#include "match/ReplayFile.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -364,7 +368,49 @@ void PeloraPlatDesktop::AppStar() {
 
 void PeloraPlatDesktop::AppShare(const std::string& title, const std::string& msg) {
     engine::Log().info("Desktop host: AppShare '{}' '{}'", title, msg);
+    if (const auto match = _clipShare.finishedMatch ? _clipShare.finishedMatch() : std::nullopt) {
+        ShareClip(*match);
+        return;
+    }
     ShowNotice("Thanks for sharing!", msg.empty() ? title : msg, "ui/icons/share");
+}
+
+ClipShareBadge* PeloraPlatDesktop::ClipBadge() const {
+    engine::Node* overlay = _overlay.Get();
+    engine::Node* bar = overlay ? overlay->FindChild(ClipShareBadge::NodeName) : nullptr;
+    return bar && !bar->IsDestroyed() ? bar->GetComponent<ClipShareBadge>() : nullptr;
+}
+
+void PeloraPlatDesktop::ShareClip(const std::filesystem::path& replayFile) {
+    engine::Node* overlay = Overlay();
+    if (!overlay) {
+        engine::Log().warn("Desktop host: no scene to share a clip on");
+        return;
+    }
+    if (const ClipShareBadge* badge = ClipBadge(); badge && badge->Running()) {
+        engine::Log().info("Desktop host: a clip is still being saved; this share waits for none");
+        return;
+    }
+    const auto fail = [overlay](const std::string& why) { ClipShareBadge::ShowFailure(*overlay, why); };
+    if (_clipShare.program.empty()) return fail("this program cannot export clips");
+    if (_options.dataDir.empty()) return fail("there is no data folder to save it in");
+    // The stretch comes from the replay itself: reading one is quick (a few kilobytes).
+    Arvella::Replay replay;
+    const Arvella::ReplayReadResult read = Arvella::ReplayFile::Read(replayFile, replay);
+    if (!read.Ok()) return fail(replayFile.string() + " is unreadable: " + read.reason);
+    const double length = static_cast<double>(replay.Steps()) * engine::Time::FixedDeltaTime();
+    const double from = std::max(0.0, length - ClipSeconds);
+    const std::filesystem::path dir = _options.dataDir / ClipFolder;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return fail(fmt::format("cannot make {}: {}", dir.string(), ec.message()));
+    const std::filesystem::path out = dir / (replayFile.stem().string() + ".gif");
+    std::string error;
+    auto job = ClipExportJob::Start(_clipShare.program, replayFile, out, from, length, error);
+    if (!job) return fail(error);
+    engine::Log().info("Desktop host: saving {:.1f} s to {:.1f} s of {} as {}", from, length, replayFile.string(),
+                       out.string());
+    ClipShareBadge::Show(*overlay, std::move(job));
 }
 
 int PeloraPlatDesktop::AppOSVersion() { return _options.osVersion; }

@@ -9,8 +9,10 @@
 #include "host/DesktopPanel.h"
 #include "host/PeloraBridgePlatform.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,8 @@ class Scene;
 } // namespace engine
 
 namespace Pelora {
+
+class ClipShareBadge;
 
 class PeloraPlatDesktop : public PeloraBridgePlatform {
 public:
@@ -35,6 +39,20 @@ public:
     // program ends its loop). Closing the window does not come here: it quits at once.
     void SetExitHandler(std::function<void()> handler) { _exitHandler = std::move(handler); }
     bool ExitRequested() const { return _exitRequested; }
+
+    // The share action of this desktop: the last seconds of the finished match are saved as a
+    // clip (GIF) in the data folder's clips/, exported by a second process of `program` (the
+    // game program) while the game goes on; a bar at the foot of the screen says how far it is and then where
+    // the clip is. Without a finished match (or before this is set) sharing shows a thank-you.
+    struct ClipShare {
+        std::filesystem::path program;
+        std::function<std::optional<std::filesystem::path>()> finishedMatch; // its replay file
+    };
+    static constexpr double ClipSeconds = 10.0;
+    static constexpr const char* ClipFolder = "clips";
+    void SetClipShare(ClipShare share) { _clipShare = std::move(share); }
+    // The clip bar while it shows.
+    ClipShareBadge* ClipBadge() const;
 
     const DesktopHostOptions& Options() const { return _options; }
     void SetRewardNoFill(bool noFill) { _options.rewardNoFill = noFill; }
@@ -79,11 +97,13 @@ private:
     void ClosePanel(engine::Node* panel);
     void ShowSplash();
     void ShowNotice(const std::string& title, const std::string& body, const std::string& icon);
+    void ShareClip(const std::filesystem::path& replayFile);
     void UpdateBackKey();
     // Runs `fn` on the host if it still exists (panels may outlive it).
     static std::function<void()> Guard(Weak weak, std::function<void(PeloraPlatDesktop&)> fn);
 
     DesktopHostOptions _options;
+    ClipShare _clipShare;
     std::unique_ptr<DesktopLeaderboard> _leaderboard;
     std::shared_ptr<PeloraPlatDesktop*> _self;
     engine::Scene* _scene = nullptr;

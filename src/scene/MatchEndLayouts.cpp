@@ -117,6 +117,9 @@ void BuildGameOver(engine::Node& root) {
     dlg->lvlBarWidth = barWidth;
     dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
 
+    // Sharing keeps the match's last seconds as a clip (the desktop host) or shares the score.
+    TextButton(&root, "BtnShareClip", "ui/button_grey", "Share clip", Bottom, {260.0f, 66.0f}, {0.0f, 195.0f},
+               [dlg] { dlg->OnBtnShareClip(); }, "ui/icons/share");
     // Three buttons in a row, their captions at one size that fits beside the icons.
     constexpr glm::vec2 buttonSize{196.0f, 110.0f};
     UIButton* row[] = {

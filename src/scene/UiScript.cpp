@@ -17,8 +17,10 @@
 #include "engine/ui/InputInjector.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/ReplayLibrary.h"
 #include "frontend/UIHome.h"
 #include "host/DesktopHost.h"
+#include "host/PeloraPlatDesktop.h"
 #include "match/SnakeGame.h"
 #include "match/SnakeHead.h"
 #include "match/SnakeObj.h"
@@ -702,6 +704,8 @@ int UiScript::RunFile(const RunOptions& options, std::ostream& out, std::ostream
         hostOptions.osVersion = options.osVersion;
         hostOptions.player = "Script";
         auto host = InstallDesktopHost(scene, hostOptions, options.dataDir, [&quit] { quit = true; }, UIHome::RankKey);
+        if (Pelora::PeloraPlatDesktop* desktop = host->Platform())
+            desktop->SetClipShare({options.clipProgram, &ReplayLibrary::FinishedMatch});
         GameSceneOptions go;
         go.osVersion = options.osVersion;
         go.assetDir = assets;

@@ -70,6 +70,9 @@ public:
         int osVersion = 34;
         ShotFn shot;
         InputFn input;
+        // The program the desktop host's share action exports clips with (the game program);
+        // empty: sharing a finished match says no clip can be made.
+        std::filesystem::path clipProgram;
     };
     // 0 when the script passed, 1 when it failed, 2 when it could not be read.
     static int RunFile(const RunOptions& options, std::ostream& out, std::ostream& err);

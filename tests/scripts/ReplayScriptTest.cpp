@@ -25,6 +25,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -55,8 +57,18 @@ TEST(ReplayScript, AMatchPlayedWithTheControlsIsKeptWatchedAndProvenByASecondPro
     o.input = [](engine::Scene& scene) -> std::unique_ptr<engine::InputInjector> {
         return std::make_unique<engine::SdlInputInjector>(scene);
     };
+    o.clipProgram = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "arvella";
     std::ostringstream out, err;
     ASSERT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
+    // The clip was still being made when the run ended, or is whole: never a part of one.
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data.Path() / "clips", ec)) {
+        EXPECT_EQ(e.path().filename(), "match-000001.gif");
+        std::ifstream clip(e.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(clip)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.substr(0, 6), "GIF89a");
+        EXPECT_TRUE(!bytes.empty() && bytes.back() == ';') << "a GIF ends with its trailer";
+    }
 
     const std::vector<ReplayEntry> kept = ReplayStore(data.Path()).List();
     ASSERT_EQ(kept.size(), 1u) << "the match, and not its replay, is kept";

@@ -152,6 +152,10 @@ int RunScript(const Options& o) {
     run.osVersion = o.osVersion;
     run.shot = [&shot](engine::Scene& scene, const std::filesystem::path& file) { return shot(scene, file); };
     run.input = [](engine::Scene& scene) { return std::make_unique<engine::SdlInputInjector>(scene); };
+    // Shared clips are exported by the game program of the same build, when it is there.
+    std::error_code ec;
+    const auto game = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "arvella";
+    if (!ec && std::filesystem::exists(game, ec)) run.clipProgram = game;
     return Arvella::UiScript::RunFile(run, std::cout, std::cerr);
 }
 
