@@ -263,10 +263,16 @@ __attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& 
     // Most items lie in one cell, where the hint most often finds their entry at once.
     if (s.colMin == s.colMax && s.rowMin == s.rowMax) {
         List& list = _lists[s.kind][Index(s.rowMin, s.colMin)];
+        auto found = [&](size_t i) { return i < list.entries.size() && list.entries[i].slot == slot && list.entries[i].noted != Noted::Unknown; };
         const size_t h = s.hint[0];
-        if (h < list.entries.size() && list.entries[h].slot == slot && list.entries[h].noted != Noted::Unknown)
+        if (found(h)) {
             Write(list, list.entries[h], pos, radius);
-        else NoteEntries(slot, pos, radius);
+        } else if (h > 0 && found(h - 1)) { // one entry before it went since
+            s.hint[0] = static_cast<uint16_t>(h - 1);
+            Write(list, list.entries[h - 1], pos, radius);
+        } else {
+            NoteEntries(slot, pos, radius);
+        }
     } else {
         NoteEntries(slot, pos, radius);
     }
