@@ -42,6 +42,11 @@ public:
     // Whether a SQLite result code says the file itself is damaged.
     static bool IsDamage(int rc);
 
+    // Whether SQLite keeps a file it was asked to open for writing read-only for a reason
+    // of the file's own (a write format it does not know, as a damaged header can claim)
+    // while the machine would let the file be written.
+    static bool ReadOnlyByFormat(sqlite3* db);
+
     // Runs a statement (a pragma, a count) to its end and returns the SQLite result code;
     // `out`, when given, gets the first column of the first few rows, joined by "; ".
     static int Query(sqlite3* db, const char* sql, std::string* out = nullptr);
@@ -52,7 +57,8 @@ public:
     // halving, so the readable rows just past it are kept too. `row` is called on each
     // row with the statement selecting `columns` (from column 1; column 0 is the rowid).
     // Stops after `maxRows` rows or where the rowids stop climbing (a damaged tree can
-    // lead back to pages already read). True when something was skipped.
+    // lead back to pages already read). True when something was skipped. `table` and
+    // `columns` are the caller's own names, never outside text.
     static bool ReadRows(sqlite3* db, const std::string& table, const std::string& columns, size_t maxRows,
                          const std::function<void(sqlite3_stmt*)>& row);
 };

@@ -137,6 +137,15 @@ TEST_F(PreferenceStoreTest, SaveFoldsTheLogIntoTheMainFile) {
     EXPECT_EQ(copied.GetInt("Coin", 0), 12);
 }
 
+// A file of the store-file fuzzer's corpus, copied to `to`.
+void CopySeed(const char* name, const std::filesystem::path& to) {
+    const auto seed =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "store_file" / name;
+    const std::string bytes = testutil::ReadFile(seed);
+    ASSERT_FALSE(bytes.empty()) << seed;
+    testutil::WriteFile(to, bytes);
+}
+
 struct BrokenFile {
     const char* name;
     void (*make)(const std::filesystem::path&);
@@ -165,16 +174,11 @@ const BrokenFile brokenFiles[] = {
          f.seekp(4096); // the header of the table's root page
          f << std::string(64, '\x7f');
      }},
-    // Found by the store-file fuzzer: the integrity check lists the damage, then stops with
-    // "out of memory" on a wild page number; the file used to count as the machine's fault.
-    {"integrity check that runs out of memory",
-     [](const std::filesystem::path& p) {
-         const auto seed = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" /
-                           "corpus" / "store_file" / "check_out_of_memory";
-         const std::string bytes = testutil::ReadFile(seed);
-         ASSERT_FALSE(bytes.empty()) << seed;
-         testutil::WriteFile(p, bytes);
-     }},
+    // Found by the store-file fuzzer, files that used to count as the machine's fault: the
+    // integrity check lists the damage, then stops with "out of memory" on a wild page
+    // number; the schema of the other asks for more memory than there is before any check.
+    {"integrity check that runs out of memory", [](const std::filesystem::path& p) { CopySeed("check_out_of_memory", p); }},
+    {"schema that runs out of memory", [](const std::filesystem::path& p) { CopySeed("schema_out_of_memory", p); }},
 };
 
 TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
@@ -468,6 +472,32 @@ TEST_F(PreferenceStoreTest, DamagedIndexIsFoundAtOpenAndEveryRowSaved) {
     EXPECT_NE(log.Lines()[0].find("copied 21 readable entries"), std::string::npos) << log.Lines()[0];
     EXPECT_TRUE(store.SetInt("Coin", 260));
     EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 260);
+}
+
+// A header claiming a write format SQLite does not know (found by the store-file fuzzer):
+// SQLite reads such a file but never writes it, which used to count as a read-only folder
+// for ever. It is the file's fault: moved aside untouched, its entries copied into a fresh store.
+TEST_F(PreferenceStoreTest, FileSQLiteWillNotWriteIsReplacedWithItsEntries) {
+    {
+        PreferenceStore seed(file);
+        ASSERT_TRUE(seed.SetInt("Coin", 250));
+        ASSERT_TRUE(seed.SetString("Character", "{}"));
+    }
+    testutil::SetWriteFormat(file, 5);
+    const std::string original = testutil::ReadFile(file);
+    {
+        PreferenceStore store(file);
+        EXPECT_EQ(store.Fault(), engine::StoreFault::None);
+        EXPECT_EQ(store.GetInt("Coin", 0), 250);
+        EXPECT_TRUE(store.SetInt("Coin", 260));
+        EXPECT_EQ(store.HeldCount(), 0u);
+    }
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("Coin", 0), 260);
+    EXPECT_EQ(reopened.GetString("Character", ""), "{}");
+    const auto kept = testutil::MovedAside(dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(testutil::ReadFile(kept[0]) == original) << "the kept file differs";
 }
 
 // Damage that appears after the store was opened: the first read that meets it moves the
