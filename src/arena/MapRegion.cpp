@@ -18,8 +18,6 @@
 namespace Arvella {
 
 namespace {
-const std::vector<glm::ivec2> kNoCells;
-
 SpatialGrid::Layout ArenaLayout() {
     return {MapInfo::grid.x, MapInfo::grid.y, static_cast<float>(MapInfo::NodeDistance), MapInfo::RegionCoverRadius};
 }
@@ -49,12 +47,12 @@ void MapRegion::Init() {
             cell->SetLocalScale(1.0f);
         }
     }
-    // Room for a cell's usual share (about a dozen food items and some segments); a crowded
-    // cell's lists grow once and keep that room.
-    constexpr size_t room = 32;
+    // Room for a cell's usual share (about a dozen food items and a few dozen segment
+    // entries); a crowded cell's lists grow and keep that room.
+    constexpr size_t foodRoom = 16, segmentRoom = 32;
     for (auto& column : items)
-        for (RegionItem* item : column) item->GetNode().ReserveChildren(room);
-    _grid.Build(ArenaLayout(), room);
+        for (RegionItem* item : column) item->GetNode().ReserveChildren(32); // items flying to a head stay children a while
+    _grid.Build(ArenaLayout(), {foodRoom, segmentRoom});
 }
 
 SpatialGrid::Block MapRegion::CoverOf(glm::vec2 pos, float radius) { return SpatialGrid::CoverOf(ArenaLayout(), pos, radius); }
@@ -69,9 +67,7 @@ void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     const int id = node.EntityId();
     if (id <= 0) return;
     const glm::vec3 at = node.GetPosition();
-    const SpatialGrid::Block block = _grid.Add(static_cast<int>(type), id, node, {at.x, at.y}, node.GetRadius(), node.PlacementOwner());
-    node._cells.clear();
-    SpatialGrid::AppendCells(block, node._cells);
+    _grid.Add(static_cast<int>(type), id, node, {at.x, at.y}, node.GetRadius());
     _entities.Insert(id, &node);
     // An entity that stands where its node does hears of the node's moves (OnWorldMoved).
     if (node.PlacedByNode()) node.GetNode().SetWorldWatcher(&node);
@@ -82,7 +78,6 @@ void MapRegion::RemoveNodeFromRegion(MapRegionType /*type*/, RegionEntity& node)
     RegionEntity* registered = _entities.Find(id);
     if (!registered) return;
     _grid.Remove(*registered);
-    registered->_cells.clear();
     _entities.Erase(id);
     if (registered->GetNode().WorldWatcher() == registered) registered->GetNode().SetWorldWatcher(nullptr);
 }
@@ -95,14 +90,18 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
 void MapRegion::RefreshNodeRegion(MapRegionType /*type*/, RegionEntity& entity, glm::vec2 pos, float radius) {
     // Segments are asked to refresh far more often than they change cells; an unchanged
     // block keeps the id where it is in each cell's list.
-    if (!_entities.Contains(entity.EntityId()) || !_grid.Move(entity, pos, radius)) return;
-    entity._cells.clear();
-    SpatialGrid::AppendCells(*_grid.BlockOf(entity), entity._cells);
+    if (_entities.Contains(entity.EntityId())) _grid.Move(entity, pos, radius);
 }
 
-const std::vector<glm::ivec2>& MapRegion::GetEntityRegion(int id) const {
+std::optional<SpatialGrid::Block> MapRegion::RegisteredBlock(int id) const {
     const RegionEntity* e = _entities.Find(id);
-    return e ? e->_cells : kNoCells;
+    return e ? _grid.BlockOf(*e) : std::nullopt;
+}
+
+std::vector<glm::ivec2> MapRegion::GetEntityRegion(int id) const {
+    std::vector<glm::ivec2> cells;
+    if (const std::optional<SpatialGrid::Block> block = RegisteredBlock(id)) SpatialGrid::AppendCells(*block, cells);
+    return cells;
 }
 
 void MapRegion::AddNodeInRegion(MapRegionType type, int id, int row, int col) {
@@ -151,14 +150,14 @@ void MapRegion::BuildOriginal() {
 }
 
 void MapRegion::AddSnakeFood(const RegionEntity& segment) {
-    const auto& cells = GetEntityRegion(segment.EntityId());
-    if (cells.empty()) {
+    const std::optional<SpatialGrid::Block> cells = RegisteredBlock(segment.EntityId());
+    if (!cells || cells->Empty()) {
         engine::Log().error("AddSnakeFood ------EMPTY REGION-----");
         return;
     }
-    const glm::ivec2 first = cells.front();
-    if (first.x < 0 || first.x >= static_cast<int>(items.size())) return;
-    items[first.x][first.y]->BuildDieFood(segment.GetPosition());
+    // The first cell: the block's south-west corner.
+    if (cells->colMin >= static_cast<int>(items.size())) return;
+    items[cells->colMin][cells->rowMin]->BuildDieFood(segment.GetPosition());
 }
 
 void MapRegion::FoodReset() {

@@ -14,6 +14,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Arvella {
@@ -57,8 +58,11 @@ public:
     void RefreshNodeRegion(MapRegionType type, RegionEntity& entity);
     // The same, for a caller that has the entity's position and radius at hand.
     void RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm::vec2 pos, float radius);
-    // The cells `id` is registered in (the index's own list); empty when not registered.
-    const std::vector<glm::ivec2>& GetEntityRegion(int id) const;
+    // The cells `id` is registered in, row by row from the south, west to east (the grid
+    // keeps them as a block); empty when not registered.
+    std::vector<glm::ivec2> GetEntityRegion(int id) const;
+    // The same block, nothing when not registered.
+    std::optional<SpatialGrid::Block> RegisteredBlock(int id) const;
     bool IsRegistered(int id) const { return _entities.Contains(id); }
 
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);

@@ -20,9 +20,6 @@ class RegionEntity : public engine::Component, public SpatialItem {
 public:
     static inline int NextId = 1;
 
-    // Room for the cells of a usual registration, so that putting a pooled piece into play
-    // allocates nothing.
-    RegionEntity() { _cells.reserve(9); }
     ~RegionEntity() override;
 
     // Scale applied to the sprite width when the radius is computed (set per template).
@@ -48,10 +45,6 @@ public:
 
     engine::SpriteRenderer* Sprite() const { return _sprite; }
 
-    // What a query may compare with before it reads the entity (a segment's snake); the grid
-    // keeps it with the entity's placement. nullptr when there is nothing to compare.
-    virtual const void* PlacementOwner() const { return nullptr; }
-
     // True when the entity stands where its node does, so that the grid hears of its moves
     // as the node's world watcher; false when its owner keeps the placement and tells the
     // grid of each change (SpatialGrid::Note, MarkStale).
@@ -61,8 +54,6 @@ public:
     void OnWorldMoved() override;
 
 private:
-    friend class MapRegion;
-
     // Half the x extent of a sprite of local size `size` drawn with `world`, times boundsScale:
     // the four transformed corners span |m00| w + |m10| h along x.
     float RadiusOf(float m00, float m10, glm::vec2 size) const {
@@ -71,9 +62,6 @@ private:
 
     int _entityId = 0;
     engine::SpriteRenderer* _sprite = nullptr;
-    // The cells this entity is registered in; the same list object for its whole life, so
-    // re-registration allocates nothing once it has reached its size.
-    std::vector<glm::ivec2> _cells;
 };
 
 } // namespace Arvella

@@ -1,73 +1,50 @@
 #include "arena/SpatialGrid.h"
 
-#include "engine/core/Intrinsics.h"
-
-#include <climits>
 
 namespace Arvella {
-
-SpatialGrid::Block SpatialGrid::CoverOf(const Layout& layout, glm::vec2 pos, float radius) {
-    // The four bounds side by side: offset + (x - radius) / d, offset + (x + radius) / d, the
-    // same for y, each floored to a cell index (lane for lane the same operations as one at a
-    // time), far away and non-finite bounds pinned so the int conversion is always defined;
-    // the clamp to the grid follows.
-    using engine::simd::Float4;
-    using engine::simd::Int4;
-    const float r = layout.coverOffset;
-    const float d = layout.cellSize;
-    const Float4 centre{pos.x, pos.x, pos.y, pos.y}, reach{-radius, radius, -radius, radius};
-    const Float4 v = r + (centre + reach) / d;
-    const Int4 bits = engine::simd::AsInt(v);
-    const Int4 near = (Int4)((bits & 0x7fffffff) < 0x49742400); // |v| < 1e6 (false for NaN)
-    const Float4 nearV = engine::simd::AsFloat(bits & near); // far lanes become 0.0f before the conversion
-    const Int4 whole = engine::simd::ToInt(nearV); // truncation
-    const Int4 floored = whole + (Int4)(engine::simd::ToFloat(whole) > nearV);
-    const Int4 positive = (Int4)(v > 0.0f);
-    const Int4 pinned = (positive & (1 << 20)) | (~positive & -(1 << 20));
-    const Int4 cell = (floored & near) | (pinned & ~near);
-    return {std::max(0, cell[0]), std::min(layout.cols - 1, cell[1]), std::max(0, cell[2]), std::min(layout.rows - 1, cell[3])};
-}
 
 void SpatialGrid::AppendCells(const Block& b, std::vector<glm::ivec2>& cells) {
     for (int row = b.rowMin; row <= b.rowMax; ++row)
         for (int col = b.colMin; col <= b.colMax; ++col) cells.emplace_back(col, row);
 }
 
-void SpatialGrid::Build(const Layout& layout, size_t room) {
+void SpatialGrid::Build(const Layout& layout, const std::array<size_t, Kinds>& room) {
     _layout = layout;
     const auto count = static_cast<size_t>(std::max(0, layout.cols) * std::max(0, layout.rows));
-    for (std::vector<List>& lists : _lists) {
-        lists.clear();
-        lists.resize(count);
-        for (List& list : lists) list.entries.reserve(room);
+    for (int kind = 0; kind < Kinds; ++kind) {
+        _lists[kind].clear();
+        _lists[kind].resize(count);
+        for (List& list : _lists[kind]) list.entries.reserve(room[static_cast<size_t>(kind)]);
     }
     _slots.clear();
     _free.clear();
 }
 
-bool SpatialGrid::StaysInBlock(const Block& b, glm::vec2 pos, float radius) const {
+// ---------------------------------------------------------------- registered items
+
+void SpatialGrid::SetBlock(Slot& slot, const Block& block) const {
+    slot.colMin = static_cast<int16_t>(block.colMin);
+    slot.colMax = static_cast<int16_t>(block.colMax);
+    slot.rowMin = static_cast<int16_t>(block.rowMin);
+    slot.rowMax = static_cast<int16_t>(block.rowMax);
+    slot.stayLow = glm::vec4(0.0f);
+    slot.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
+    if (block.Empty()) return;
     // CoverOf floors offset + bound / d, then clamps the low bound's cell up to the first and
     // the high bound's down to the last: a bound gives cell c while offset + bound / d lies in
     // [c, c + 1), the low bound also anywhere below that when c is the first cell, the high
     // bound anywhere above when c is the last. The margin (a thousandth of a cell) is far above
     // the rounding of the division and the sum, so inside these bounds the floors are sure.
-    if (b.Empty()) return false;
-    using engine::simd::Float4;
-    using engine::simd::Int4;
     const float r = _layout.coverOffset, d = _layout.cellSize, margin = d * 0.001f;
-    const Int4 c{b.colMin, b.colMax, b.rowMin, b.rowMax};
-    const Float4 from = (engine::simd::ToFloat(c) - r) * d + margin;
-    const Float4 below = (engine::simd::ToFloat(c + 1) - r) * d - margin;
-    const Int4 openLow = c <= Int4{0, INT_MIN, 0, INT_MIN};
-    const Int4 openHigh = c >= Int4{INT_MAX, _layout.cols - 1, INT_MAX, _layout.rows - 1};
-    const Int4 far = engine::simd::AsInt(Float4{1.0e30f, 1.0e30f, 1.0e30f, 1.0e30f});
-    const Float4 low = engine::simd::AsFloat((engine::simd::AsInt(from) & ~openLow) | ((far ^ INT_MIN) & openLow));
-    const Float4 high = engine::simd::AsFloat((engine::simd::AsInt(below) & ~openHigh) | (far & openHigh));
-    const Float4 bounds = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
-    return engine::simd::All((Int4)(bounds >= low) & (Int4)(bounds <= high));
+    constexpr float far = 1.0e30f;
+    auto from = [&](int cell) { return (static_cast<float>(cell) - r) * d + margin; };
+    auto below = [&](int cell) { return (static_cast<float>(cell + 1) - r) * d - margin; };
+    const int lastCol = _layout.cols - 1, lastRow = _layout.rows - 1;
+    slot.stayLow = {block.colMin <= 0 ? -far : from(block.colMin), from(block.colMax),  //
+                    block.rowMin <= 0 ? -far : from(block.rowMin), from(block.rowMax)};
+    slot.stayHigh = {below(block.colMin), block.colMax >= lastCol ? far : below(block.colMax),  //
+                     below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
-
-// ---------------------------------------------------------------- registered items
 
 int SpatialGrid::TakeSlot(SpatialItem& item) {
     int s;
@@ -78,45 +55,46 @@ int SpatialGrid::TakeSlot(SpatialItem& item) {
     } else {
         s = static_cast<int>(_slots.size());
         _slots.emplace_back();
+        // Room for every slot to be free at once: freeing one never allocates.
+        if (_free.capacity() < _slots.capacity()) _free.reserve(_slots.capacity());
     }
     _slots[static_cast<size_t>(s)].item = &item;
     item._gridSlot = s;
     return s;
 }
 
-SpatialGrid::Block SpatialGrid::Add(int kind, int id, SpatialItem& item, glm::vec2 pos, float radius, const void* owner) {
+SpatialGrid::Block SpatialGrid::Add(int kind, int id, SpatialItem& item, glm::vec2 pos, float radius) {
     if (kind < 0 || kind >= Kinds) return {};
     if (Holds(item)) Remove(item);
     const int s = TakeSlot(item);
     Slot& slot = _slots[static_cast<size_t>(s)];
     slot.id = id;
-    slot.kind = kind;
-    slot.placement = {pos, radius, true, owner};
+    slot.kind = static_cast<int16_t>(kind);
     const Block block = CoverOf(pos, radius);
-    Append(s, block);
+    Append(s, block, {pos, radius, id, s, Noted::Current, item.PlacementOwner()});
     return block;
 }
 
-void SpatialGrid::Append(int s, const Block& block) {
+void SpatialGrid::Append(int s, const Block& block, const Entry& like) {
     Slot& slot = _slots[static_cast<size_t>(s)];
-    slot.block = block;
-    const Placement& p = slot.placement;
-    const Noted noted = p.fresh ? Noted::Current : Noted::Stale;
+    SetBlock(slot, block);
     std::vector<List>& lists = _lists[slot.kind];
     int k = 0;
     for (int row = block.rowMin; row <= block.rowMax; ++row)
         for (int col = block.colMin; col <= block.colMax; ++col, ++k) {
             List& list = lists[Index(row, col)];
             if (k < Hints) slot.hint[k] = static_cast<uint16_t>(std::min<size_t>(list.entries.size(), 0xffff));
-            list.entries.push_back({p.pos, p.radius, slot.id, s, noted, p.owner});
-            if (noted == Noted::Stale) ++list.stale;
+            list.entries.push_back(like);
+            if (like.noted == Noted::Stale) ++list.stale;
         }
 }
 
-void SpatialGrid::Unlist(int s) {
+std::optional<SpatialGrid::Entry> SpatialGrid::Unlist(int s) {
     Slot& slot = _slots[static_cast<size_t>(s)];
-    const Block block = slot.block;
-    slot.block = Block{};
+    const Block block = slot.GetBlock();
+    std::optional<Entry> was;
+    if (const Entry* e = FirstEntry(s)) was = *e;
+    SetBlock(slot, Block{});
     std::vector<List>& lists = _lists[slot.kind];
     for (int row = block.rowMin; row <= block.rowMax; ++row)
         for (int col = block.colMin; col <= block.colMax; ++col) {
@@ -136,6 +114,7 @@ void SpatialGrid::Unlist(int s) {
             if (list.entries[first].noted == Noted::Stale) --list.stale;
             list.entries.erase(list.entries.begin() + static_cast<std::ptrdiff_t>(first));
         }
+    return was;
 }
 
 void SpatialGrid::Remove(SpatialItem& item) {
@@ -150,19 +129,24 @@ void SpatialGrid::Remove(SpatialItem& item) {
 bool SpatialGrid::Move(SpatialItem& item, glm::vec2 pos, float radius) {
     const int s = SlotOf(item);
     if (s < 0) return false;
-    const Block old = _slots[static_cast<size_t>(s)].block;
-    if (StaysInBlock(old, pos, radius)) return false;
+    const Slot& slot = _slots[static_cast<size_t>(s)];
+    if (StaysInBlock(slot, pos, radius)) return false;
     const Block block = CoverOf(pos, radius);
-    if (block == old) return false;
-    Unlist(s);
-    Append(s, block);
+    if (block == slot.GetBlock()) return false;
+    const int id = slot.id;
+    // The new entries say what the old ones said; an item that was in no cell is taken again.
+    const std::optional<Entry> was = Unlist(s);
+    Append(s, block, was ? *was : Entry{pos, radius, id, s, Noted::Stale, item.PlacementOwner()});
     return true;
+}
+
+void SpatialGrid::NoteEntries(int slot, glm::vec2 pos, float radius) {
+    ForEachEntry(slot, [&](List& list, Entry& e) { Write(list, e, pos, radius); });
 }
 
 void SpatialGrid::MarkStale(const SpatialItem& item) {
     const int s = SlotOf(item);
     if (s < 0) return;
-    _slots[static_cast<size_t>(s)].placement.fresh = false;
     ForEachEntry(s, [](List& list, Entry& e) {
         if (e.noted != Noted::Current) return;
         e.noted = Noted::Stale;
@@ -170,10 +154,10 @@ void SpatialGrid::MarkStale(const SpatialItem& item) {
     });
 }
 
-void SpatialGrid::SetOwner(const SpatialItem& item, const void* owner) {
+void SpatialGrid::NoteOwner(const SpatialItem& item) {
     const int s = SlotOf(item);
     if (s < 0) return;
-    _slots[static_cast<size_t>(s)].placement.owner = owner;
+    const void* owner = item.PlacementOwner();
     ForEachEntry(s, [owner](List&, Entry& e) { e.owner = owner; });
 }
 
@@ -188,25 +172,32 @@ void SpatialGrid::Forget(SpatialItem& item) {
     item._gridSlot = -1;
 }
 
-const SpatialGrid::Placement* SpatialGrid::PlacementOf(const SpatialItem& item) const {
+std::optional<SpatialGrid::Block> SpatialGrid::BlockOf(const SpatialItem& item) const {
     const int s = SlotOf(item);
-    return s >= 0 ? &_slots[static_cast<size_t>(s)].placement : nullptr;
+    if (s < 0) return std::nullopt;
+    return _slots[static_cast<size_t>(s)].GetBlock();
 }
 
-const SpatialGrid::Block* SpatialGrid::BlockOf(const SpatialItem& item) const {
-    const int s = SlotOf(item);
-    return s >= 0 ? &_slots[static_cast<size_t>(s)].block : nullptr;
+const SpatialGrid::Entry* SpatialGrid::FirstEntry(int s) const {
+    const Slot& slot = _slots[static_cast<size_t>(s)];
+    if (slot.GetBlock().Empty()) return nullptr;
+    return EntryOf(s, _lists[slot.kind][Index(slot.rowMin, slot.colMin)], 0);
 }
 
-const SpatialGrid::Placement* SpatialGrid::CurrentOf(const SpatialItem& item) {
+std::optional<SpatialGrid::Placement> SpatialGrid::PlacementOf(const SpatialItem& item) const {
     const int s = SlotOf(item);
-    if (s < 0) return nullptr;
-    Placement& p = _slots[static_cast<size_t>(s)].placement;
-    if (!p.fresh) {
-        item.Locate(p.pos, p.radius);
-        p.fresh = true;
+    if (s < 0) return std::nullopt;
+    if (const Entry* e = FirstEntry(s)) return Placement{e->pos, e->radius, e->owner, e->noted == Noted::Current};
+    return Placement{glm::vec2(0.0f), 0.0f, item.PlacementOwner(), false};
+}
+
+std::optional<SpatialGrid::Placement> SpatialGrid::CurrentOf(const SpatialItem& item) const {
+    std::optional<Placement> p = PlacementOf(item);
+    if (p && !p->current) {
+        item.Locate(p->pos, p->radius);
+        p->current = true;
     }
-    return &p;
+    return p;
 }
 
 // ---------------------------------------------------------------- cell lists
@@ -230,14 +221,7 @@ void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
 void SpatialGrid::Freshen(List& list) {
     for (Entry& e : list.entries) {
         if (e.noted != Noted::Stale) continue;
-        Slot& slot = _slots[static_cast<size_t>(e.slot)];
-        Placement& p = slot.placement;
-        if (!p.fresh) {
-            slot.item->Locate(p.pos, p.radius);
-            p.fresh = true;
-        }
-        e.pos = p.pos;
-        e.radius = p.radius;
+        _slots[static_cast<size_t>(e.slot)].item->Locate(e.pos, e.radius);
         e.noted = Noted::Current;
     }
     list.stale = 0;

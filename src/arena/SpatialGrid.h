@@ -4,21 +4,24 @@
 // kind, in registration order: the item's id and slot and a copy of where it stands (position,
 // radius, owner), so that a query reads one short array instead of the items themselves.
 //
-// A registered item holds a slot: its placement as last noted, its block of cells and where
-// its entry lies in each of them. The item's owner tells the grid of every move: Note with
-// the new position and radius writes the slot and the entries at once; MarkStale says it
-// moved otherwise, and the next query of a cell takes the placement from the item again.
+// A registered item holds a slot: its block of cells, the bounds that keep it there and where
+// its entry lies in each cell. The item's owner tells the grid of every move: Note with the
+// new position and radius writes the entries at once; MarkStale says it moved otherwise, and
+// the next query of a cell takes the placement from the item again.
 // An entry added by hand (AddEntry) is never noted: a query treats it as unknown and asks the
 // item itself, as it does for a stale entry.
 //
 // Cells are (x, y) = (column, row), column 0 the westmost, row 0 the southmost.
 #include "engine/core/HugePageAllocator.h"
+#include "engine/core/Intrinsics.h"
 #include "engine/core/ObjectArena.h"
 
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace Arvella {
@@ -29,6 +32,9 @@ class SpatialItem {
 public:
     // World x, y and radius as they are now.
     virtual void Locate(glm::vec2& pos, float& radius) const = 0;
+    // What a query may compare with before it reads the item (a segment's snake); the grid
+    // keeps it in the item's entries. nullptr when there is nothing to compare.
+    virtual const void* PlacementOwner() const { return nullptr; }
     int GridSlot() const { return _gridSlot; }
 
 protected:
@@ -81,16 +87,16 @@ public:
     // A cell's list: kept in the object arena, beside the items.
     using Entries = std::vector<Entry, engine::ArenaAllocator<Entry>>;
 
-    // What the grid keeps of a registered item.
+    // Where a registered item stands, as its entries say.
     struct Placement {
         glm::vec2 pos{0.0f};
         float radius = 0.0f;
-        bool fresh = false; // pos and radius are the item's as it stands now
         const void* owner = nullptr;
+        bool current = false; // pos and radius are the item's as it stands now
     };
 
-    // Empty cells for `layout`, each list with room for `room` entries.
-    void Build(const Layout& layout, size_t room);
+    // Empty cells for `layout`, each list of kind k with room for room[k] entries.
+    void Build(const Layout& layout, const std::array<size_t, Kinds>& room);
     const Layout& GetLayout() const { return _layout; }
     int Rows() const { return _layout.rows; }
     int Cols() const { return _layout.cols; }
@@ -98,8 +104,8 @@ public:
 
     // --- registered items
     // Registers `item` as `id` of `kind` at `pos` with `radius`, in the cells it covers; the
-    // block is returned. An item registered already is moved there (Move).
-    Block Add(int kind, int id, SpatialItem& item, glm::vec2 pos, float radius, const void* owner);
+    // block is returned. An item registered already is taken out of its cells first.
+    Block Add(int kind, int id, SpatialItem& item, glm::vec2 pos, float radius);
     // Unregisters it: its id leaves each of its cells (the first entry of that id), its slot is free.
     void Remove(SpatialItem& item);
     // Re-registers a moved item when the cells it covers changed (same id, entries appended
@@ -111,7 +117,8 @@ public:
     bool Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius);
     // The item moved otherwise than by a note.
     void MarkStale(const SpatialItem& item);
-    void SetOwner(const SpatialItem& item, const void* owner);
+    // Its PlacementOwner() changed.
+    void NoteOwner(const SpatialItem& item);
     // The item is going away while its cells may still list it: its entries become unknown and
     // its slot stays taken (until Compact or Clear).
     void Forget(SpatialItem& item);
@@ -121,11 +128,12 @@ public:
         const int s = item._gridSlot;
         return s >= 0 && static_cast<size_t>(s) < _slots.size() && _slots[static_cast<size_t>(s)].item == &item ? s : -1;
     }
-    // nullptr when not registered; the record moves as items register: keep values, not pointers.
-    const Placement* PlacementOf(const SpatialItem& item) const;
-    const Block* BlockOf(const SpatialItem& item) const;
-    // The placement, taken from the item again first when it moved since.
-    const Placement* CurrentOf(const SpatialItem& item);
+    // Nothing when not registered.
+    std::optional<Block> BlockOf(const SpatialItem& item) const;
+    // Its entry in the first cell of its block says so (an item in no cell: not current).
+    std::optional<Placement> PlacementOf(const SpatialItem& item) const;
+    // The same, taken from the item itself when it is not current.
+    std::optional<Placement> CurrentOf(const SpatialItem& item) const;
 
     // --- cell lists
     // Appends an unknown entry of `id` (and `item`'s slot when it holds one) to one cell;
@@ -155,26 +163,39 @@ private:
         int stale = 0; // entries noted Stale
     };
     static constexpr int Hints = 4;
+    // What a note reads, in one cache line.
     struct alignas(64) Slot {
-        Placement placement;
+        // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
+        // block again, with room to spare for rounding; outside, CoverOf decides.
+        glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
         SpatialItem* item = nullptr; // nullptr: free or forgotten
         int id = 0;
-        int kind = 0;
-        Block block;
-        // Where the item's entry was last seen in the first cells of its block.
-        uint16_t hint[Hints] = {0, 0, 0, 0};
+        int16_t kind = 0;
+        int16_t colMin = 0, colMax = -1, rowMin = 0, rowMax = -1; // the block
+        // Where the item's entry was last seen in the first cells of its block (renewed by
+        // any look-up, which changes nothing else).
+        mutable uint16_t hint[Hints] = {0, 0, 0, 0};
+        Block GetBlock() const { return {colMin, colMax, rowMin, rowMax}; }
     };
     static_assert(sizeof(Slot) == 64, "a slot is one cache line");
 
+    static bool StaysInBlock(const Slot& slot, glm::vec2 pos, float radius);
+    void SetBlock(Slot& slot, const Block& block) const;
     size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(_layout.cols) + static_cast<size_t>(col); }
-    bool StaysInBlock(const Block& b, glm::vec2 pos, float radius) const;
     int TakeSlot(SpatialItem& item);
-    void Append(int slot, const Block& block);
-    void Unlist(int slot);
-    // The item's entry in the k-th cell of its block, or nullptr.
-    Entry* EntryOf(int slot, List& list, int k);
+    // Lists the slot's item in every cell of `block` with the placement of `like`.
+    void Append(int slot, const Block& block, const Entry& like);
+    // Takes the item out of its cells; its entry as it was, when it had one.
+    std::optional<Entry> Unlist(int slot);
+    // The item's entry in the k-th cell of its block (list), or nullptr.
+    template <typename L>
+    auto* EntryOf(int slot, L& list, int k) const;
+    const Entry* FirstEntry(int slot) const;
     template <typename F>
     void ForEachEntry(int slot, F&& f);
+    static void Write(List& list, Entry& e, glm::vec2 pos, float radius);
+    // Note's writes when the hint does not find the entry at once.
+    void NoteEntries(int slot, glm::vec2 pos, float radius);
     void Freshen(List& list);
 
     Layout _layout;
@@ -189,46 +210,10 @@ private:
     std::vector<int> _remap;
 };
 
-// True when `d` is surely longer than `reach`: its squared length beats the squared reach by
-// far more than the rounding of either, so glm::length(d) < reach (or <=) is false too. It
-// spares the square root of the exact test for the many entries out of reach.
-inline bool SurelyBeyond(glm::vec2 d, float reach) { return glm::dot(d, d) > reach * reach * 1.0001f; }
-
-inline bool SpatialGrid::Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius) {
-    const auto hinted = static_cast<size_t>(slot);
-    if (slot < 0 || hinted >= _slots.size() || _slots[hinted].item != &item) {
-        slot = SlotOf(item);
-        if (slot < 0) return false;
-    }
-    Slot& s = _slots[static_cast<size_t>(slot)];
-    s.placement.pos = pos;
-    s.placement.radius = radius;
-    s.placement.fresh = true;
-    ForEachEntry(slot, [&](List& list, Entry& e) {
-        e.pos = pos;
-        e.radius = radius;
-        if (e.noted == Noted::Stale) --list.stale;
-        e.noted = Noted::Current;
-    });
-    return StaysInBlock(s.block, pos, radius);
-}
-
-template <typename F>
-void SpatialGrid::ForEachEntry(int slot, F&& f) {
+template <typename L>
+auto* SpatialGrid::EntryOf(int slot, L& list, int k) const {
     const Slot& s = _slots[static_cast<size_t>(slot)];
-    if (s.block.Empty()) return;
-    std::vector<List>& lists = _lists[s.kind];
-    int k = 0;
-    for (int row = s.block.rowMin; row <= s.block.rowMax; ++row)
-        for (int col = s.block.colMin; col <= s.block.colMax; ++col, ++k) {
-            List& list = lists[Index(row, col)];
-            if (Entry* e = EntryOf(slot, list, k)) f(list, *e);
-        }
-}
-
-inline SpatialGrid::Entry* SpatialGrid::EntryOf(int slot, List& list, int k) {
-    Slot& s = _slots[static_cast<size_t>(slot)];
-    Entry* entries = list.entries.data();
+    auto* entries = list.entries.data();
     const auto n = static_cast<int>(list.entries.size());
     const int h = k < Hints ? s.hint[k] : n;
     if (h < n && entries[h].slot == slot && entries[h].noted != Noted::Unknown) return &entries[h];
@@ -243,7 +228,87 @@ inline SpatialGrid::Entry* SpatialGrid::EntryOf(int slot, List& list, int k) {
             if (k < Hints && i <= 0xffff) s.hint[k] = static_cast<uint16_t>(i);
             return &entries[i];
         }
-    return nullptr;
+    return decltype(entries){nullptr};
+}
+
+// True when `d` is surely longer than `reach`: its squared length beats the squared reach by
+// far more than the rounding of either, so glm::length(d) < reach (or <=) is false too. It
+// spares the square root of the exact test for the many entries out of reach.
+inline bool SurelyBeyond(glm::vec2 d, float reach) { return glm::dot(d, d) > reach * reach * 1.0001f; }
+
+inline SpatialGrid::Block SpatialGrid::CoverOf(const Layout& layout, glm::vec2 pos, float radius) {
+    // The four bounds side by side: offset + (x - radius) / d, offset + (x + radius) / d, the
+    // same for y, each floored to a cell index (lane for lane the same operations as one at a
+    // time), far away and non-finite bounds pinned so the int conversion is always defined;
+    // the clamp to the grid follows.
+    using engine::simd::Float4;
+    using engine::simd::Int4;
+    const float r = layout.coverOffset;
+    const float d = layout.cellSize;
+    const Float4 centre{pos.x, pos.x, pos.y, pos.y}, reach{-radius, radius, -radius, radius};
+    const Float4 v = r + (centre + reach) / d;
+    const Int4 bits = engine::simd::AsInt(v);
+    const Int4 near = (Int4)((bits & 0x7fffffff) < 0x49742400); // |v| < 1e6 (false for NaN)
+    const Float4 nearV = engine::simd::AsFloat(bits & near); // far lanes become 0.0f before the conversion
+    const Int4 whole = engine::simd::ToInt(nearV); // truncation
+    const Int4 floored = whole + (Int4)(engine::simd::ToFloat(whole) > nearV);
+    const Int4 positive = (Int4)(v > 0.0f);
+    const Int4 pinned = (positive & (1 << 20)) | (~positive & -(1 << 20));
+    const Int4 cell = (floored & near) | (pinned & ~near);
+    return {std::max(0, cell[0]), std::min(layout.cols - 1, cell[1]), std::max(0, cell[2]), std::min(layout.rows - 1, cell[3])};
+}
+
+__attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius) {
+    const auto hinted = static_cast<size_t>(slot);
+    if (slot < 0 || hinted >= _slots.size() || _slots[hinted].item != &item) {
+        slot = SlotOf(item);
+        if (slot < 0) return false;
+    }
+    const Slot& s = _slots[static_cast<size_t>(slot)];
+    // Most items lie in one cell, where the hint most often finds their entry at once.
+    if (s.colMin == s.colMax && s.rowMin == s.rowMax) {
+        List& list = _lists[s.kind][Index(s.rowMin, s.colMin)];
+        const size_t h = s.hint[0];
+        if (h < list.entries.size() && list.entries[h].slot == slot && list.entries[h].noted != Noted::Unknown)
+            Write(list, list.entries[h], pos, radius);
+        else NoteEntries(slot, pos, radius);
+    } else {
+        NoteEntries(slot, pos, radius);
+    }
+    return StaysInBlock(s, pos, radius);
+}
+
+inline void SpatialGrid::Write(List& list, Entry& e, glm::vec2 pos, float radius) {
+    e.pos = pos;
+    e.radius = radius;
+    if (e.noted == Noted::Stale) --list.stale;
+    e.noted = Noted::Current;
+}
+
+inline bool SpatialGrid::StaysInBlock(const Slot& s, glm::vec2 pos, float radius) {
+    // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
+    using engine::simd::Float4;
+    using engine::simd::Int4;
+    const Float4 b = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
+    const Float4 low = engine::simd::Load4(s.stayLow), high = engine::simd::Load4(s.stayHigh);
+    return engine::simd::All((Int4)(b >= low) & (Int4)(b <= high));
+}
+
+template <typename F>
+void SpatialGrid::ForEachEntry(int slot, F&& f) {
+    const Slot& s = _slots[static_cast<size_t>(slot)];
+    std::vector<List>& lists = _lists[s.kind];
+    if (s.colMin == s.colMax && s.rowMin == s.rowMax) { // most items lie in one cell
+        List& list = lists[Index(s.rowMin, s.colMin)];
+        if (Entry* e = EntryOf(slot, list, 0)) f(list, *e);
+        return;
+    }
+    int k = 0;
+    for (int row = s.rowMin; row <= s.rowMax; ++row)
+        for (int col = s.colMin; col <= s.colMax; ++col, ++k) {
+            List& list = lists[Index(row, col)];
+            if (Entry* e = EntryOf(slot, list, k)) f(list, *e);
+        }
 }
 
 } // namespace Arvella

@@ -177,8 +177,9 @@ std::vector<DesktopLeaderboard::SavedScore> DesktopLeaderboard::ReadableScores(s
             return;
         }
         auto text = [&](int i) {
-            return std::string(reinterpret_cast<const char*>(sqlite3_column_text(row, i)),
-                               static_cast<size_t>(sqlite3_column_bytes(row, i)));
+            const unsigned char* t = sqlite3_column_text(row, i); // null only when out of memory
+            return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(row, i)))
+                     : std::string();
         };
         out.push_back({text(1), {text(2), static_cast<int>(score), sqlite3_column_int64(row, 4)}});
     });

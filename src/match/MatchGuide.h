@@ -2,7 +2,8 @@
 // The guide of the player's first match: when the match HUD first shows (no "GuideShown"
 // stored yet), a short line names the controls of the active scheme (and the stick when a
 // game controller is plugged in). It fades after 5 s of match time or at the player's first
-// steering input, and is never shown again.
+// steering input (for the pointer, the first move of the mouse: a resting cursor asks for its
+// heading every step), and is never shown again.
 #include "engine/core/Component.h"
 
 #include <cstdint>
@@ -41,6 +42,7 @@ private:
     State _state = State::Hidden;
     float _time = 0.0f;
     uint64_t _asks = 0;
+    uint64_t _cursorMoves = 0;
 };
 
 } // namespace Arvella

@@ -33,8 +33,8 @@ void SnakeDebug::FixedUpdate() {
 
 namespace {
 
-bool HasCell(const std::vector<glm::ivec2>& cells, int col, int row) {
-    return std::find(cells.begin(), cells.end(), glm::ivec2(col, row)) != cells.end();
+bool HasCell(const std::optional<SpatialGrid::Block>& b, int col, int row) {
+    return b && col >= b->colMin && col <= b->colMax && row >= b->rowMin && row <= b->rowMax;
 }
 
 // The grid read from the cell lists: every id once per cell that lists it, into `listed`
@@ -57,8 +57,8 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
                 if (!entity) return fmt::format("{} id {} in cell ({}, {}) but not in its map", kind, id, col, row);
                 const int slot = region.Grid().SlotOf(*entity);
                 if (e.slot != slot) return fmt::format("{} id {} in cell ({}, {}) listed with slot {}, its slot is {}", kind, id, col, row, e.slot, slot);
-                if (!HasCell(region.GetEntityRegion(id), col, row))
-                    return fmt::format("{} id {} in cell ({}, {}) that its entity list lacks", kind, id, col, row);
+                if (!HasCell(region.RegisteredBlock(id), col, row))
+                    return fmt::format("{} id {} in cell ({}, {}) outside the cells it is registered in", kind, id, col, row);
                 // A current note is what the entity says of itself.
                 if (e.noted == SpatialGrid::Noted::Current) {
                     const glm::vec3 at = entity->GetPosition();
@@ -77,27 +77,15 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
 std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegionType type, const std::vector<int>& listed) {
     const int id = e.EntityId();
     if (!region.IsRegistered(id)) return fmt::format("entity {} in play but not registered", id);
-    const std::vector<glm::ivec2>& cells = region.GetEntityRegion(id);
+    // (The entries' placements and owners are checked cell by cell, CheckGrid.)
+    const std::optional<SpatialGrid::Block> registered = region.Grid().BlockOf(e);
+    if (!registered || !(*registered == region.RegisteredBlock(id).value_or(SpatialGrid::Block{})))
+        return fmt::format("entity {} registered without a placement", id);
     const auto [first, last] = std::equal_range(listed.begin(), listed.end(), id);
     const auto inCells = static_cast<int>(last - first);
-    if (inCells != static_cast<int>(cells.size()))
-        return fmt::format("entity {} lists {} cells but is in {} cell lists", id, cells.size(), inCells);
+    if (inCells != registered->Cells())
+        return fmt::format("entity {} is registered in {} cells but is in {} cell lists", id, registered->Cells(), inCells);
     (void)type;
-    // The grid's record of the entity: the same cells, the same owner, and, while it says so,
-    // the node's own position and radius.
-    const SpatialGrid::Placement* p = region.Grid().PlacementOf(e);
-    const SpatialGrid::Block* registered = region.Grid().BlockOf(e);
-    if (!p || !registered) return fmt::format("entity {} registered without a placement", id);
-    const SpatialGrid::Block& b = *registered;
-    const size_t blockCells = b.Empty() ? 0 : static_cast<size_t>((b.colMax - b.colMin + 1) * (b.rowMax - b.rowMin + 1));
-    if (blockCells != cells.size() || (!cells.empty() && (cells.front() != glm::ivec2(b.colMin, b.rowMin) || cells.back() != glm::ivec2(b.colMax, b.rowMax))))
-        return fmt::format("entity {} placement block differs from its cells", id);
-    if (p->owner != e.PlacementOwner()) return fmt::format("entity {} placement owner is stale", id);
-    if (p->fresh) {
-        const glm::vec3 at = e.GetPosition();
-        if (p->pos != glm::vec2(at.x, at.y) || p->radius != e.GetRadius())
-            return fmt::format("entity {} placement ({}, {}) r {} but it stands at ({}, {}) r {}", id, p->pos.x, p->pos.y, p->radius, at.x, at.y, e.GetRadius());
-    }
     return {};
 }
 

@@ -11,12 +11,12 @@
 namespace Arvella {
 
 void SnakeNode::Bind(int index) {
-    _index = static_cast<size_t>(std::max(index, 0));
+    _index = static_cast<uint32_t>(std::max(index, 0));
     engine::Node* parent = GetNode().Parent();
     obj = parent ? parent->GetComponent<SnakeObj>() : nullptr;
     mRender = GetComponent<engine::SpriteRenderer>();
     if (mRender) mRender->sortingOrder = HeadSort - index;
-    if (MapRegion* region = MapRegion::Ins()) region->Grid().SetOwner(*this, obj);
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().NoteOwner(*this);
 }
 
 void SnakeNode::OnBuild(int index) {
@@ -30,14 +30,8 @@ void SnakeNode::DeSpawn() {
     mRender = nullptr;
     obj = nullptr;
     next = nullptr;
-    if (MapRegion* region = MapRegion::Ins()) region->Grid().SetOwner(*this, nullptr);
-    _angles = glm::vec3(0.0f);
+    if (MapRegion* region = MapRegion::Ins()) region->Grid().NoteOwner(*this);
     MonoPoolSnake::DeSpawn(&GetNode());
-}
-
-void SnakeNode::SetHeading(float degrees) {
-    _angles.z = degrees;
-    GetNode().SetLocalEulerAngles(_angles);
 }
 
 bool SnakeNode::InBody() const { return obj && obj->Body().Holds(_index, this); }
@@ -71,7 +65,6 @@ float SnakeNode::TurnAngle() const {
 }
 
 glm::vec3 SnakeNode::Angles() const {
-    if (_steered) return _angles;
     // atan2(sin, cos) in (-180, 180], moved into the heading's range.
     float z = TurnAngle();
     if (z <= -90.0f) z += 360.0f;

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 namespace Arvella {
 
 class SnakeObj;
@@ -18,11 +20,8 @@ public:
     SnakeNode* next = nullptr;
 
     // Local rotation in degrees; only z (the heading, in (-90, 270] for a body segment) is
-    // ever set. The head keeps the heading it was given (0 from its spawn until then); a body
-    // segment faces along the gap to the one ahead.
-    glm::vec3 Angles() const;
-    // Sets the heading (the head's steering) and turns the segment's node to it.
-    void SetHeading(float degrees);
+    // ever set. A body segment faces along the gap to the one ahead (the head: SnakeHead).
+    virtual glm::vec3 Angles() const;
 
     bool EnterMap(MapRegion& region) override;
     // The snake, which a head compares with to pass over its own segments.
@@ -49,15 +48,11 @@ public:
 
 protected:
     void Bind(int index);
-    // For SnakeHead.
-    void SetSteered() { _steered = true; }
 
 private:
     bool InBody() const;
 
-    size_t _index = 0;
-    glm::vec3 _angles{0.0f};
-    bool _steered = false; // a head: its heading is _angles (0 until SetHeading), not its node's
+    uint32_t _index = 0;
 };
 
 } // namespace Arvella

@@ -36,6 +36,7 @@ SnakeObj::SnakeObj() {
     _cells.reserve(16);
     _body.Reserve(ChainRoom); // a long snake of the standard arena
     _refresh.reserve(16);
+    _eatenNow.reserve(16);
 }
 
 int SnakeObj::SegmentCount() const { return static_cast<int>(GetNode().ChildCount()); }
@@ -372,7 +373,7 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
 void SnakeObj::CheckEatFood(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return;
-    const SpatialGrid::Placement* at = region->Grid().CurrentOf(*_head);
+    const std::optional<SpatialGrid::Placement> at = region->Grid().CurrentOf(*_head);
     const float reach = (at ? at->radius : _head->GetRadius()) + (botMagnetic ? 1.2f : 0.4f);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     _cells.clear();
@@ -536,37 +537,39 @@ float SnakeObj::BotTime(FoodId id) const {
 bool SnakeObj::CheckDie(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return false;
-    const SpatialGrid::Placement* at = region->Grid().CurrentOf(*_head);
+    const std::optional<SpatialGrid::Placement> at = region->Grid().CurrentOf(*_head);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     const float headRadius = at ? at->radius : _head->GetRadius();
     if (!IsShield) {
-        const std::vector<glm::ivec2>& cells = region->GetEntityRegion(_head->EntityId());
-        for (const glm::ivec2& cell : cells) {
-            const SpatialGrid::Entries& entries = region->GetSnakeNodesInRegion(cell.y, cell.x);
-            for (size_t i = 0; i < entries.size(); ++i) {
-                // The cell's note of the segment answers first: most are this snake's own or
-                // out of reach.
-                const SpatialGrid::Entry& e = entries[i];
-                if (e.noted == SpatialGrid::Noted::Current) {
-                    if (e.owner == this) continue;
-                    const float reach = headRadius + e.radius;
-                    if (SurelyBeyond(e.pos - h, reach) || !(glm::length(e.pos - h) < reach)) continue;
+        const SpatialGrid::Block block = region->RegisteredBlock(_head->EntityId()).value_or(SpatialGrid::Block{});
+        for (int row = block.rowMin; row <= block.rowMax; ++row) {
+            for (int col = block.colMin; col <= block.colMax; ++col) {
+                const SpatialGrid::Entries& entries = region->GetSnakeNodesInRegion(row, col);
+                for (size_t i = 0; i < entries.size(); ++i) {
+                    // The cell's note of the segment answers first: most are this snake's own or
+                    // out of reach.
+                    const SpatialGrid::Entry& e = entries[i];
+                    if (e.noted == SpatialGrid::Noted::Current) {
+                        if (e.owner == this) continue;
+                        const float reach = headRadius + e.radius;
+                        if (SurelyBeyond(e.pos - h, reach) || !(glm::length(e.pos - h) < reach)) continue;
+                    }
+                    SnakeNode* seg = region->snakeMap.Find(e.id);
+                    if (!seg) continue;
+                    SnakeObj* other = seg->obj;
+                    if (!other || other == this || other->IsShield) continue;
+                    const glm::vec3 s = seg->GetPosition();
+                    if (!(glm::length(glm::vec2(s.x, s.y) - h) < headRadius + seg->GetRadius())) continue;
+                    if (other->isCharacter && seg == other->head()) {
+                        other->BeDefeated(m);
+                    } else {
+                        const bool byPlayer = other->isCharacter;
+                        BeDefeated(m);
+                        if (byPlayer) StorageSnake::AddKillers(1);
+                    }
+                    engine::Log().error("Snake Be Defeated");
+                    return true;
                 }
-                SnakeNode* seg = region->snakeMap.Find(e.id);
-                if (!seg) continue;
-                SnakeObj* other = seg->obj;
-                if (!other || other == this || other->IsShield) continue;
-                const glm::vec3 s = seg->GetPosition();
-                if (!(glm::length(glm::vec2(s.x, s.y) - h) < headRadius + seg->GetRadius())) continue;
-                if (other->isCharacter && seg == other->head()) {
-                    other->BeDefeated(m);
-                } else {
-                    const bool byPlayer = other->isCharacter;
-                    BeDefeated(m);
-                    if (byPlayer) StorageSnake::AddKillers(1);
-                }
-                engine::Log().error("Snake Be Defeated");
-                return true;
             }
         }
     }

@@ -170,12 +170,18 @@ TEST_F(MapRegionTest, IndexStaysConsistentThroughMovesRefreshesAndRemovals) {
     }
     ExpectConsistent(foods, segs);
 
-    // A refresh without a move keeps the same cells and the very same list object.
-    const auto* list = &region->GetEntityRegion(segs[0]->EntityId());
-    const Cells before = *list;
+    // A refresh without a move keeps the same cells, and the segment's entries where they are.
+    const Cells before = region->GetEntityRegion(segs[0]->EntityId());
+    ASSERT_FALSE(before.empty());
+    const glm::ivec2 c = before.back();
+    const std::vector<int> listed = Ids(region->GetSnakeNodesInRegion(c.y, c.x));
+    const auto at = std::find(listed.begin(), listed.end(), segs[0]->EntityId()) - listed.begin();
+    ASSERT_LT(at, static_cast<std::ptrdiff_t>(listed.size()));
+    const SpatialGrid::Entry* entry = &region->GetSnakeNodesInRegion(c.y, c.x)[static_cast<size_t>(at)];
     region->RefreshNodeRegion(MapRegionType::REGION_TYPE_SNAKE, *segs[0]);
-    EXPECT_EQ(&region->GetEntityRegion(segs[0]->EntityId()), list);
-    EXPECT_EQ(*list, before);
+    EXPECT_EQ(region->GetEntityRegion(segs[0]->EntityId()), before);
+    EXPECT_EQ(Ids(region->GetSnakeNodesInRegion(c.y, c.x)), listed);
+    EXPECT_EQ(&region->GetSnakeNodesInRegion(c.y, c.x)[static_cast<size_t>(at)], entry);
 }
 
 // A refresh leaves the lists alone while the entity stays well inside its block; wherever it
@@ -212,8 +218,8 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     };
     std::vector<Seen> before;
     for (RegionEntity* e : live) {
-        const SpatialGrid::Placement* p = region->Grid().PlacementOf(*e);
-        ASSERT_NE(p, nullptr);
+        const std::optional<SpatialGrid::Placement> p = region->Grid().PlacementOf(*e);
+        ASSERT_TRUE(p);
         before.push_back({p->pos, p->radius, p->owner});
     }
     auto cellIds = [&] {
@@ -232,8 +238,8 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     EXPECT_EQ(cellIds(), idsBefore);
     std::vector<int> slots;
     for (size_t i = 0; i < live.size(); ++i) {
-        const SpatialGrid::Placement* p = region->Grid().PlacementOf(*live[i]);
-        ASSERT_NE(p, nullptr);
+        const std::optional<SpatialGrid::Placement> p = region->Grid().PlacementOf(*live[i]);
+        ASSERT_TRUE(p);
         EXPECT_EQ(p->pos, before[i].pos);
         EXPECT_EQ(p->radius, before[i].radius);
         EXPECT_EQ(p->owner, before[i].owner);
@@ -252,8 +258,8 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     for (SnakeObj* s : snakes)
         for (int k = 0; k < 20; ++k) s->SnakeObjUpdate();
     for (SnakeNode* seg : segs) {
-        const SpatialGrid::Placement* p = region->Grid().PlacementOf(*seg);
-        ASSERT_NE(p, nullptr);
+        const std::optional<SpatialGrid::Placement> p = region->Grid().PlacementOf(*seg);
+        ASSERT_TRUE(p);
         EXPECT_EQ(p->pos, glm::vec2(seg->GetPosition())) << "the records the walk writes are the segments' own";
     }
     ExpectConsistent(foods, segs);

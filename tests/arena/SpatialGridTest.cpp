@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct Item final : SpatialItem {
         p = pos;
         r = radius;
     }
+    const void* PlacementOwner() const override { return this; }
 };
 
 using Block = SpatialGrid::Block;
@@ -70,7 +73,7 @@ TEST(SpatialGrid, CoverClampsColumnsAndRowsToTheirOwnCounts) {
 // and every entry that says it is current holds its item's own placement.
 TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsCurrentEntriesTrue) {
     SpatialGrid grid;
-    grid.Build(kLayout, 4);
+    grid.Build(kLayout, {4, 4});
     engine::Random rnd(17);
     std::vector<Item> items(40);
     std::map<const Item*, Block> registered; // the block the lists say each item covers
@@ -100,7 +103,7 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsCurrentEntriesTrue) {
             it.id = nextId++;
             it.pos = somewhere();
             it.radius = rnd.Range(0.0f, 6.0f);
-            const Block b = grid.Add(it.kind, it.id, it, it.pos, it.radius, &it);
+            const Block b = grid.Add(it.kind, it.id, it, it.pos, it.radius);
             registered[&it] = b;
             forBlock(b, [&](int row, int col) { list(it.kind, row, col).push_back(it.id); });
         } else if (op == 1) {
@@ -159,23 +162,25 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsCurrentEntriesTrue) {
     }
 }
 
-// A moved item's entries are taken again from it when a cell is read, once for all its cells;
-// a note makes every one current without asking it; a forgotten item's entries are unknown.
-TEST(SpatialGrid, StaleEntriesAreTakenAgainOnceForAllCells) {
+// A moved item's entries are taken again from it when their cell is read, each once; a note
+// makes every one current without asking it; a forgotten item's entries are unknown.
+TEST(SpatialGrid, StaleEntriesAreTakenAgainWhenTheirCellIsRead) {
     SpatialGrid grid;
-    grid.Build(kLayout, 4);
+    grid.Build(kLayout, {4, 4});
     Item a;
     a.pos = {0.0f, 0.0f};
     a.radius = 1.0f; // columns 2-3, rows 2-3
-    const Block b = grid.Add(1, 7, a, a.pos, a.radius, &a);
+    const Block b = grid.Add(1, 7, a, a.pos, a.radius);
     ASSERT_EQ(b.Cells(), 4);
     a.pos = {0.5f, 0.25f};
     grid.MarkStale(a);
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].noted, Noted::Stale);
     EXPECT_EQ(grid.FreshCell(1, 2, 2)[0].pos, a.pos);
     EXPECT_EQ(a.located, 1);
+    EXPECT_EQ(grid.FreshCell(1, 2, 2)[0].pos, a.pos);
+    EXPECT_EQ(a.located, 1) << "a current entry is not taken again";
     EXPECT_EQ(grid.FreshCell(1, 3, 3)[0].pos, a.pos);
-    EXPECT_EQ(a.located, 1) << "the placement was taken once";
+    EXPECT_EQ(a.located, 2);
     EXPECT_EQ(grid.Cell(1, 2, 3)[0].noted, Noted::Stale) << "a cell not read is left as it is";
 
     int hint = -1;
@@ -187,11 +192,11 @@ TEST(SpatialGrid, StaleEntriesAreTakenAgainOnceForAllCells) {
             EXPECT_EQ(grid.Cell(1, row, col)[0].noted, Noted::Current);
             EXPECT_EQ(grid.Cell(1, row, col)[0].pos, a.pos);
         }
-    EXPECT_EQ(a.located, 1);
+    EXPECT_EQ(a.located, 2);
     EXPECT_FALSE(grid.Note(a, hint, {4.5f, 0.5f}, a.radius)) << "its west bound is in column 3 now";
 
     Item other;
-    grid.Add(1, 8, other, {0.0f, 0.0f}, 0.5f, &other);
+    grid.Add(1, 8, other, {0.0f, 0.0f}, 0.5f);
     grid.Forget(a);
     EXPECT_FALSE(grid.Holds(a));
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].noted, Noted::Unknown) << "still listed, no longer noted";
@@ -205,7 +210,7 @@ TEST(SpatialGrid, StaleEntriesAreTakenAgainOnceForAllCells) {
 // cell), keeps every entry and placement, and a remembered slot is renewed on the next note.
 TEST(SpatialGrid, CompactNumbersSlotsInCellOrder) {
     SpatialGrid grid;
-    grid.Build(kLayout, 4);
+    grid.Build(kLayout, {4, 4});
     std::vector<Item> items(6);
     const glm::vec2 at[] = {{35, 15}, {-25, -25}, {5, 5}, {-25, -25}, {35, 15}, {5, 5}};
     const int kinds[] = {0, 0, 0, 1, 0, 1};
@@ -213,7 +218,7 @@ TEST(SpatialGrid, CompactNumbersSlotsInCellOrder) {
         items[i].pos = at[i];
         items[i].radius = 0.5f;
         items[i].kind = kinds[i];
-        grid.Add(items[i].kind, static_cast<int>(i) + 1, items[i], at[i], 0.5f, nullptr);
+        grid.Add(items[i].kind, static_cast<int>(i) + 1, items[i], at[i], 0.5f);
     }
     grid.Remove(items[2]);
     int remembered = grid.SlotOf(items[5]);
@@ -228,4 +233,33 @@ TEST(SpatialGrid, CompactNumbersSlotsInCellOrder) {
     EXPECT_TRUE(grid.Note(items[5], remembered, items[5].pos, 0.5f));
     EXPECT_EQ(remembered, 2);
     EXPECT_EQ(grid.Cell(1, 3, 3)[0].pos, items[5].pos);
+}
+
+// A note says the item stays in its block only when the cover rule gives that block again, at
+// the cells' edges, the grid's border and beyond, and it says so where the item was put.
+TEST(SpatialGrid, NoteSaysStaysOnlyWhenTheCoverIsTheSame) {
+    SpatialGrid grid;
+    grid.Build(kLayout, {4, 4});
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> xs{nan, inf, -inf, 1.0e7f, -1.0e7f};
+    for (float v = -45.0f; v <= 55.0f; v += 2.5f) xs.insert(xs.end(), {v, std::nextafter(v, -100.0f), std::nextafter(v, 100.0f)});
+    const glm::vec2 homes[] = {{5, 5}, {-29, -29}, {39, 19}, {-1, 5}, {5, 40}};
+    int checked = 0;
+    for (const glm::vec2 home : homes)
+        for (float r : {0.0f, 0.5f, 2.5f}) {
+            Item it;
+            const Block block = grid.Add(0, 1, it, home, r);
+            int at = -1;
+            EXPECT_EQ(grid.Note(it, at, home, r), !block.Empty()) << home.x << "," << home.y << " r " << r;
+            for (float x : xs)
+                for (float y : {home.y, home.y + 2.5f, 24.9f, -30.0f, nan}) {
+                    int slot = -1;
+                    const bool stays = grid.Note(it, slot, {x, y}, r);
+                    const bool same = grid.CoverOf({x, y}, r) == block;
+                    ASSERT_TRUE(!stays || same) << x << "," << y << " r " << r << " from " << home.x << "," << home.y;
+                    ++checked;
+                }
+            grid.Remove(it);
+        }
+    EXPECT_GT(checked, 5000);
 }

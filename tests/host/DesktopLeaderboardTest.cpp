@@ -2,6 +2,7 @@
 #include "host/DesktopLeaderboard.h"
 
 #include "StoreFiles.h"
+#include "engine/prefs/FaultVfs.h"
 #include "TempDir.h"
 #include "engine/core/Log.h"
 
@@ -133,6 +134,40 @@ TEST_F(DesktopLeaderboardTest, DamagedOrForeignFilesAreMovedAsideUntouched) {
         ASSERT_TRUE(reopened.Best("b", "Ana", &place));
         EXPECT_EQ(place, c.saved + 1);
         EXPECT_EQ(testutil::MovedAside(caseDir.Path()).size(), 1u);
+    }
+}
+
+// A full disk, an I/O error or a read-only file is the machine's fault, not the board's: the
+// file stays where it is, its scores are still read, and uploads work again once it can write.
+TEST_F(DesktopLeaderboardTest, MachineFaultsNeverMoveTheBoardAside) {
+    const std::pair<const char*, int> faults[] = {
+        {"disk full", SQLITE_FULL}, {"I/O error", SQLITE_IOERR_WRITE}, {"read-only", SQLITE_READONLY}};
+    for (const auto& [name, code] : faults) {
+        for (bool atLaunch : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (atLaunch ? ", at launch" : ", while running"));
+            testutil::TempDir caseDir;
+            const auto path = caseDir / DesktopLeaderboard::FileName;
+            {
+                DesktopLeaderboard seed(path);
+                for (int i = 0; i < 5; ++i) ASSERT_TRUE(seed.Upload("b", "P" + std::to_string(i), 100 + i, i));
+            }
+            testutil::FaultVfs::Scope vfs;
+            if (atLaunch) testutil::FaultVfs::FailAlways(testutil::FaultVfs::Changes, code);
+            DesktopLeaderboard board(path);
+            if (!atLaunch) testutil::FaultVfs::FailAlways(testutil::FaultVfs::Changes, code);
+            EXPECT_FALSE(board.Upload("b", "Ana", 500, 9)) << "nothing can be written";
+            EXPECT_EQ(board.Top("b").size(), 5u);
+            int place = 0;
+            ASSERT_TRUE(board.Best("b", "P4", &place));
+            EXPECT_EQ(place, 1);
+            EXPECT_TRUE(testutil::MovedAside(caseDir.Path()).empty());
+            EXPECT_GT(testutil::FaultVfs::Failures(), 0);
+            testutil::FaultVfs::Clear();
+            EXPECT_TRUE(board.Upload("b", "Ana", 500, 9));
+            ASSERT_TRUE(board.Best("b", "Ana", &place));
+            EXPECT_EQ(place, 1);
+            EXPECT_TRUE(testutil::MovedAside(caseDir.Path()).empty());
+        }
     }
 }
 

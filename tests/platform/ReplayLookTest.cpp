@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/OffscreenShot.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "framework/StorageSnake.h"
 #include "match/IMatchEndFlow.h"
 #include "match/PatternPilot.h"
 #include "match/ReplayPlayer.h"
@@ -62,6 +63,8 @@ TEST(ReplayLook, WatchingDrawsTheLiveMatchStepForStep) {
         PatternPilot pilot(game, 8);
         game.SetSteeringSource(&pilot);
         ReplayRecorder recorder(game, [&played](Replay&& r) { played = std::move(r); });
+        // The first match's guide is the player's, not the match's: a replay does not show it.
+        StorageSnake::SetGuideShown(true);
         game.GameStart(PlayMold::Timing);
         while (game.MatchSteps() < At) world.Scene().Frame(0.02f);
         // Drawn twice, in both worlds: the first drawing of a frame fills the renderer's caches.

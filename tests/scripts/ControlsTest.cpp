@@ -2,7 +2,10 @@
 // pointer, the keys, a game controller plugged in mid-match, and speeding from each device.
 #include "scripts/GameFixture.h"
 
+#include "TempDir.h"
+
 #include "engine/device/Device.h"
+#include "engine/platform/SdlInputInjector.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/StorageSnake.h"
@@ -10,6 +13,8 @@
 #include "match/SnakeCamera.h"
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 using namespace Arvella;
 
@@ -242,4 +247,44 @@ TEST_F(ControlsTest, MenusWorkWithTheKeyboardAlone) {
     ASSERT_NE(FocusedName(), "");
     Run("repeat 20\n key Backspace tap\nend\ntype Ann\nkey Space tap\ntype \" \"\ntype Lee\nkey Return tap\n"
         "pref OwnNick Ann Lee\n");
+}
+
+// The guide belongs to the player's own first match: watching that match again does not show
+// it (the replay reads a scratch store without GuideShown, and the guide covered the replay's
+// controls).
+TEST(ControlsReplay, TheFirstMatchGuideIsNotShownInAReplay) {
+    testutil::TempDir data;
+    const std::filesystem::path script = data.Path() / "guide_replay.ui";
+    {
+        std::ofstream f(script);
+        f << "click Canvas/Home/BtnEndless\nwait 0.5\nvisible MatchHud/Guide/Panel yes\n"
+             "speed on\nsteer 90\nwaitfor Canvas/Dialogs/DlgRevive/DlgRevive 60\nspeed off\n"
+             "click Canvas/Dialogs/DlgRevive/DlgRevive/BtnClose\n"
+             "waitfor Canvas/Dialogs/DlgGameOver/DlgGameOver 5\nwait 1\n"
+             "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 0.5\n"
+             "visible Canvas/ReplayControls yes\nvisible MatchHud/Guide/Panel no\n";
+    }
+    Arvella::UiScript::RunOptions o;
+    o.script = script;
+    o.dataDir = data.Path();
+    o.input = [](engine::Scene& scene) -> std::unique_ptr<engine::InputInjector> {
+        return std::make_unique<engine::SdlInputInjector>(scene);
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str();
+}
+
+// With the pointer scheme and the cursor resting over the window the guide stays its 5 s:
+// the pointer asks for the cursor's heading every step, which used to fade it in the first
+// frames, so a desktop player never saw it. Moving the mouse fades it.
+TEST_F(ControlsTest, TheFirstMatchGuideStaysWhileTheCursorRests) {
+    Launch();
+    Run("click Canvas/Home/BtnSet\n");
+    for (int i = 0; i < 2 && std::string(ControlSchemes::Name(ControlSchemes::Stored())) != "Pointer"; ++i)
+        Run("click Canvas/Dialogs/DlgSetting/DlgSetting/Page1/RowControls/BtnControls\n");
+    Run("back\nwait 0.5\nmouse 80 640\nclick Canvas/Home/BtnEndless\nwait 1.5\n");
+    ASSERT_NE(Player(), nullptr);
+    Run("protect\nwait 2\nvisible MatchHud/Guide/Panel yes\n");
+    Mouse(Toward(90.0f, 300.0f));
+    Run("wait 0.6\nvisible MatchHud/Guide/Panel no\n");
 }

@@ -115,7 +115,17 @@ StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::
         return result;
     };
     std::string check;
-    if (int rc = Query(db, "PRAGMA integrity_check", &check); rc != SQLITE_OK) return failed(rc, "integrity check");
+    if (int rc = Query(db, "PRAGMA integrity_check", &check); rc != SQLITE_OK) {
+        // The check can stop part way (out of memory on a wildly wrong size or page number)
+        // after it has reported damage already: then its report decides, not the code.
+        if (!check.empty() && check != "ok") {
+            result.verdict = Verdict::Damaged;
+            result.rc = SQLITE_CORRUPT;
+            result.reason = "integrity check: " + check + " (then: " + sqlite3_errmsg(db) + ")";
+            return result;
+        }
+        return failed(rc, "integrity check");
+    }
     if (check != "ok") {
         result.verdict = Verdict::Damaged;
         result.rc = SQLITE_CORRUPT;

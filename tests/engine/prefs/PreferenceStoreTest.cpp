@@ -165,6 +165,16 @@ const BrokenFile brokenFiles[] = {
          f.seekp(4096); // the header of the table's root page
          f << std::string(64, '\x7f');
      }},
+    // Found by the store-file fuzzer: the integrity check lists the damage, then stops with
+    // "out of memory" on a wild page number; the file used to count as the machine's fault.
+    {"integrity check that runs out of memory",
+     [](const std::filesystem::path& p) {
+         const auto seed = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" /
+                           "corpus" / "store_file" / "check_out_of_memory";
+         const std::string bytes = testutil::ReadFile(seed);
+         ASSERT_FALSE(bytes.empty()) << seed;
+         testutil::WriteFile(p, bytes);
+     }},
 };
 
 TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {

@@ -4,6 +4,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "framework/PreferenceUtil.h"
 #include "framework/StorageSnake.h"
+#include "StoreFiles.h"
 #include "fuzz/FuzzTargets.h"
 
 #include <sqlite3.h>
@@ -15,9 +16,15 @@ namespace fuzz {
 
 int PreferenceRows(const uint8_t* data, size_t size) {
     QuietLog();
-    ClearScratch();
     const std::filesystem::path file = std::filesystem::path(ScratchDir()) / engine::PreferenceStore::FileName;
-    { engine::PreferenceStore create(file); }
+    // A new store's bytes, made by the store once per process (the rows are what is fuzzed).
+    static const std::string empty = [&] {
+        ClearScratch();
+        { engine::PreferenceStore create(file); }
+        return testutil::ReadFile(file);
+    }();
+    ClearScratch();
+    testutil::WriteFile(file, empty);
 
     // Rows: key length (1 byte), key, kind (1 byte), value type (1 byte), value length (1 byte), value.
     static const char* const gameKeys[] = {"Coin", "GameExp", "MaxScore", "MaxSurvival", "PlayTime", "PlayNum",
