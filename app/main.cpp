@@ -46,6 +46,21 @@ bool AssetsUsable(const std::filesystem::path& assets) {
     return false;
 }
 
+// The game's icon: beside the assets in the source tree, in the desktop's icon theme when
+// installed (the assets are then <prefix>/share/arvella).
+std::filesystem::path IconFile(const std::filesystem::path& assets) {
+    std::filesystem::path dir = assets.lexically_normal();
+    if (dir.filename().empty()) dir = dir.parent_path(); // a trailing slash
+    const std::filesystem::path share = dir.parent_path();
+    for (const std::filesystem::path& f : {share / "packaging" / "arvella.svg",
+                                           share / "icons" / "hicolor" / "scalable" / "apps" / "arvella.svg"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(f, ec)) return f;
+    }
+    engine::Log().warn("arvella: no icon file beside {}; the window keeps the desktop's icon", assets.string());
+    return {};
+}
+
 int RunGame(engine::SdlApp& app, const Pelora::DesktopHostOptions& hostOptions, const std::filesystem::path& assets,
             const std::string& replayFile) {
     engine::PreferenceStore::Open(app.DataDir());
@@ -167,5 +182,6 @@ int main(int argc, char** argv) {
                      app.Window().LastError().empty() ? "unknown reason" : app.Window().LastError().c_str());
         return 1;
     }
+    app.SetIconFile(IconFile(assets));
     return RunGame(app, hostOptions, assets, replayFile);
 }

@@ -14,7 +14,8 @@ using namespace FrontUi;
 ReplayControls* ReplayLayout::Build(engine::Node* canvas) {
     // A band over the lower arena, clear of the minimap: the status line over a row of buttons.
     engine::Node* bar = Rect(canvas, "ReplayControls", {0.5f, 0.0f}, {700.0f, 176.0f}, {0.0f, 310.0f});
-    Picture(bar, "", glm::vec4(0.08f, 0.06f, 0.14f, 0.62f))->raycastTarget = true; // swallows its touches
+    // The HUD's rounded dark panel, a little see-through; it swallows its touches.
+    Picture(bar, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.88f))->raycastTarget = true;
     auto* controls = bar->AddComponent<ReplayControls>();
     controls->status = LabelAt(bar, "TxtStatus", {0.5f, 1.0f}, {680.0f, 56.0f}, {0.0f, -32.0f}, "Replay", 32.0f,
                                White, true, true);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,21 @@ TEST(SdlWindowTest, TheOffscreenDriverOpensWhenAskedFor) {
     o.hidden = true;
     ASSERT_TRUE(window.Open(o)) << window.LastError();
     EXPECT_TRUE(window.LastError().empty());
+}
+
+TEST(SdlWindowTest, TakesAnIconOfWholeRgbaPixelsOnly) {
+    EnvOverride display("DISPLAY", nullptr);
+    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    engine::SdlWindow window;
+    EXPECT_FALSE(window.SetIcon(2, 2, std::vector<uint8_t>(16, 255))); // no window yet
+    engine::WindowOptions o;
+    o.width = 64;
+    o.height = 64;
+    o.hidden = true;
+    ASSERT_TRUE(window.Open(o)) << window.LastError();
+    EXPECT_TRUE(window.SetIcon(2, 2, std::vector<uint8_t>(16, 255)));
+    EXPECT_FALSE(window.SetIcon(2, 2, std::vector<uint8_t>(15, 255))); // a pixel short
+    EXPECT_FALSE(window.SetIcon(0, 2, {}));
 }
 
 } // namespace

@@ -262,7 +262,10 @@ TEST(ControlsReplay, TheFirstMatchGuideIsNotShownInAReplay) {
              "click Canvas/Dialogs/DlgRevive/DlgRevive/BtnClose\n"
              "waitfor Canvas/Dialogs/DlgGameOver/DlgGameOver 5\nwait 1\n"
              "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 0.5\n"
-             "visible Canvas/ReplayControls yes\nvisible MatchHud/Guide/Panel no\n";
+             "visible Canvas/ReplayControls yes\nvisible MatchHud/Guide/Panel no\n"
+             // Left before the run ends: a game closed while a replay plays stops it over a
+             // half-destroyed scene (reported to the replay's owner).
+             "back\nwait 1\nvisible Canvas/Home yes\n";
     }
     Arvella::UiScript::RunOptions o;
     o.script = script;

@@ -1,6 +1,7 @@
 #include "engine/platform/SdlApp.h"
 
 #include "engine/platform/InputFeed.h"
+#include "engine/platform/SvgRasterizer.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -169,6 +170,15 @@ void SdlApp::ReadRefreshRate() {
     _loggedRefresh = hz;
 }
 
+void SdlApp::ApplyIcon() {
+    if (_iconFile.empty()) return;
+    // Window managers scale it down as they need; 128 pixels look sharp in a task switcher.
+    constexpr int kIconPixels = 128;
+    const RasterImage icon = SvgRasterizer::Rasterize(_iconFile.string(), kIconPixels, kIconPixels, 1.0f);
+    if (icon.Empty() || !_window.SetIcon(icon.width, icon.height, icon.rgba))
+        Log().warn("SdlApp: the window keeps the desktop's icon ({} could not be drawn)", _iconFile.string());
+}
+
 bool SdlApp::WindowShown() const {
     const Uint32 flags = SDL_GetWindowFlags(_window.Handle());
     return (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
@@ -247,6 +257,7 @@ int SdlApp::Run(Scene& scene) {
                        _start.beforeAppMs, _start.windowMs, _start.audioMs, _start.picturesMs, _start.sceneMs,
                        _start.firstUpdateMs, _start.firstDrawMs, _timing.presentMs);
             first = false;
+            ApplyIcon();
         }
         const auto next = _pacer.NextFrameAt(presented - presentStart, presented);
         if (++_framesSinceRefreshCheck >= 120) {

@@ -36,6 +36,10 @@ public:
     // (already loaded). False with a log line when there is no usable video.
     bool Init(const AppOptions& options, const SpriteLibrary& library, const std::string& title = "Arvella");
 
+    // The window's icon, drawn from this SVG file once the first frame is up (so it costs the
+    // start nothing); a file that cannot be drawn leaves the desktop's default, with a log line.
+    void SetIconFile(const std::filesystem::path& svg) { _iconFile = svg; }
+
     // Runs frames of `scene` until the window is closed, RequestQuit is called or the
     // requested screenshot is saved. Returns the exit code (1 when the screenshot failed).
     int Run(Scene& scene);
@@ -82,6 +86,7 @@ private:
     void SyncSize();
     void ReadRefreshRate();
     bool WindowShown() const;
+    void ApplyIcon();
     using Clock = std::chrono::steady_clock;
     static double MsBetween(Clock::time_point from, Clock::time_point to);
     // Milliseconds since this process started (0 when the system does not tell).
@@ -105,6 +110,7 @@ private:
     double _firstFrameSeconds = 0.0;
     FrameTiming _timing;
     StartTiming _start;
+    std::filesystem::path _iconFile;
     Clock::time_point _initDone{};
     double _drawMs = 0.0; // of the frame being made
     FramePacer _pacer;

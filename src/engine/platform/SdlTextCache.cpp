@@ -7,6 +7,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <vector>
 
@@ -41,6 +43,16 @@ bool IsWide(char32_t cp) {
            (cp >= 0xFF00 && cp <= 0xFFEF);
 }
 
+std::shared_ptr<const std::vector<uint8_t>> ReadFontFile(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in || size == 0 || size > (size_t{1} << 30)) return nullptr;
+    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size))) return nullptr;
+    return bytes;
+}
+
 struct Run {
     std::string text;
     TTF_Font* font;
@@ -58,9 +70,29 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, RenderStats& stats) : _render
         if (TTF_Init() != 0) Log().error("SdlTextCache: cannot start SDL_ttf: {}", TTF_GetError());
         else _ttfStarted = true;
     }
+    // Labels are plain or bold in the main family, with the CJK family for what it lacks.
+    _preparedFiles = std::async(std::launch::async, [] {
+        FontFiles files;
+        for (const std::string& path : {FontLocator::Find(FontLocator::DefaultFamily, false, false),
+                                        FontLocator::Find(FontLocator::DefaultFamily, true, false),
+                                        FontLocator::Find(FontLocator::CjkFamily, false, false)})
+            if (!path.empty() && !files.count(path))
+                if (auto bytes = ReadFontFile(path)) files[path] = std::move(bytes);
+        return files;
+    });
+}
+
+std::shared_ptr<const std::vector<uint8_t>> SdlTextCache::FileBytes(const std::string& path) {
+    if (_preparedFiles.valid()) _files.merge(_preparedFiles.get());
+    if (auto it = _files.find(path); it != _files.end()) return it->second;
+    auto bytes = ReadFontFile(path);
+    if (!bytes) Log().error("SdlTextCache: cannot read {}", path);
+    else _files[path] = bytes;
+    return bytes;
 }
 
 SdlTextCache::~SdlTextCache() {
+    if (_preparedFiles.valid()) _preparedFiles.wait();
     Clear();
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);
@@ -80,8 +112,10 @@ TTF_Font* SdlTextCache::Font(const std::string& family, int style, int pixelSize
     if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
     TTF_Font* font = nullptr;
     const std::string path = FontLocator::Find(fam, (style & TextStyleBold) != 0, (style & TextStyleItalic) != 0);
-    if (!path.empty()) {
-        font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (const auto bytes = path.empty() ? nullptr : FileBytes(path)) {
+        // From memory: the file is read once for all the sizes it is opened at.
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
         if (!font) Log().error("SdlTextCache: cannot open {}: {}", path, TTF_GetError());
         else if (outline > 0) TTF_SetFontOutline(font, outline);
     }

@@ -1,16 +1,20 @@
 #pragma once
 // Text labels turned into textures with SDL_ttf, cached by everything that changes their
 // pixels, so a label that did not change costs no new rasterisation. Glyphs the main font
-// lacks (CJK) are drawn with the fallback font.
+// lacks (CJK) are drawn with the fallback font. Font files are found and read into memory
+// on a thread of their own as the cache is made, so the first labels do not wait for them.
 #include "engine/render/RenderStats.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <future>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -71,13 +75,18 @@ public:
 
 private:
     SDL_Surface* Compose(const TextRequest& request, bool measureOnly, glm::ivec2* size);
+    using FontFiles = std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>>; // by path
+    // The bytes of a font file (read once; nullptr with a log line when it cannot be read).
+    std::shared_ptr<const std::vector<uint8_t>> FileBytes(const std::string& path);
 
     SDL_Renderer* _renderer;
     RenderStats& _stats;
     bool _ttfStarted = false;
     int64_t _frame = 0;
     std::map<TextRequest, TextImage> _entries;
-    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> _fonts;
+    std::future<FontFiles> _preparedFiles; // the usual fonts, found and read on a thread
+    FontFiles _files;
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> _fonts; // hold views of _files
 };
 
 } // namespace engine

@@ -112,6 +112,21 @@ bool SdlWindow::Open(const WindowOptions& options) {
     return true;
 }
 
+bool SdlWindow::SetIcon(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (!_window || width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log().warn("SdlWindow: no window icon: {}", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(_window, surface); // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 void SdlWindow::Close() {
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_window) SDL_DestroyWindow(_window);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,6 +56,9 @@ public:
     float PixelDensity() const;
 
     void ToggleFullscreen();
+    // The picture the desktop shows for the window (title bar, task switcher): straight-alpha
+    // RGBA rows. False with a log line when SDL refuses it.
+    bool SetIcon(int width, int height, const std::vector<uint8_t>& rgba);
     bool IsFullscreen() const { return _fullscreen; }
     // The windowed size and position (the one before fullscreen, while fullscreen) and the
     // fullscreen state, to open the same way next time.

@@ -19,6 +19,7 @@ constexpr int64_t kIdleFrames = 180;
 constexpr int kTrimEveryFrames = 30;
 constexpr uint32_t kRb = 0x00FF00FFu;
 constexpr size_t kParallelPixels = 256 * 1024; // smaller batches are not worth waking threads for
+constexpr size_t kParallelVariantPixels = 32 * 1024; // variants at least this large are made on the band threads
 constexpr size_t kSettledPixelsPerFrame = 48 * 1024; // exact variants of settled sizes made per frame
 
 // Four pixels as 16 bytes (b, g, r, a each); arithmetic on two pixels at a time in 16-bit
@@ -248,14 +249,14 @@ void AxisTaps(int n, int offset, float size, float start, float length, bool fli
 }
 
 // An unturned picture: the sampling is the same along every row and every column, so the taps
-// are worked out once per axis and each output pixel only blends texels.
+// are worked out once per axis and each output pixel only blends texels. Rows [rowLo, rowHi).
 template <int Taps>
 void ResampleUnturned(const SoftImage& image, const std::vector<AxisTap>& xs, const std::vector<AxisTap>& ys,
-                      SoftImage& out) {
+                      SoftImage& out, int rowLo, int rowHi) {
     constexpr uint32_t count = Taps * Taps, half = count / 2;
     const uint32_t* pix = image.pixels.data();
     const ptrdiff_t stride = image.width;
-    for (int j = 0; j < out.height; ++j) {
+    for (int j = rowLo; j < rowHi; ++j) {
         uint32_t* row = out.pixels.data() + static_cast<size_t>(j) * static_cast<size_t>(out.width);
         const AxisTap* ty = &ys[static_cast<size_t>(j * Taps)];
         for (int i = 0; i < out.width; ++i) {
@@ -291,10 +292,26 @@ void ResampleUnturned(const SoftImage& image, const std::vector<AxisTap>& xs, co
     }
 }
 
+
+void ResampleUnturnedRows(const SoftImage& image, const std::vector<AxisTap>& xs, const std::vector<AxisTap>& ys,
+                          int taps, SoftImage& out, int rowLo, int rowHi) {
+    switch (taps) {
+    case 1: ResampleUnturned<1>(image, xs, ys, out, rowLo, rowHi); break;
+    case 2: ResampleUnturned<2>(image, xs, ys, out, rowLo, rowHi); break;
+    case 3: ResampleUnturned<3>(image, xs, ys, out, rowLo, rowHi); break;
+    default: ResampleUnturned<4>(image, xs, ys, out, rowLo, rowHi); break;
+    }
+}
+
 } // namespace
 
 void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip, int wx,
                                   int wy, SoftImage& out) {
+    ResampleOn(nullptr, image, src, w, h, step, flip, wx, wy, out);
+}
+
+void SoftwareCompositor::ResampleOn(BandWorkers* bands, const SoftImage& image, glm::vec4 src, int w, int h, int step,
+                                    int flip, int wx, int wy, SoftImage& out) {
     if (image.Empty() || w <= 0 || h <= 0 || out.Empty()) {
         std::fill(out.pixels.begin(), out.pixels.end(), 0u);
         return;
@@ -323,12 +340,17 @@ void SoftwareCompositor::Resample(const SoftImage& image, glm::vec4 src, int w, 
         thread_local std::vector<AxisTap> xs, ys;
         AxisTaps(out.width, wx, fw, src.x, src.z, flipX, taps, lx, hx, xs);
         AxisTaps(out.height, wy, fh, src.y, src.w, flipY, taps, ly, hy, ys);
-        switch (taps) {
-        case 1: ResampleUnturned<1>(image, xs, ys, out); break;
-        case 2: ResampleUnturned<2>(image, xs, ys, out); break;
-        case 3: ResampleUnturned<3>(image, xs, ys, out); break;
-        default: ResampleUnturned<4>(image, xs, ys, out); break;
+        if (!bands || out.height < 64) {
+            ResampleUnturnedRows(image, xs, ys, taps, out, 0, out.height);
+            return;
         }
+        // Rows are independent: each band of them is made on a thread of its own.
+        const int n = bands->Bands(), rows = (out.height + n - 1) / n;
+        const std::vector<AxisTap>&cx = xs, &cy = ys;
+        bands->Run([&](int band) {
+            ResampleUnturnedRows(image, cx, cy, taps, out, std::min(out.height, band * rows),
+                                 std::min(out.height, (band + 1) * rows));
+        });
         return;
     }
     std::fill(out.pixels.begin(), out.pixels.end(), 0u);
@@ -383,7 +405,9 @@ const SoftImage& SoftwareCompositor::VariantFor(const SoftImage& image, glm::vec
         const glm::ivec2 box = VariantSize(w, h, step);
         Variant v;
         v.image = SoftImage::Blank(box.x, box.y);
-        Resample(image, src, w, h, step, flip, 0, 0, v.image);
+        // A large one (a zoom's floor, a screen's backdrop) is made on the band threads.
+        const bool large = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) >= kParallelVariantPixels;
+        ResampleOn(large ? _workers.get() : nullptr, image, src, w, h, step, flip, 0, 0, v.image);
         _bytes += v.image.pixels.size() * sizeof(uint32_t);
         ++_made;
         it = _variants.emplace(key, std::move(v)).first;

@@ -121,6 +121,9 @@ private:
         bool nearest = false;
     };
     class BandWorkers;
+    // Resample, with the rows of an unturned picture shared out among `bands` (when given).
+    static void ResampleOn(BandWorkers* bands, const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip,
+                           int wx, int wy, SoftImage& out);
     static void BlitRows(const Target& target, const Command& c, int rowLo, int rowHi);
     static void BlitTurnedRows(const Target& target, const Command& c, int rowLo, int rowHi);
     const SoftImage& VariantFor(const SoftImage& image, glm::vec4 src, int w, int h, int step, int flip);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -106,11 +107,25 @@ bool StoreFile::IsDamage(int rc) {
 
 StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::string& columns) {
     Result result;
+    // Checking a file of a few megabytes needs a few megabytes at most: out of memory there
+    // comes from a size or page number read from the file (SQLite refuses a single allocation
+    // over 2 GB), so it is the file's fault; a larger file may really meet a full memory.
+    constexpr std::uintmax_t SmallFile = 64u << 20;
+    auto small = [&] {
+        const char* name = sqlite3_db_filename(db, "main");
+        if (!name || !*name) return false; // in memory: a real shortage
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(name, ec);
+        return !ec && size < SmallFile;
+    };
     auto failed = [&](int rc, const char* what) {
         result.rc = rc;
         // SQLITE_ERROR here comes from the file's own contents (an unsupported format, a
         // malformed schema), not from the machine: such a file is damaged.
-        result.verdict = IsDamage(rc) || (rc & 0xff) == SQLITE_ERROR ? Verdict::Damaged : Verdict::Unread;
+        const int primary = rc & 0xff;
+        result.verdict = IsDamage(rc) || primary == SQLITE_ERROR || (primary == SQLITE_NOMEM && small())
+                             ? Verdict::Damaged
+                             : Verdict::Unread;
         result.reason = std::string(what) + ": " + sqlite3_errmsg(db);
         return result;
     };

@@ -137,6 +137,15 @@ TEST_F(PreferenceStoreTest, SaveFoldsTheLogIntoTheMainFile) {
     EXPECT_EQ(copied.GetInt("Coin", 0), 12);
 }
 
+// A file of the store-file fuzzer's corpus, copied to `to`.
+void CopySeed(const char* name, const std::filesystem::path& to) {
+    const auto seed =
+        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "store_file" / name;
+    const std::string bytes = testutil::ReadFile(seed);
+    ASSERT_FALSE(bytes.empty()) << seed;
+    testutil::WriteFile(to, bytes);
+}
+
 struct BrokenFile {
     const char* name;
     void (*make)(const std::filesystem::path&);
@@ -165,16 +174,11 @@ const BrokenFile brokenFiles[] = {
          f.seekp(4096); // the header of the table's root page
          f << std::string(64, '\x7f');
      }},
-    // Found by the store-file fuzzer: the integrity check lists the damage, then stops with
-    // "out of memory" on a wild page number; the file used to count as the machine's fault.
-    {"integrity check that runs out of memory",
-     [](const std::filesystem::path& p) {
-         const auto seed = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" /
-                           "corpus" / "store_file" / "check_out_of_memory";
-         const std::string bytes = testutil::ReadFile(seed);
-         ASSERT_FALSE(bytes.empty()) << seed;
-         testutil::WriteFile(p, bytes);
-     }},
+    // Found by the store-file fuzzer, files that used to count as the machine's fault: the
+    // integrity check lists the damage, then stops with "out of memory" on a wild page
+    // number; the schema of the other asks for more memory than there is before any check.
+    {"integrity check that runs out of memory", [](const std::filesystem::path& p) { CopySeed("check_out_of_memory", p); }},
+    {"schema that runs out of memory", [](const std::filesystem::path& p) { CopySeed("schema_out_of_memory", p); }},
 };
 
 TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
