@@ -34,7 +34,7 @@ void GameApp::Awake() {
 void GameApp::Start() {
     GameAppBase::Start();
     GetNode().GetScene().Tweens().SetCapacity(TweenCapacity, SequenceCapacity);
-    if (IAppExit* host = GetAppExit()) host->InitSdk();
+    if (IAppExit* host = AppExit()) host->InitSdk();
 }
 
 void GameApp::OnDestroy() {

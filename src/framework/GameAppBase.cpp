@@ -23,7 +23,7 @@ engine::Routine RunAfter(float delay, GameAppBase::Task task) {
 
 void GameAppBase::SetToastCanceller(IToastCanceller* canceller) { g_toastCanceller = canceller; }
 void GameAppBase::SetAppExit(IAppExit* host) { g_appExit = host; }
-IAppExit* GameAppBase::GetAppExit() { return g_appExit; }
+IAppExit* GameAppBase::AppExit() { return g_appExit; }
 void GameAppBase::SetAssets(const IAppAssets* assets) { g_assets = assets; }
 const IAppAssets* GameAppBase::Assets() { return g_assets; }
 

@@ -35,7 +35,7 @@ public:
     // The hooks the toast code and the host bridge provide (not owned; nullptr removes).
     static void SetToastCanceller(IToastCanceller* canceller);
     static void SetAppExit(IAppExit* host);
-    static IAppExit* GetAppExit();
+    static IAppExit* AppExit();
     // The dialog wrapper, toast and click the shell's pieces use (the resource catalogue
     // registers itself; not owned; nullptr removes). Null until one is registered.
     static void SetAssets(const IAppAssets* assets);

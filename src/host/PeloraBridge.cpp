@@ -92,7 +92,7 @@ void PeloraBridge::OnDestroy() {
     if (_hook) GetNode().GetScene().RemoveHook(_hook);
     _hook = 0;
     if (plat) plat->AttachInbox(nullptr);
-    if (Arvella::GameAppBase::GetAppExit() == &_shellHooks) Arvella::GameAppBase::SetAppExit(nullptr);
+    if (Arvella::GameAppBase::AppExit() == &_shellHooks) Arvella::GameAppBase::SetAppExit(nullptr);
     if (Instance == this) {
         Instance = nullptr;
         ClearCallbacks();

@@ -32,14 +32,14 @@ const std::vector<std::string>& BuilderAI::node2() {
 
 void BuilderAI::Awake() {
     _ins = this;
-    ISnakePopulation::Current = this;
+    ISnakePopulation::SetCurrent(this);
     snakes.reserve(64);
     if (nicks.empty()) SetNickAsset(nickAsset);
 }
 
 void BuilderAI::OnDestroy() {
     if (_ins == this) _ins = nullptr;
-    if (ISnakePopulation::Current == this) ISnakePopulation::Current = nullptr;
+    if (ISnakePopulation::Current() == this) ISnakePopulation::SetCurrent(nullptr);
 }
 
 void BuilderAI::SetNickAsset(const std::string& text) {

@@ -620,7 +620,7 @@ void SnakeObj::BeDefeated(const MatchStep& m) {
         game->CheckRevive();
         if (game->Character() == this) game->SetCharacter(nullptr);
     }
-    if (ISnakePopulation::Current) ISnakePopulation::Current->OnDeSpawn(*this);
+    if (ISnakePopulation* population = ISnakePopulation::Current()) population->OnDeSpawn(*this);
     isCharacter = false;
 }
 

@@ -89,10 +89,10 @@ protected:
         region = scene.CreateNode("Region")->AddComponent<Arvella::MapRegion>();
         region->Init();
         region->game = &game;
-        Arvella::ISnakePopulation::Current = &population;
+        Arvella::ISnakePopulation::SetCurrent(&population);
     }
     void TearDown() override {
-        Arvella::ISnakePopulation::Current = nullptr;
+        Arvella::ISnakePopulation::SetCurrent(nullptr);
         engine::PreferenceStore::SetCurrent(std::move(_store));
         engine::Clock::SetCurrent(std::move(_clock));
     }
