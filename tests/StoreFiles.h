@@ -46,6 +46,14 @@ inline bool WreckPageHolding(const std::filesystem::path& path, const std::strin
     return found && static_cast<bool>(f);
 }
 
+// Sets the write format of a closed SQLite file's header (byte 18: 1 rollback journal, 2
+// WAL) to `version`; SQLite reads a file of a higher one but will not write it.
+inline void SetWriteFormat(const std::filesystem::path& path, char version) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);
+    f << version;
+}
+
 // Runs `sql` on the file; empty when it worked, else SQLite's message.
 inline std::string RunSql(const std::filesystem::path& path, const char* sql) {
     sqlite3* db = nullptr;

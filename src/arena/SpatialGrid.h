@@ -97,7 +97,6 @@ public:
 
     // Empty cells for `layout`, each list of kind k with room for room[k] entries.
     void Build(const Layout& layout, const std::array<size_t, Kinds>& room);
-    const Layout& GetLayout() const { return _layout; }
     int Rows() const { return _layout.rows; }
     int Cols() const { return _layout.cols; }
     bool InGrid(int row, int col) const { return row >= 0 && row < _layout.rows && col >= 0 && col < _layout.cols; }
@@ -217,13 +216,9 @@ auto* SpatialGrid::EntryOf(int slot, L& list, int k) const {
     const auto n = static_cast<int>(list.entries.size());
     const int h = k < Hints ? s.hint[k] : n;
     if (h < n && entries[h].slot == slot && entries[h].noted != Noted::Unknown) return &entries[h];
-    // Entries only move toward the front (an earlier one went): look back from the hint first.
-    for (int i = std::min(h, n) - 1; i >= 0; --i)
-        if (entries[i].slot == slot && entries[i].noted != Noted::Unknown) {
-            if (k < Hints && i <= 0xffff) s.hint[k] = static_cast<uint16_t>(i);
-            return &entries[i];
-        }
-    for (int i = h + 1; i < n; ++i)
+    // Entries only move toward the front (an earlier one went): the entry lies before its
+    // hint, unless the hint could not hold its place.
+    for (int i = (h < n && h < 0xffff ? h : n) - 1; i >= 0; --i)
         if (entries[i].slot == slot && entries[i].noted != Noted::Unknown) {
             if (k < Hints && i <= 0xffff) s.hint[k] = static_cast<uint16_t>(i);
             return &entries[i];
@@ -268,10 +263,16 @@ __attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& 
     // Most items lie in one cell, where the hint most often finds their entry at once.
     if (s.colMin == s.colMax && s.rowMin == s.rowMax) {
         List& list = _lists[s.kind][Index(s.rowMin, s.colMin)];
+        auto found = [&](size_t i) { return i < list.entries.size() && list.entries[i].slot == slot && list.entries[i].noted != Noted::Unknown; };
         const size_t h = s.hint[0];
-        if (h < list.entries.size() && list.entries[h].slot == slot && list.entries[h].noted != Noted::Unknown)
+        if (found(h)) {
             Write(list, list.entries[h], pos, radius);
-        else NoteEntries(slot, pos, radius);
+        } else if (h > 0 && found(h - 1)) { // one entry before it went since
+            s.hint[0] = static_cast<uint16_t>(h - 1);
+            Write(list, list.entries[h - 1], pos, radius);
+        } else {
+            NoteEntries(slot, pos, radius);
+        }
     } else {
         NoteEntries(slot, pos, radius);
     }

@@ -80,7 +80,11 @@ bool DesktopLeaderboard::OpenAt(const std::string& target, bool afterMove) {
     sqlite3_busy_timeout(db, 5000);
     // Nothing is written before the file is known to be a sound leaderboard (or empty):
     // a damaged or foreign file is moved aside untouched and a fresh board started.
-    const engine::StoreFile::Result look = engine::StoreFile::Inspect(db, "rank_scores", kColumns);
+    engine::StoreFile::Result look = engine::StoreFile::Inspect(db, "rank_scores", kColumns);
+    if (look.verdict == engine::StoreFile::Verdict::Ours && engine::StoreFile::ReadOnlyByFormat(db)) {
+        look.verdict = engine::StoreFile::Verdict::Damaged;
+        look.reason = "a write format SQLite cannot write";
+    }
     if (look.verdict == engine::StoreFile::Verdict::Unread) {
         engine::Log().error("Leaderboard: cannot read '{}': {}", target, look.reason);
         sqlite3_close_v2(db);

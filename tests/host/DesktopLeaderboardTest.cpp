@@ -137,6 +137,30 @@ TEST_F(DesktopLeaderboardTest, DamagedOrForeignFilesAreMovedAsideUntouched) {
     }
 }
 
+// A header claiming a write format SQLite does not know: read, never written, so no upload
+// would ever be kept. The board is replaced by a fresh one holding its scores.
+TEST_F(DesktopLeaderboardTest, BoardSQLiteWillNotWriteIsReplacedWithItsScores) {
+    {
+        DesktopLeaderboard seed(File());
+        for (int i = 0; i < 5; ++i) ASSERT_TRUE(seed.Upload("b", "P" + std::to_string(i), 100 + i, i));
+    }
+    testutil::SetWriteFormat(File(), 5);
+    const std::string original = testutil::ReadFile(File());
+    {
+        DesktopLeaderboard board(File());
+        EXPECT_EQ(board.Top("b").size(), 5u);
+        EXPECT_TRUE(board.Upload("b", "Ana", 500, 9));
+    }
+    DesktopLeaderboard reopened(File());
+    int place = 0;
+    ASSERT_TRUE(reopened.Best("b", "Ana", &place));
+    EXPECT_EQ(place, 1);
+    EXPECT_EQ(reopened.Top("b").size(), 6u);
+    const auto kept = testutil::MovedAside(dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(testutil::ReadFile(kept[0]) == original) << "the kept file differs";
+}
+
 // A full disk, an I/O error or a read-only file is the machine's fault, not the board's: the
 // file stays where it is, its scores are still read, and uploads work again once it can write.
 TEST_F(DesktopLeaderboardTest, MachineFaultsNeverMoveTheBoardAside) {

@@ -325,6 +325,7 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, 
     }
 
     if (access == Access::ReadWrite) {
+        if (!inMemory && StoreFile::ReadOnlyByFormat(_db)) return damaged("a write format SQLite cannot write");
         if (!inMemory && sqlite3_db_readonly(_db, "main") == 1) {
             // The file (not the folder) is read-only: SQLite opened it for reading.
             result.systemErrno = EROFS;

@@ -1,6 +1,7 @@
 #include "engine/prefs/StoreFile.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <ctime>
@@ -98,6 +99,14 @@ bool StoreFile::ReadRows(sqlite3* db, const std::string& table, const std::strin
     }
     sqlite3_finalize(scan);
     return cut;
+}
+
+bool StoreFile::ReadOnlyByFormat(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") != 1) return false;
+    const char* name = sqlite3_db_filename(db, "main");
+    // SQLite falls back to reading when the file cannot be opened for writing; if it could
+    // be, the refusal is SQLite's own.
+    return name && *name && ::access(name, W_OK) == 0;
 }
 
 bool StoreFile::IsDamage(int rc) {

@@ -42,6 +42,11 @@ public:
     // Whether a SQLite result code says the file itself is damaged.
     static bool IsDamage(int rc);
 
+    // Whether SQLite keeps a file it was asked to open for writing read-only for a reason
+    // of the file's own (a write format it does not know, as a damaged header can claim)
+    // while the machine would let the file be written.
+    static bool ReadOnlyByFormat(sqlite3* db);
+
     // Runs a statement (a pragma, a count) to its end and returns the SQLite result code;
     // `out`, when given, gets the first column of the first few rows, joined by "; ".
     static int Query(sqlite3* db, const char* sql, std::string* out = nullptr);

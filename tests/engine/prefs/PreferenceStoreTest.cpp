@@ -474,6 +474,32 @@ TEST_F(PreferenceStoreTest, DamagedIndexIsFoundAtOpenAndEveryRowSaved) {
     EXPECT_EQ(PreferenceStore(file).GetInt("Coin", 0), 260);
 }
 
+// A header claiming a write format SQLite does not know (found by the store-file fuzzer):
+// SQLite reads such a file but never writes it, which used to count as a read-only folder
+// for ever. It is the file's fault: moved aside untouched, its entries copied into a fresh store.
+TEST_F(PreferenceStoreTest, FileSQLiteWillNotWriteIsReplacedWithItsEntries) {
+    {
+        PreferenceStore seed(file);
+        ASSERT_TRUE(seed.SetInt("Coin", 250));
+        ASSERT_TRUE(seed.SetString("Character", "{}"));
+    }
+    testutil::SetWriteFormat(file, 5);
+    const std::string original = testutil::ReadFile(file);
+    {
+        PreferenceStore store(file);
+        EXPECT_EQ(store.Fault(), engine::StoreFault::None);
+        EXPECT_EQ(store.GetInt("Coin", 0), 250);
+        EXPECT_TRUE(store.SetInt("Coin", 260));
+        EXPECT_EQ(store.HeldCount(), 0u);
+    }
+    PreferenceStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("Coin", 0), 260);
+    EXPECT_EQ(reopened.GetString("Character", ""), "{}");
+    const auto kept = testutil::MovedAside(dir.Path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(testutil::ReadFile(kept[0]) == original) << "the kept file differs";
+}
+
 // Damage that appears after the store was opened: the first read that meets it moves the
 // file aside, saves every row that can still be read and names the ones that cannot.
 TEST_F(PreferenceStoreTest, DamageFoundWhileRunningSavesWhatCanBeRead) {
