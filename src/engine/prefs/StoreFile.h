@@ -57,7 +57,8 @@ public:
     // halving, so the readable rows just past it are kept too. `row` is called on each
     // row with the statement selecting `columns` (from column 1; column 0 is the rowid).
     // Stops after `maxRows` rows or where the rowids stop climbing (a damaged tree can
-    // lead back to pages already read). True when something was skipped.
+    // lead back to pages already read). True when something was skipped. `table` and
+    // `columns` are the caller's own names, never outside text.
     static bool ReadRows(sqlite3* db, const std::string& table, const std::string& columns, size_t maxRows,
                          const std::function<void(sqlite3_stmt*)>& row);
 };
