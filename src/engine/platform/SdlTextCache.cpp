@@ -71,11 +71,14 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, RenderStats& stats) : _render
         else _ttfStarted = true;
     }
     // Labels are plain or bold in the main family, with the CJK family for what it lacks.
-    _preparedFiles = std::async(std::launch::async, [] {
+    // Fontconfig is asked here (it keeps per-thread state that a worker's end would lose);
+    // the files are read on a thread.
+    std::vector<std::string> paths = {FontLocator::Find(FontLocator::DefaultFamily, false, false),
+                                      FontLocator::Find(FontLocator::DefaultFamily, true, false),
+                                      FontLocator::Find(FontLocator::CjkFamily, false, false)};
+    _preparedFiles = std::async(std::launch::async, [paths = std::move(paths)] {
         FontFiles files;
-        for (const std::string& path : {FontLocator::Find(FontLocator::DefaultFamily, false, false),
-                                        FontLocator::Find(FontLocator::DefaultFamily, true, false),
-                                        FontLocator::Find(FontLocator::CjkFamily, false, false)})
+        for (const std::string& path : paths)
             if (!path.empty() && !files.count(path))
                 if (auto bytes = ReadFontFile(path)) files[path] = std::move(bytes);
         return files;

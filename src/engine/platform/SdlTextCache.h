@@ -1,8 +1,8 @@
 #pragma once
 // Text labels turned into textures with SDL_ttf, cached by everything that changes their
 // pixels, so a label that did not change costs no new rasterisation. Glyphs the main font
-// lacks (CJK) are drawn with the fallback font. Font files are found and read into memory
-// on a thread of their own as the cache is made, so the first labels do not wait for them.
+// lacks (CJK) are drawn with the fallback font. The usual font files are found as the cache
+// is made and read into memory on a thread, so the first labels do not wait for them.
 #include "engine/render/RenderStats.h"
 
 #include <glm/glm.hpp>
