@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <sys/wait.h>
@@ -42,6 +43,10 @@ class ClipShareTest : public testutil::HostFixture {
 protected:
     void SetUp() override {
         HostFixture::SetUp();
+        // The exporting child is the whole game program: its video driver and fontconfig keep
+        // allocations past exit that the leak checker would count as a failed export.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) savedAsanOptions = asan;
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
         DesktopHostOptions options;
         options.dataDir = data.Path();
         host = AddBridge(std::make_unique<PeloraPlatDesktop>(options));
@@ -60,11 +65,18 @@ protected:
         }
     }
 
+    void TearDown() override {
+        if (savedAsanOptions) ::setenv("ASAN_OPTIONS", savedAsanOptions->c_str(), 1);
+        else ::unsetenv("ASAN_OPTIONS");
+        HostFixture::TearDown();
+    }
+
     std::string BarText() const { return host->ClipBadge() ? host->ClipBadge()->Text() : "<no bar>"; }
 
     testutil::TempDir data, records;
     PeloraPlatDesktop* host = nullptr;
     bool sawProgress = false;
+    std::optional<std::string> savedAsanOptions;
 };
 
 TEST_F(ClipShareTest, AFinishedMatchIsSavedAsAClipOfItsLastTenSecondsWhileTheGameGoesOn) {
