@@ -42,11 +42,12 @@ bool RecordMatch(const std::filesystem::path& file) {
 class ClipShareTest : public testutil::HostFixture {
 protected:
     void SetUp() override {
-        HostFixture::SetUp();
-        // The exporting child is the whole game program: its video driver and fontconfig keep
-        // allocations past exit that the leak checker would count as a failed export.
-        if (const char* asan = std::getenv("ASAN_OPTIONS")) savedAsanOptions = asan;
+        // The export draws text through fontconfig, which keeps allocations past exit that a
+        // sanitizer build's leak check counts (the platform suite turns it off for the same
+        // reason); the second process of this test runs without it. No effect in other builds.
+        if (const char* asan = std::getenv("ASAN_OPTIONS")) savedAsan = asan;
         ::setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+        HostFixture::SetUp();
         DesktopHostOptions options;
         options.dataDir = data.Path();
         host = AddBridge(std::make_unique<PeloraPlatDesktop>(options));
@@ -66,9 +67,9 @@ protected:
     }
 
     void TearDown() override {
-        if (savedAsanOptions) ::setenv("ASAN_OPTIONS", savedAsanOptions->c_str(), 1);
-        else ::unsetenv("ASAN_OPTIONS");
         HostFixture::TearDown();
+        if (savedAsan) ::setenv("ASAN_OPTIONS", savedAsan->c_str(), 1);
+        else ::unsetenv("ASAN_OPTIONS");
     }
 
     std::string BarText() const { return host->ClipBadge() ? host->ClipBadge()->Text() : "<no bar>"; }
@@ -76,7 +77,7 @@ protected:
     testutil::TempDir data, records;
     PeloraPlatDesktop* host = nullptr;
     bool sawProgress = false;
-    std::optional<std::string> savedAsanOptions;
+    std::optional<std::string> savedAsan;
 };
 
 TEST_F(ClipShareTest, AFinishedMatchIsSavedAsAClipOfItsLastTenSecondsWhileTheGameGoesOn) {
