@@ -241,3 +241,32 @@ TEST_F(ReplayMatchTest, WatchingShowsTheSameMatchAndTouchesNoStoredValue) {
     EXPECT_EQ(StorageSnake::GetMaxScore(0), best);
     EXPECT_EQ(StorageSnake::GetCharacter(), R"({"eye":3})");
 }
+
+// A match played after others in the same world (its pools grown and their pieces reused in
+// another order than a fresh world's) re-simulates the same in a fresh world.
+TEST_F(ReplayMatchTest, AMatchAfterOthersInTheSameWorldVerifiesInAFreshOne) {
+    std::optional<Replay> last;
+    {
+        SnakeGame& game = BuildGame();
+        flow.takeRevive = true;
+        std::optional<Replay> recorded;
+        ReplayRecorder recorder(game, [&recorded](Replay&& r) { recorded = std::move(r); });
+        const std::vector<uint64_t> seeds = {3, 4, 8};
+        for (const uint64_t seed : seeds) {
+            recorded.reset();
+            PatternPilot pilot(game, seed);
+            game.SetSteeringSource(&pilot);
+            game.GameStart(seed % 2 ? PlayMold::Endless : PlayMold::Timing);
+            for (int i = 0; i < 30000 && !recorded; ++i) Steps(1);
+            game.SetSteeringSource(nullptr);
+            ASSERT_TRUE(recorded.has_value()) << "match of seed " << seed;
+            game.GameExit();
+            Steps(50); // back between matches, as on the home screen
+        }
+        last = std::move(recorded);
+    }
+    ASSERT_GT(last->Steps(), 500);
+    world.reset(); // the verifier builds a world of its own
+    const ReplayVerdict verdict = ReplayVerifier::Verify(*last);
+    EXPECT_EQ(verdict.outcome, ReplayVerdict::Outcome::Same) << verdict.detail;
+}
