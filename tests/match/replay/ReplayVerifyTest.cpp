@@ -270,3 +270,32 @@ TEST_F(ReplayMatchTest, AMatchAfterOthersInTheSameWorldVerifiesInAFreshOne) {
     const ReplayVerdict verdict = ReplayVerifier::Verify(*last);
     EXPECT_EQ(verdict.outcome, ReplayVerdict::Outcome::Same) << verdict.detail;
 }
+
+// Watching the match just played in the world it was played in, as the result dialog's
+// Replay button does (fails: the pooled snakes carry the match's state into the watching).
+TEST_F(ReplayMatchTest, WatchingInTheWorldItWasPlayedInShowsTheSameMatch) {
+    SnakeGame& game = BuildGame();
+    flow.takeRevive = true;
+    std::optional<Replay> played;
+    {
+        ReplayRecorder recorder(game, [&played](Replay&& r) { played = std::move(r); });
+        PatternPilot pilot(game, 3);
+        game.SetSteeringSource(&pilot);
+        game.GameStart(PlayMold::Endless);
+        for (int i = 0; i < 30000 && !played; ++i) Steps(1);
+        game.SetSteeringSource(nullptr);
+        game.GameExit();
+    }
+    ASSERT_TRUE(played.has_value());
+    std::optional<Replay> again;
+    ReplayRecorder observer(game, [&again](Replay&& r) { again = std::move(r); });
+    game.SetRecorder(nullptr);
+    ReplayPlayer player(game, *played);
+    player.Start(&observer);
+    for (int i = 0; i < 40000 && !player.Over(); ++i) Steps(1);
+    ASSERT_TRUE(again.has_value());
+    size_t first = 0;
+    while (first < std::min(again->trace.size(), played->trace.size()) && again->trace[first] == played->trace[first]) ++first;
+    EXPECT_EQ(again->trace, played->trace) << "first different step " << first + 1;
+    player.Stop();
+}
