@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace Arvella {
@@ -37,6 +38,19 @@ engine::Handle<engine::Node> MonoPools::IdleQueue::PopFront() {
     _head = (_head + 1) & (_ring.size() - 1);
     --_count;
     return front;
+}
+
+void MonoPools::IdleQueue::SortByCreation() {
+    std::vector<engine::Handle<engine::Node>> pieces;
+    pieces.reserve(_count);
+    while (!Empty()) pieces.push_back(PopFront());
+    const auto made = [](const engine::Handle<engine::Node>& h) {
+        const engine::Node* n = h.Get();
+        const Member* m = n ? MemberOf(*n) : nullptr;
+        return m ? m->made : UINT64_MAX; // a lost piece goes last (Spawn skips it)
+    };
+    std::stable_sort(pieces.begin(), pieces.end(), [&](const auto& a, const auto& b) { return made(a) < made(b); });
+    for (auto& h : pieces) PushBack(h);
 }
 
 MonoPools::Member* MonoPools::MemberOf(const engine::Node& node) {
@@ -88,13 +102,22 @@ bool MonoPools::AddIdleCopy(const std::string& key) {
     copy->SetName(key);
     copy->SetParent(&GetNode(), true);
     copy->SetActive(false);
-    Member* member = MemberOf(*copy);
-    if (!member) member = copy->AddComponent<Member>();
-    member->idle = true;
     IdleQueue& idle = objCache[key];
-    idle.NotePiece();
+    Adopt(*copy, idle).idle = true;
     idle.PushBack(copy);
     return true;
+}
+
+MonoPools::Member& MonoPools::Adopt(engine::Node& piece, IdleQueue& idle) {
+    Member* member = MemberOf(piece);
+    if (!member) member = piece.AddComponent<Member>();
+    member->made = ++_made;
+    idle.NotePiece();
+    return *member;
+}
+
+void MonoPools::RestoreCreationOrder() {
+    for (auto& [key, idle] : objCache) idle.SortByCreation();
 }
 
 size_t MonoPools::Warm(std::string_view name, size_t count) {
@@ -117,8 +140,7 @@ engine::Node* MonoPools::MakeCopy(const std::string& key, engine::Node* parent) 
     copy->SetLocalPosition(glm::vec3(0.0f));
     copy->SetLocalEulerAngles(glm::vec3(0.0f));
     copy->SetParent(parent, true);
-    if (!MemberOf(*copy)) copy->AddComponent<Member>();
-    objCache.find(key)->second.NotePiece();
+    Adopt(*copy, objCache.find(key)->second);
     return copy;
 }
 
@@ -157,10 +179,7 @@ void MonoPools::DeSpawn(engine::Node* obj, float delay) {
         engine::Log().warn("MonoPools: '{}' is already idle in its pool; the second return is ignored", obj->Name());
         return;
     }
-    if (!member) { // a node made elsewhere that carries a pool's name
-        member = obj->AddComponent<Member>();
-        it->second.NotePiece();
-    }
+    if (!member) member = &Adopt(*obj, it->second); // a node made elsewhere that carries a pool's name
     member->idle = true;
     it->second.PushBack(obj);
     obj->SetParent(&GetNode(), false);

@@ -12,6 +12,7 @@
 #include "framework/MonoSingleton.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -34,6 +35,8 @@ public:
         // Counts a new piece of the pool and makes room for it: every piece may be idle at
         // once, so returning pieces never has to grow the queue (and allocate) in play.
         void NotePiece();
+        // Puts the idle pieces in the order their pool made them (oldest made first).
+        void SortByCreation();
 
     private:
         void Grow(size_t room);
@@ -49,6 +52,8 @@ public:
     class Member final : public engine::Component {
     public:
         bool idle = false;
+        // Which piece of the manager this is, counted in the order pieces were made.
+        uint64_t made = 0;
     };
     // The node's Member, or nullptr. Pieces get it last, after their template's components,
     // so the search runs from the back.
@@ -79,6 +84,10 @@ public:
     size_t Warm(std::string_view name, size_t count);
     // Idle pieces of pool `name` (0 when there is none).
     size_t IdleCount(std::string_view name) const;
+    // Puts every pool's idle pieces back in the order they were made, the order a new world
+    // hands them out in: a run ending with all its pieces returned then leaves the pools as
+    // a new world has them, whatever order that run took and returned them in.
+    void RestoreCreationOrder();
     // True once the initial fill has copied every template.
     bool FillDone() const { return _fillDone; }
 
@@ -89,7 +98,11 @@ private:
     // One more idle copy of template `key` in its pool; false when it cannot be made.
     bool AddIdleCopy(const std::string& key);
 
+    // Marks a new piece of pool `idle` as this manager's next one made.
+    Member& Adopt(engine::Node& piece, IdleQueue& idle);
+
     bool _fillDone = false;
+    uint64_t _made = 0; // pieces made so far
 };
 
 } // namespace Arvella

@@ -114,4 +114,14 @@ SnakeShield* SpawnShield(MonoPools& pools, engine::Node& follower) {
     return shield;
 }
 
+void RestoreFreshPools(MonoPools& pools) {
+    pools.RestoreCreationOrder();
+    auto it = pools.objCache.find("ObjSnake");
+    if (it == pools.objCache.end()) return;
+    const MonoPools::IdleQueue& idle = it->second;
+    for (size_t i = 0; i < idle.Size(); ++i)
+        if (engine::Node* root = idle.At(i).Get())
+            if (auto* obj = root->GetComponent<SnakeObj>()) obj->ResetMatchState();
+}
+
 } // namespace Arvella::MonoPoolSnake

@@ -25,5 +25,9 @@ void SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total);
 // Colour of segment `index` from the skin's colour cycle (white when it is empty).
 void BuildBodySkin(SnakeObj& obj, engine::Node& body, int index);
 SnakeShield* SpawnShield(MonoPools& pools, engine::Node& follower);
+// For the match tear-down, once every piece is back: the pooled snakes get the state of new
+// ones and every pool hands its pieces out in the order they were made, so that the next
+// match starts from pools as a new world has them.
+void RestoreFreshPools(MonoPools& pools);
 
 } // namespace Arvella::MonoPoolSnake

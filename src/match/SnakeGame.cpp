@@ -23,6 +23,7 @@
 #include "match/IMatchRecorder.h"
 #include "match/MinMap.h"
 #include "match/SnakeCamera.h"
+#include "match/SnakeAssembly.h"
 #include "match/SnakeData.h"
 #include "match/SnakeGameUiFlyScore.h"
 #include "match/SnakeObj.h"
@@ -295,6 +296,7 @@ void SnakeGame::GameExit() {
     if (region) region->FoodReset();
     if (BuilderAI* builder = BuilderAI::Ins()) builder->AIReset();
     if (region) region->EntityReset();
+    if (MonoPools* pools = MonoPools::Ins) MonoPoolSnake::RestoreFreshPools(*pools);
     if (Camera) {
         Camera->follower = nullptr;
         const glm::vec3 p = Camera->GetNode().Position();

@@ -32,6 +32,7 @@
 namespace Arvella {
 
 SnakeObj::SnakeObj() {
+    ResetMatchState();
     eaten.reserve(64); // a while of eating without growing the list
     _cells.reserve(16);
     _body.Reserve(ChainRoom); // a long snake of the standard arena
@@ -44,6 +45,36 @@ int SnakeObj::SegmentCount() const { return static_cast<int>(GetNode().ChildCoun
 SnakeNode* SnakeObj::Segment(int index) const {
     if (index < 0 || index >= SegmentCount()) return nullptr;
     return GetNode().Child(static_cast<size_t>(index))->GetComponent<SnakeNode>();
+}
+
+void SnakeObj::ResetMatchState() {
+    roleName.clear();
+    isCharacter = IsShield = isDie = false;
+    speed = 3.5f;
+    deltaMove = glm::vec3(0.0f);
+    space = 1.0f;
+    eaten.clear();
+    rank = score = nutrition = 0;
+    isGlow = true;
+    isHard = false;
+    TargetSpeed = 3.5f;
+    botMagnetic = botMultiply5 = botRadar = botAccelerate = botAgility = botEnlarge = false;
+    targetScale = 0.21f;
+    _warnRange = 3.0f;
+    _viewRange = 5.0f;
+    _normalAIUpdateDelta = _normalAIChangeDirDelta = 0.0f;
+    BotTimeEnlarge = BotTimeMagnetic = BotTimeMul5 = 0.0f;
+    BotTimeAccelerate = BotTimeAgility = BotTimeRadar = 0.0f;
+    _direction = glm::vec3(0.0f);
+    targetAngle = 0.0f;
+    lastSizeCheck = 0.0f;
+    _appliedScale = NAN;
+    _glowApplied = false;
+    shieldTime = 4.0f;
+    posFollowDelta = 0.2f;
+    subScore = 0;
+    _defeated = false;
+    _body.Clear();
 }
 
 void SnakeObj::ResetForSpawn() {

@@ -49,26 +49,21 @@ public:
     static constexpr CharacterOriginalData HomeOriginal{3, false, 9, 0.25f, 0.15f};
     static constexpr CharacterOriginalData PlayOriginal{3, true, 9, 0.2f, 0.16f};
 
-    // --- state
+    // --- state (the fields one match changes get their fresh values from ResetMatchState)
     std::shared_ptr<SnakeSkin> skin;
     std::string roleName;
-    bool isCharacter = false;
-    bool IsShield = false;
-    bool isDie = false;
-    float speed = 3.5f;
-    glm::vec3 deltaMove{0.0f};
-    float space = 1.0f;
+    bool isCharacter, IsShield, isDie;
+    float speed;
+    glm::vec3 deltaMove;
+    float space;
     std::vector<FoodId> eaten;
-    int rank = 0;
-    int score = 0;
-    int nutrition = 0;
+    int rank, score, nutrition;
     engine::Handle<engine::Node> minPoint;
-    bool isGlow = true;
-    bool isHard = false;
-    float TargetSpeed = 3.5f;
-    bool botMagnetic = false, botMultiply5 = false, botRadar = false;
-    bool botAccelerate = false, botAgility = false, botEnlarge = false;
-    float targetScale = 0.21f;
+    bool isGlow, isHard;
+    float TargetSpeed;
+    bool botMagnetic, botMultiply5, botRadar;
+    bool botAccelerate, botAgility, botEnlarge;
+    float targetScale;
 
     SnakeObj();
 
@@ -130,6 +125,10 @@ public:
 
     // Fields a reused snake object gets fresh from its spawn.
     void ResetForSpawn();
+    // Every field one match changes back to what a newly made snake holds (construction
+    // uses it too). For a snake out of play: the match tear-down resets its pooled snakes
+    // so that the next match starts from snakes as a new world has them.
+    void ResetMatchState();
     // Gives a held shield back to its pool and forgets it: the match tear-down pools snakes
     // without defeating them, and a stale pointer would later return a shield in use.
     void ReleaseShield() {
@@ -148,24 +147,23 @@ private:
 
     SnakeHead* _head = nullptr;
     SnakeShield* shield = nullptr;
-    float _warnRange = 3.0f;
-    float _viewRange = 5.0f;
-    float _normalAIUpdateDelta = 0.0f;
-    float _normalAIChangeDirDelta = 0.0f;
-    float BotTimeEnlarge = 0, BotTimeMagnetic = 0, BotTimeMul5 = 0;
-    float BotTimeAccelerate = 0, BotTimeAgility = 0, BotTimeRadar = 0;
-    glm::vec3 _direction{0.0f};
-    float targetAngle = 0.0f;
-    float lastSizeCheck = 0.0f;
+    // Per-match fields, set by ResetMatchState.
+    float _warnRange, _viewRange;
+    float _normalAIUpdateDelta, _normalAIChangeDirDelta;
+    float BotTimeEnlarge, BotTimeMagnetic, BotTimeMul5;
+    float BotTimeAccelerate, BotTimeAgility, BotTimeRadar;
+    glm::vec3 _direction;
+    float targetAngle;
+    float lastSizeCheck;
     // The thickness every segment was given at the last check; NaN after the chain or the
     // segments' scale changed otherwise, when the next check looks at each segment again.
-    float _appliedScale = NAN;
+    float _appliedScale;
     // Every segment has the material of isGlow (until the chain changes).
-    bool _glowApplied = false;
-    float shieldTime = 4.0f;
-    float posFollowDelta = 0.2f;
-    int subScore = 0;
-    bool _defeated = false;
+    bool _glowApplied;
+    float shieldTime;
+    float posFollowDelta;
+    int subScore;
+    bool _defeated;
 
     // The head's move and the body's walk of one step, then the grid refreshes.
     void Move(const MatchStep& m);

@@ -101,6 +101,36 @@ TEST_F(MonoPoolsTest, ReturnedPiecesComeBackOldestFirstAndEnableUnderThePool) {
     EXPECT_EQ(a->Parent(), parent);
 }
 
+// After a run returned its pieces in another order, the pools hand them out again in the
+// order they were made (warm copies, then copies made in play, then adopted nodes), each
+// pool on its own, and nothing is made or lost doing it.
+TEST_F(MonoPoolsTest, RestoringCreationOrderHandsPiecesOutAsMade) {
+    MakePools({"Food", "Segment"}, 2);
+    Frames(2);
+    Node* w1 = pools->Spawn("Food", nullptr);
+    Node* w2 = pools->Spawn("Food", nullptr);
+    Node* made = pools->Spawn("Food", nullptr); // the pool was empty: a copy made in play
+    Node* s1 = pools->Spawn("Segment", nullptr);
+    Node* adopted = scene.CreateNode("Food");
+    pools->DeSpawn(adopted, 0.0f);
+    pools->DeSpawn(made, 0.0f);
+    pools->DeSpawn(w2, 0.0f);
+    pools->DeSpawn(w1, 0.0f);
+    EXPECT_EQ(pools->objCache.find("Food")->second.At(0).Get(), adopted) << "a queue keeps return order until restored";
+    const size_t nodes = scene.LiveNodeCount();
+    pools->RestoreCreationOrder();
+    EXPECT_EQ(scene.LiveNodeCount(), nodes);
+    ASSERT_EQ(pools->IdleCount("Food"), 4u);
+    EXPECT_EQ(pools->IdleCount("Segment"), 1u) << "the piece in use stays out";
+    for (Node* expected : {w1, w2, made, adopted}) EXPECT_EQ(pools->Spawn("Food", nullptr), expected);
+    pools->DeSpawn(s1, 0.0f);
+    Node* s2 = pools->objCache.find("Segment")->second.At(0).Get();
+    ASSERT_NE(s2, s1) << "returned last, s1 waits behind the other warm copy";
+    pools->RestoreCreationOrder();
+    EXPECT_EQ(pools->Spawn("Segment", nullptr), s1) << "made first, handed out first again";
+    EXPECT_EQ(pools->Spawn("Segment", nullptr), s2);
+}
+
 TEST_F(MonoPoolsTest, WarmingTopsAPoolUpToTheCountWithoutInstantiatingLater) {
     MakePools({"Food", "Segment"}, 1);
     Frames(2);

@@ -1,5 +1,6 @@
 // The match controller: the Timing clock, the one revive per match and the profile record.
 #include "match/controller/WorldFixture.h"
+#include "match/MatchFixture.h"
 #include "engine/ui/Text.h"
 #include "framework/StorageSnake.h"
 #include "framework/UIAtlas.h"
@@ -285,4 +286,53 @@ TEST(MatchSceneStandIn, DeclinesTheReviveAndStartsANewMatch) {
     }
     engine::PreferenceStore::SetCurrent(std::move(store));
     engine::Clock::SetCurrent(std::move(clock));
+}
+
+// The match tear-down leaves the pooled snakes as a new world has them: every snake's
+// per-match counters at their new values and the snake pool handing them out in the order
+// they were made, whatever the match did to them.
+TEST_F(MatchWorldTest, AnEndedMatchLeavesThePooledSnakesAsNew) {
+    Build();
+    flow.takeRevive = true;
+    w.game->GameStart(PlayMold::Endless);
+    Frames(300);
+    ASSERT_FALSE(w.builder->snakes.empty());
+    for (SnakeObj* s : w.builder->snakes) { // what a long match leaves behind
+        SnakeObjProbe::subScore(*s) = 2;
+        SnakeObjProbe::lastSizeCheck(*s) = 99.0f;
+        SnakeObjProbe::shieldTime(*s) = -1.0f;
+        SnakeObjProbe::aiUpdateDelta(*s) = 0.13f;
+        SnakeObjProbe::aiChangeDirDelta(*s) = 7.0f;
+        SnakeObjProbe::botTimeEnlarge(*s) = 3.0f;
+        s->score = 500;
+        s->targetScale = 0.4f;
+        s->isHard = true;
+    }
+    if (SnakeObj* s = w.builder->snakes.front()) s->BeDefeated(); // one pooled in play
+    w.game->GameExit();
+    const MonoPools::IdleQueue& idle = w.pools->objCache.find("ObjSnake")->second;
+    ASSERT_GT(idle.Size(), 1u);
+    uint64_t made = 0;
+    for (size_t i = 0; i < idle.Size(); ++i) {
+        engine::Node* root = idle.At(i).Get();
+        ASSERT_NE(root, nullptr);
+        const MonoPools::Member* member = MonoPools::MemberOf(*root);
+        ASSERT_NE(member, nullptr);
+        EXPECT_GT(member->made, made) << "piece " << i << " out of creation order";
+        made = member->made;
+        SnakeObj& s = *root->GetComponent<SnakeObj>();
+        EXPECT_EQ(SnakeObjProbe::subScore(s), 0) << i;
+        EXPECT_EQ(SnakeObjProbe::lastSizeCheck(s), 0.0f) << i;
+        EXPECT_EQ(SnakeObjProbe::shieldTime(s), 4.0f) << i;
+        EXPECT_EQ(SnakeObjProbe::aiUpdateDelta(s), 0.0f) << i;
+        EXPECT_EQ(SnakeObjProbe::aiChangeDirDelta(s), 0.0f) << i;
+        EXPECT_EQ(SnakeObjProbe::botTimeEnlarge(s), 0.0f) << i;
+        EXPECT_EQ(s.score, 0) << i;
+        EXPECT_EQ(s.targetScale, 0.21f) << i;
+        EXPECT_FALSE(s.isHard) << i;
+        EXPECT_FALSE(s.IsDefeated()) << i;
+        EXPECT_EQ(s.SegmentCount(), 0) << i;
+        EXPECT_EQ(s.TargetAngle(), 0.0f) << i;
+        EXPECT_EQ(s.direction(), glm::vec3(0.0f)) << i;
+    }
 }
