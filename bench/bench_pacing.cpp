@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
             if (measuring && lastFrame != Clock::time_point{}) {
                 const double ms = std::chrono::duration<double, std::milli>(now - lastFrame).count();
                 phases[current].periods.push_back(ms);
-                phases[current].draws.push_back(app.LastFrameTiming().drawMs);
+                if (std::string(phases[current].name) != "hidden") // nothing is drawn there
+                    phases[current].draws.push_back(app.LastFrameTiming().drawMs);
                 phases[current].threadCpu.push_back(after.threadCpu - before.threadCpu);
                 if (ms > 25.0) {
                     FrameRecord r;

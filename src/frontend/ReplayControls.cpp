@@ -31,7 +31,10 @@ void ReplayControls::Awake() { _ins = this; }
 
 void ReplayControls::OnDestroy() {
     if (_ins == this) _ins = nullptr;
-    if (_player) engine::Time::SetTimeScale(1.0f);
+    if (!_player) return;
+    engine::Time::SetTimeScale(1.0f);
+    // Only the scene's teardown destroys the bar; the match and its snakes go with it.
+    _player->Abandon();
 }
 
 bool ReplayControls::Watching() const { return _player && _player->Running(); }

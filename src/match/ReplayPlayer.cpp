@@ -70,6 +70,18 @@ void ReplayPlayer::Stop() {
     _game.SetEndFlow(_flow);
     _game.SetRecorder(_recorder);
     _game.SetViewHalfSize({_viewW, _viewH});
+    PutBackProcessState();
+}
+
+void ReplayPlayer::Abandon() {
+    if (!_running) return;
+    _running = false;
+    _scene.RemoveHook(_hook); // the scene itself is still whole while its nodes go
+    _hook = -1;
+    PutBackProcessState();
+}
+
+void ReplayPlayer::PutBackProcessState() {
     engine::PreferenceStore::SetCurrent(std::move(_store));
     engine::Random::Current().LoadState(_random);
 }

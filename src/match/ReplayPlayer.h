@@ -35,6 +35,10 @@ public:
     void Start(IMatchRecorder* observer = nullptr);
     // Tears the replayed match down (GameExit) and puts back everything Start replaced.
     void Stop();
+    // The scene is going with the match in it: puts back only what outlives the scene (the
+    // player's preference store, the random state) and touches neither the controller nor
+    // the world, parts of which may be gone already.
+    void Abandon();
     bool Running() const { return _running; }
 
     const Replay& Recording() const { return _replay; }
@@ -58,6 +62,7 @@ public:
 
 private:
     void AfterStep();
+    void PutBackProcessState();
 
     SnakeGame& _game;
     engine::Scene& _scene;

@@ -6,6 +6,7 @@
 #include "TempDir.h"
 
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/OffscreenShot.h"
@@ -78,4 +79,28 @@ TEST(ReplayScript, AMatchPlayedWithTheControlsIsKeptWatchedAndProvenByASecondPro
     const int code = SimExit("--verify-replay '" + kept[0].file.string() + "'", said);
     ASSERT_NE(code, -1) << "arvella-sim is built next to the tests";
     EXPECT_EQ(code, 0) << said;
+}
+
+// The game closed while a replay plays (the window's close button): the scene takes the
+// replayed match down with everything else. Stopping the replay the usual way then would run
+// the match's exit over snakes the teardown has already destroyed.
+TEST(ReplayScript, AGameClosedWhileAReplayPlaysLeavesTheMatchToTheTeardown) {
+    testutil::TempDir data;
+    const std::filesystem::path script = data.Path() / "close_in_replay.ui";
+    std::ofstream(script) << "click Canvas/Home/BtnEndless\nwait 0.5\nspeed on\nsteer 90\n"
+                             "waitfor Canvas/Dialogs/DlgRevive/DlgRevive 60\nspeed off\n"
+                             "click Canvas/Dialogs/DlgRevive/DlgRevive/BtnClose\n"
+                             "waitfor Canvas/Dialogs/DlgGameOver/DlgGameOver 5\nwait 1\n"
+                             "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 1\n"
+                             "visible Canvas/ReplayControls yes\n";
+    Arvella::UiScript::RunOptions o;
+    o.script = script;
+    o.dataDir = data.Path();
+    o.input = [](engine::Scene& scene) -> std::unique_ptr<engine::InputInjector> {
+        return std::make_unique<engine::SdlInputInjector>(scene);
+    };
+    engine::LogCapture log;
+    std::ostringstream out, err;
+    ASSERT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
+    EXPECT_EQ(log.Count("DeSpawn of a missing or destroyed node"), 0);
 }

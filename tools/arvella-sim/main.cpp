@@ -49,6 +49,7 @@ struct Options {
     int osVersion = 34;
     double minutes = 30.0;
     bool verbose = false;
+    bool careful = false; // --careful: the recording pilot steers clear of other snakes
     std::string uiScript; // --ui-script FILE: scripted play of the whole game instead
     std::string dataDir;  // --data-dir DIR: where the scripted run keeps its preference store
     std::string record;   // --record FILE: the scripted player plays the match and it is saved here
@@ -62,6 +63,8 @@ const char* Usage() {
            "  --minutes M   cap of simulated minutes per match (default 30)\n"
            "  --record FILE the player's snake is steered by the scripted pilot (from the seed) through its\n"
            "                steering input, and the match's replay is saved in FILE (one match)\n"
+           "  --careful     with --record: the pilot also steers clear of other snakes and the border\n"
+           "                (long matches, such as a whole Timing match)\n"
            "       arvella-sim --verify-replay FILE\n"
            "Re-simulates the replay in FILE: exit 0 when it is the recorded match, 1 when it differs (with the\n"
            "first step at which the player's snake diverges), 2 when the file is unreadable or was recorded\n"
@@ -117,6 +120,8 @@ bool Parse(int argc, char** argv, Options& o, std::string& error) {
             o.minutes = std::strtod(v, &end);
             if (!end || *end != '\0' || !(o.minutes > 0.0) || o.minutes > 100000.0)
                 return error = "--minutes takes a positive number", false;
+        } else if (a == "--careful") {
+            o.careful = true;
         } else if (a == "--record" || a == "--verify-replay") {
             if (!value(v) || !*v) return error = a + " takes a path", false;
             (a == "--record" ? o.record : o.verify) = v;
@@ -169,7 +174,7 @@ int RunRecord(const Options& o) {
     Arvella::SnakeGame& game = world.Game();
     SimFlow flow;
     game.SetEndFlow(&flow);
-    Arvella::PatternPilot pilot(game, o.seed);
+    Arvella::PatternPilot pilot(game, o.seed, o.careful);
     game.SetSteeringSource(&pilot);
     std::optional<Arvella::Replay> recorded;
     Arvella::ReplayRecorder recorder(game, [&recorded](Arvella::Replay&& r) { recorded = std::move(r); });

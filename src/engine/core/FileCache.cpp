@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <elf.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -65,8 +68,46 @@ uint64_t FileCache::Hash(const void* data, size_t size, uint64_t seed) {
     return h;
 }
 
+namespace {
+
+// The GNU build id of the program (not of its libraries), or nothing when it was linked without.
+std::vector<uint8_t> ProgramBuildId() {
+    std::vector<uint8_t> id;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) -> int {
+            // The program itself comes first; its notes are mapped with it.
+            auto& found = *static_cast<std::vector<uint8_t>*>(out);
+            for (int i = 0; i < info->dlpi_phnum && found.empty(); ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_NOTE) continue;
+                const auto* notes = reinterpret_cast<const uint8_t*>(info->dlpi_addr + ph.p_vaddr);
+                size_t at = 0;
+                while (at + sizeof(ElfW(Nhdr)) <= ph.p_memsz) {
+                    ElfW(Nhdr) n;
+                    std::memcpy(&n, notes + at, sizeof n);
+                    const size_t name = (n.n_namesz + 3u) & ~size_t{3}, desc = (n.n_descsz + 3u) & ~size_t{3};
+                    const uint8_t* text = notes + at + sizeof n;
+                    if (at + sizeof n + name + n.n_descsz > ph.p_memsz) break;
+                    if (n.n_type == NT_GNU_BUILD_ID && n.n_namesz == 4 && std::memcmp(text, "GNU", 4) == 0 &&
+                        n.n_descsz > 0) {
+                        found.assign(text + name, text + name + n.n_descsz);
+                        break;
+                    }
+                    at += sizeof n + name + desc;
+                }
+            }
+            return 1; // only the first object: the program
+        },
+        &id);
+    return id;
+}
+
+} // namespace
+
 uint64_t FileCache::ProgramHash() {
     static const uint64_t hash = [] {
+        if (const std::vector<uint8_t> id = ProgramBuildId(); !id.empty())
+            return Hash(id.data(), id.size(), 0x6275696C642D6964ull);
         std::ifstream in("/proc/self/exe", std::ios::binary);
         std::vector<char> buf(1 << 20);
         uint64_t h = 0x243F6A8885A308D3ull;

@@ -41,7 +41,9 @@ public:
         return Hash(text.data(), text.size(), seed);
     }
     // A hash of the running program's own file: what is made by its code (the synthesised
-    // clips, say) is keyed by it, so a new build never reads an old build's entries.
+    // clips, say) is keyed by it, so a new build never reads an old build's entries. The
+    // linker's build id stands for the file when the program has one (nothing to read at
+    // start-up); else the file's bytes are hashed.
     static uint64_t ProgramHash();
 
 private:

@@ -70,20 +70,9 @@ SdlTextCache::SdlTextCache(SDL_Renderer* renderer, RenderStats& stats) : _render
         if (TTF_Init() != 0) Log().error("SdlTextCache: cannot start SDL_ttf: {}", TTF_GetError());
         else _ttfStarted = true;
     }
-    // Labels are plain or bold in the main family, with the CJK family for what it lacks.
-    _preparedFiles = std::async(std::launch::async, [] {
-        FontFiles files;
-        for (const std::string& path : {FontLocator::Find(FontLocator::DefaultFamily, false, false),
-                                        FontLocator::Find(FontLocator::DefaultFamily, true, false),
-                                        FontLocator::Find(FontLocator::CjkFamily, false, false)})
-            if (!path.empty() && !files.count(path))
-                if (auto bytes = ReadFontFile(path)) files[path] = std::move(bytes);
-        return files;
-    });
 }
 
 std::shared_ptr<const std::vector<uint8_t>> SdlTextCache::FileBytes(const std::string& path) {
-    if (_preparedFiles.valid()) _files.merge(_preparedFiles.get());
     if (auto it = _files.find(path); it != _files.end()) return it->second;
     auto bytes = ReadFontFile(path);
     if (!bytes) Log().error("SdlTextCache: cannot read {}", path);
@@ -92,7 +81,6 @@ std::shared_ptr<const std::vector<uint8_t>> SdlTextCache::FileBytes(const std::s
 }
 
 SdlTextCache::~SdlTextCache() {
-    if (_preparedFiles.valid()) _preparedFiles.wait();
     Clear();
     for (auto& [key, font] : _fonts)
         if (font) TTF_CloseFont(font);

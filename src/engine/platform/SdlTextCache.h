@@ -1,14 +1,13 @@
 #pragma once
 // Text labels turned into textures with SDL_ttf, cached by everything that changes their
 // pixels, so a label that did not change costs no new rasterisation. Glyphs the main font
-// lacks (CJK) are drawn with the fallback font. Font files are found and read into memory
-// on a thread of their own as the cache is made, so the first labels do not wait for them.
+// lacks (CJK) are drawn with the fallback font. Each font file is read into memory once and
+// every size is opened from there.
 #include "engine/render/RenderStats.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -84,7 +83,6 @@ private:
     bool _ttfStarted = false;
     int64_t _frame = 0;
     std::map<TextRequest, TextImage> _entries;
-    std::future<FontFiles> _preparedFiles; // the usual fonts, found and read on a thread
     FontFiles _files;
     std::map<std::tuple<std::string, int, int, int>, TTF_Font*> _fonts; // hold views of _files
 };

@@ -21,6 +21,26 @@ std::string Timestamp() {
     return buffer;
 }
 
+// The failures a machine can cause on a sound file: its disks, permissions, locks, other
+// processes.
+bool MachineCode(int primary) {
+    switch (primary) {
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+    case SQLITE_NOLFS:
+    case SQLITE_AUTH: return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 int StoreFile::Query(sqlite3* db, const char* sql, std::string* out) {
@@ -129,12 +149,11 @@ StoreFile::Result StoreFile::Inspect(sqlite3* db, const char* table, const std::
     };
     auto failed = [&](int rc, const char* what) {
         result.rc = rc;
-        // SQLITE_ERROR here comes from the file's own contents (an unsupported format, a
-        // malformed schema), not from the machine: such a file is damaged.
+        // Only what the machine can do to a look at a file is the machine's fault; every
+        // other failure (an unsupported format, a malformed schema, a header field too big)
+        // comes from the file's own bytes, and such a file is damaged.
         const int primary = rc & 0xff;
-        result.verdict = IsDamage(rc) || primary == SQLITE_ERROR || (primary == SQLITE_NOMEM && small())
-                             ? Verdict::Damaged
-                             : Verdict::Unread;
+        result.verdict = MachineCode(primary) || (primary == SQLITE_NOMEM && !small()) ? Verdict::Unread : Verdict::Damaged;
         result.reason = std::string(what) + ": " + sqlite3_errmsg(db);
         return result;
     };

@@ -176,9 +176,11 @@ const BrokenFile brokenFiles[] = {
      }},
     // Found by the store-file fuzzer, files that used to count as the machine's fault: the
     // integrity check lists the damage, then stops with "out of memory" on a wild page
-    // number; the schema of the other asks for more memory than there is before any check.
+    // number; the schema of the next asks for more memory than there is before any check;
+    // the last has a header field SQLite finds too big ("string or blob too big").
     {"integrity check that runs out of memory", [](const std::filesystem::path& p) { CopySeed("check_out_of_memory", p); }},
     {"schema that runs out of memory", [](const std::filesystem::path& p) { CopySeed("schema_out_of_memory", p); }},
+    {"header field too big", [](const std::filesystem::path& p) { CopySeed("header_too_big", p); }},
 };
 
 TEST_F(PreferenceStoreTest, BrokenFileIsMovedAsideAndAFreshStoreStarts) {

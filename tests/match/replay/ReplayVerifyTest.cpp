@@ -50,10 +50,10 @@ protected:
     }
 
     // Plays one match with the scripted player (revive taken) and returns its recording.
-    Replay PlayScripted(PlayMold mode, uint64_t seed, int maxFrames = 30000) {
+    Replay PlayScripted(PlayMold mode, uint64_t seed, int maxFrames = 30000, bool careful = false) {
         SnakeGame& game = BuildGame();
         flow.takeRevive = true;
-        PatternPilot pilot(game, seed);
+        PatternPilot pilot(game, seed, careful);
         game.SetSteeringSource(&pilot);
         std::optional<Replay> recorded;
         ReplayRecorder recorder(game, [&recorded](Replay&& r) { recorded = std::move(r); });
@@ -128,6 +128,17 @@ TEST_F(ReplayMatchTest, AScriptedMatchIsSavedAndVerifiedHereAndByASecondProcess)
     ASSERT_NE(second.exit, -1) << "arvella-sim is built next to the tests";
     EXPECT_EQ(second.exit, 0) << second.out;
     EXPECT_NE(second.out.find("verified"), std::string::npos) << second.out;
+}
+
+// A whole Timing match (the careful pilot lives its seven minutes) is kept in under 100 KB and
+// re-simulates the same.
+TEST_F(ReplayMatchTest, AWholeTimingMatchIsSmallAndVerifies) {
+    const Replay played = PlayScripted(PlayMold::Timing, 2, 22000, true);
+    ASSERT_GT(played.Steps(), 20900) << "seven minutes of 20 ms steps";
+    EXPECT_LE(ReplayCodec::Encode(played).size(), 100u * 1024u);
+    world.reset(); // the verifier builds a world of its own
+    const ReplayVerdict verdict = ReplayVerifier::Verify(played);
+    EXPECT_EQ(verdict.outcome, ReplayVerdict::Outcome::Same) << verdict.detail;
 }
 
 TEST_F(ReplayMatchTest, OneChangedInputIsFoundAtItsStep) {
