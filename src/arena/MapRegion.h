@@ -67,11 +67,7 @@ public:
 
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);
     void RemoveNodeInRegion(MapRegionType type, int id, int row, int col);
-    // The cell's own list (each entry's id and where it stood); row and col must be valid
-    // cell indexes. Stale entries are brought up to date first.
-    const SpatialGrid::Entries& GetFoodsInRegion(int row, int col) { return _grid.FreshCell(FoodKind, row, col); }
-    const SpatialGrid::Entries& GetSnakeNodesInRegion(int row, int col) { return _grid.FreshCell(SnakeKind, row, col); }
-    // The same as they stand, for checks.
+    // The cell's own list (each entry's id and slot); row and col must be valid cell indexes.
     const SpatialGrid::Entries& GetFoodsInRegion(int row, int col) const { return _grid.Cell(FoodKind, row, col); }
     const SpatialGrid::Entries& GetSnakeNodesInRegion(int row, int col) const { return _grid.Cell(SnakeKind, row, col); }
     int Rows() const { return _grid.Rows(); }

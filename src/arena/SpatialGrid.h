@@ -1,15 +1,15 @@
 #pragma once
 // A uniform grid of square cells over the arena, indexing circles by the cells their bounding
-// squares cover, in a few kinds (food, segments). Each cell keeps one list of entries per
-// kind, in registration order: the item's id and slot and a copy of where it stands (position,
-// radius, owner), so that a query reads one short array instead of the items themselves.
+// squares cover, in a few kinds (food, segments). Each cell keeps one list of {id, slot} pairs
+// per kind, in registration order.
 //
-// A registered item holds a slot: its block of cells, the bounds that keep it there and where
-// its entry lies in each cell. The item's owner tells the grid of every move: Note with the
-// new position and radius writes the entries at once; MarkStale says it moved otherwise, and
-// the next query of a cell takes the placement from the item again.
-// An entry added by hand (AddEntry) is never noted: a query treats it as unknown and asks the
-// item itself, as it does for a stale entry.
+// A registered item holds a slot, one cache line: where it stands (position, radius, owner),
+// the bounds that keep its block of cells, and the item. A query reads a cell's entries and
+// each entry's slot instead of the item itself. The item's owner tells the grid of every move:
+// Note with the new position and radius writes the slot; MarkStale says it moved otherwise,
+// and the next read of the slot takes the placement from the item again.
+// An entry added by hand (AddEntry) has the item's slot only when it lies in its block; an
+// entry without a slot, or of an item that went away, is read from the item itself.
 //
 // Cells are (x, y) = (column, row), column 0 the westmost, row 0 the southmost.
 #include "engine/core/HugePageAllocator.h"
@@ -70,29 +70,20 @@ public:
     // Appends the block's cells row by row from the south, west to east.
     static void AppendCells(const Block& block, std::vector<glm::ivec2>& cells);
 
-    // One entry of a cell list.
-    enum class Noted : uint8_t {
-        Current, // pos, radius and owner are the item's as it stands now
-        Stale,   // the item moved since; the next FreshCells takes it again
-        Unknown, // added by hand or its item went away: ask the item itself
-    };
+    // One entry of a cell list: the item's id and its slot (-1 when it has none).
     struct Entry {
-        glm::vec2 pos{0.0f};
-        float radius = 0.0f;
         int id = 0;
         int slot = -1;
-        Noted noted = Noted::Unknown;
-        const void* owner = nullptr;
     };
     // A cell's list: kept in the object arena, beside the items.
     using Entries = std::vector<Entry, engine::ArenaAllocator<Entry>>;
 
-    // Where a registered item stands, as its entries say.
+    // Where a registered item stands, as its slot records it.
     struct Placement {
         glm::vec2 pos{0.0f};
         float radius = 0.0f;
-        const void* owner = nullptr;
         bool current = false; // pos and radius are the item's as it stands now
+        const void* owner = nullptr;
     };
 
     // Empty cells for `layout`, each list of kind k with room for room[k] entries.
@@ -115,11 +106,13 @@ public:
     // True when it surely still covers exactly its block.
     bool Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius);
     // The item moved otherwise than by a note.
-    void MarkStale(const SpatialItem& item);
+    void MarkStale(const SpatialItem& item) {
+        if (const int s = SlotOf(item); s >= 0) _slots[static_cast<size_t>(s)].placement.current = false;
+    }
     // Its PlacementOwner() changed.
     void NoteOwner(const SpatialItem& item);
-    // The item is going away while its cells may still list it: its entries become unknown and
-    // its slot stays taken (until Compact or Clear).
+    // The item is going away while its cells may still list it: its slot stays taken, with no
+    // item (until Compact or Clear).
     void Forget(SpatialItem& item);
     bool Holds(const SpatialItem& item) const { return SlotOf(item) >= 0; }
     // The item's slot, -1 when it holds none.
@@ -129,25 +122,35 @@ public:
     }
     // Nothing when not registered.
     std::optional<Block> BlockOf(const SpatialItem& item) const;
-    // Its entry in the first cell of its block says so (an item in no cell: not current).
+    // The placement its slot records, current or not; nothing when not registered.
     std::optional<Placement> PlacementOf(const SpatialItem& item) const;
-    // The same, taken from the item itself when it is not current.
-    std::optional<Placement> CurrentOf(const SpatialItem& item) const;
+    // The placement of the item in `slot` (an entry's), taken from the item first when it is
+    // not current; nullptr for no slot or a slot whose item went away. The record may move
+    // when items are registered: keep the values, not the pointer.
+    const Placement* Current(int slot) {
+        if (static_cast<size_t>(slot) >= _slots.size()) return nullptr; // -1 included
+        Slot& s = _slots[static_cast<size_t>(slot)];
+        if (!s.placement.current) {
+            if (!s.item) return nullptr;
+            s.item->Locate(s.placement.pos, s.placement.radius);
+            s.placement.current = true;
+        }
+        return &s.placement;
+    }
+    // The same for a registered item; nothing when it is not.
+    std::optional<Placement> CurrentOf(const SpatialItem& item) {
+        const Placement* p = Current(SlotOf(item));
+        return p ? std::optional<Placement>(*p) : std::nullopt;
+    }
 
     // --- cell lists
-    // Appends an unknown entry of `id` (and `item`'s slot when it holds one) to one cell;
-    // nothing for a bad kind or cell.
+    // Appends an entry of `id` to one cell, with `item`'s slot when it holds one and the cell
+    // lies in its block; nothing for a bad kind or cell.
     void AddEntry(int kind, int id, const SpatialItem* item, int row, int col);
     // Removes the first entry of `id` from one cell; nothing for a bad kind or cell.
     void RemoveEntry(int kind, int id, int row, int col);
-    // A cell's list as it stands; row and col must be valid, kind 0 or 1.
-    const Entries& Cell(int kind, int row, int col) const { return _lists[kind][Index(row, col)].entries; }
-    // The same, each stale entry taken again from its item first.
-    const Entries& FreshCell(int kind, int row, int col) {
-        List& list = _lists[kind][Index(row, col)];
-        if (list.stale > 0) Freshen(list);
-        return list.entries;
-    }
+    // A cell's list; row and col must be valid, kind 0 or 1.
+    const Entries& Cell(int kind, int row, int col) const { return _lists[kind][Index(row, col)]; }
 
     // Renumbers the slots densely in the order the cells list them (each cell's kinds from the
     // last to the first, cell by cell; then the rest), so that a cell's records lie side by
@@ -157,74 +160,45 @@ public:
     void Clear();
 
 private:
-    struct List {
-        Entries entries;
-        int stale = 0; // entries noted Stale
-    };
-    static constexpr int Hints = 4;
-    // What a note reads, in one cache line.
+    // What a note and a query read, in one cache line.
     struct alignas(64) Slot {
+        Placement placement;
+        SpatialItem* item = nullptr; // nullptr: free or forgotten
         // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
         // block again, with room to spare for rounding; outside, CoverOf decides.
         glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
-        SpatialItem* item = nullptr; // nullptr: free or forgotten
+    };
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
+    // What registration and removal read, by the same slot.
+    struct Registration {
         int id = 0;
         int16_t kind = 0;
         int16_t colMin = 0, colMax = -1, rowMin = 0, rowMax = -1; // the block
-        // Where the item's entry was last seen in the first cells of its block (renewed by
-        // any look-up, which changes nothing else).
-        mutable uint16_t hint[Hints] = {0, 0, 0, 0};
         Block GetBlock() const { return {colMin, colMax, rowMin, rowMax}; }
     };
-    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
 
     static bool StaysInBlock(const Slot& slot, glm::vec2 pos, float radius);
-    void SetBlock(Slot& slot, const Block& block) const;
+    void SetBlock(int slot, const Block& block);
     size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(_layout.cols) + static_cast<size_t>(col); }
     int TakeSlot(SpatialItem& item);
-    // Lists the slot's item in every cell of `block` with the placement of `like`.
-    void Append(int slot, const Block& block, const Entry& like);
-    // Takes the item out of its cells; its entry as it was, when it had one.
-    std::optional<Entry> Unlist(int slot);
-    // The item's entry in the k-th cell of its block (list), or nullptr.
-    template <typename L>
-    auto* EntryOf(int slot, L& list, int k) const;
-    const Entry* FirstEntry(int slot) const;
-    template <typename F>
-    void ForEachEntry(int slot, F&& f);
-    static void Write(List& list, Entry& e, glm::vec2 pos, float radius);
-    // Note's writes when the hint does not find the entry at once.
-    void NoteEntries(int slot, glm::vec2 pos, float radius);
-    void Freshen(List& list);
+    // Lists the slot's id in every cell of `block`.
+    void Append(int slot, const Block& block);
+    // Takes the slot's id out of its cells.
+    void Unlist(int slot);
 
     Layout _layout;
-    std::vector<List> _lists[Kinds]; // [row * cols + column]
+    std::vector<Entries> _lists[Kinds]; // [row * cols + column]
     // By slot, read at scattered places: large tables are given huge pages.
     template <typename T>
     using Table = std::vector<T, engine::HugePageAllocator<T>>;
     Table<Slot> _slots;
+    Table<Registration> _regs;
     std::vector<int> _free;
-    // Compact's second table and its old-to-new map, kept between runs.
+    // Compact's second tables and its old-to-new map, kept between runs.
     Table<Slot> _spare;
+    Table<Registration> _spareRegs;
     std::vector<int> _remap;
 };
-
-template <typename L>
-auto* SpatialGrid::EntryOf(int slot, L& list, int k) const {
-    const Slot& s = _slots[static_cast<size_t>(slot)];
-    auto* entries = list.entries.data();
-    const auto n = static_cast<int>(list.entries.size());
-    const int h = k < Hints ? s.hint[k] : n;
-    if (h < n && entries[h].slot == slot && entries[h].noted != Noted::Unknown) return &entries[h];
-    // Entries only move toward the front (an earlier one went): the entry lies before its
-    // hint, unless the hint could not hold its place.
-    for (int i = (h < n && h < 0xffff ? h : n) - 1; i >= 0; --i)
-        if (entries[i].slot == slot && entries[i].noted != Noted::Unknown) {
-            if (k < Hints && i <= 0xffff) s.hint[k] = static_cast<uint16_t>(i);
-            return &entries[i];
-        }
-    return decltype(entries){nullptr};
-}
 
 // True when `d` is surely longer than `reach`: its squared length beats the squared reach by
 // far more than the rounding of either, so glm::length(d) < reach (or <=) is false too. It
@@ -259,31 +233,11 @@ __attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& 
         slot = SlotOf(item);
         if (slot < 0) return false;
     }
-    const Slot& s = _slots[static_cast<size_t>(slot)];
-    // Most items lie in one cell, where the hint most often finds their entry at once.
-    if (s.colMin == s.colMax && s.rowMin == s.rowMax) {
-        List& list = _lists[s.kind][Index(s.rowMin, s.colMin)];
-        auto found = [&](size_t i) { return i < list.entries.size() && list.entries[i].slot == slot && list.entries[i].noted != Noted::Unknown; };
-        const size_t h = s.hint[0];
-        if (found(h)) {
-            Write(list, list.entries[h], pos, radius);
-        } else if (h > 0 && found(h - 1)) { // one entry before it went since
-            s.hint[0] = static_cast<uint16_t>(h - 1);
-            Write(list, list.entries[h - 1], pos, radius);
-        } else {
-            NoteEntries(slot, pos, radius);
-        }
-    } else {
-        NoteEntries(slot, pos, radius);
-    }
+    Slot& s = _slots[static_cast<size_t>(slot)];
+    s.placement.pos = pos;
+    s.placement.radius = radius;
+    s.placement.current = true;
     return StaysInBlock(s, pos, radius);
-}
-
-inline void SpatialGrid::Write(List& list, Entry& e, glm::vec2 pos, float radius) {
-    e.pos = pos;
-    e.radius = radius;
-    if (e.noted == Noted::Stale) --list.stale;
-    e.noted = Noted::Current;
 }
 
 inline bool SpatialGrid::StaysInBlock(const Slot& s, glm::vec2 pos, float radius) {
@@ -293,23 +247,6 @@ inline bool SpatialGrid::StaysInBlock(const Slot& s, glm::vec2 pos, float radius
     const Float4 b = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
     const Float4 low = engine::simd::Load4(s.stayLow), high = engine::simd::Load4(s.stayHigh);
     return engine::simd::All((Int4)(b >= low) & (Int4)(b <= high));
-}
-
-template <typename F>
-void SpatialGrid::ForEachEntry(int slot, F&& f) {
-    const Slot& s = _slots[static_cast<size_t>(slot)];
-    std::vector<List>& lists = _lists[s.kind];
-    if (s.colMin == s.colMax && s.rowMin == s.rowMax) { // most items lie in one cell
-        List& list = lists[Index(s.rowMin, s.colMin)];
-        if (Entry* e = EntryOf(slot, list, 0)) f(list, *e);
-        return;
-    }
-    int k = 0;
-    for (int row = s.rowMin; row <= s.rowMax; ++row)
-        for (int col = s.colMin; col <= s.colMax; ++col, ++k) {
-            List& list = lists[Index(row, col)];
-            if (Entry* e = EntryOf(slot, list, k)) f(list, *e);
-        }
 }
 
 } // namespace Arvella

@@ -59,12 +59,13 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
                 if (e.slot != slot) return fmt::format("{} id {} in cell ({}, {}) listed with slot {}, its slot is {}", kind, id, col, row, e.slot, slot);
                 if (!HasCell(region.RegisteredBlock(id), col, row))
                     return fmt::format("{} id {} in cell ({}, {}) outside the cells it is registered in", kind, id, col, row);
-                // A current note is what the entity says of itself.
-                if (e.noted == SpatialGrid::Noted::Current) {
+                // A current record is what the entity says of itself.
+                const std::optional<SpatialGrid::Placement> p = region.Grid().PlacementOf(*entity);
+                if (p && p->current) {
                     const glm::vec3 at = entity->GetPosition();
-                    if (e.pos != glm::vec2(at.x, at.y) || e.radius != entity->GetRadius() || e.owner != entity->PlacementOwner())
-                        return fmt::format("{} id {}: its placement in cell ({}, {}) is ({}, {}) r {} but it stands at ({}, {}) r {}", kind, id, col, row,
-                                           e.pos.x, e.pos.y, e.radius, at.x, at.y, entity->GetRadius());
+                    if (p->pos != glm::vec2(at.x, at.y) || p->radius != entity->GetRadius() || p->owner != entity->PlacementOwner())
+                        return fmt::format("{} id {}: its placement is ({}, {}) r {} but it stands at ({}, {}) r {}", kind, id, p->pos.x,
+                                           p->pos.y, p->radius, at.x, at.y, entity->GetRadius());
                 }
             }
             listed.insert(listed.end(), cellIds.begin(), cellIds.end());

@@ -404,19 +404,18 @@ void SnakeObj::ResetSnake(SnakeObj& obj, glm::vec2 head, const CharacterOriginal
 void SnakeObj::CheckEatFood(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return;
-    const std::optional<SpatialGrid::Placement> at = region->Grid().CurrentOf(*_head);
+    SpatialGrid& grid = region->Grid();
+    const std::optional<SpatialGrid::Placement> at = grid.CurrentOf(*_head);
     const float reach = (at ? at->radius : _head->GetRadius()) + (botMagnetic ? 1.2f : 0.4f);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     _cells.clear();
     _eatenNow.clear();
     MapRegion::GetCoverRegion(h, reach, _cells);
     for (const glm::ivec2& cell : _cells) {
-        const SpatialGrid::Entries& entries = region->GetFoodsInRegion(cell.y, cell.x);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            // The cell's note of the item answers first: most items are out of reach.
-            const SpatialGrid::Entry& e = entries[i];
-            if (e.noted == SpatialGrid::Noted::Current)
-                if (SurelyBeyond(e.pos - h, reach + e.radius) || !(glm::length(e.pos - h) < reach + e.radius)) continue;
+        for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(cell.y, cell.x)) {
+            // The grid's record of the item answers first: most items are out of reach.
+            if (const SpatialGrid::Placement* p = grid.Current(e.slot))
+                if (SurelyBeyond(p->pos - h, reach + p->radius) || !(glm::length(p->pos - h) < reach + p->radius)) continue;
             const int id = e.id;
             Food* food = region->foodMap.Find(id);
             if (!food || food->isBeEat) continue;
@@ -568,22 +567,21 @@ float SnakeObj::BotTime(FoodId id) const {
 bool SnakeObj::CheckDie(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return false;
-    const std::optional<SpatialGrid::Placement> at = region->Grid().CurrentOf(*_head);
+    SpatialGrid& grid = region->Grid();
+    const std::optional<SpatialGrid::Placement> at = grid.CurrentOf(*_head);
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     const float headRadius = at ? at->radius : _head->GetRadius();
     if (!IsShield) {
         const SpatialGrid::Block block = region->RegisteredBlock(_head->EntityId()).value_or(SpatialGrid::Block{});
         for (int row = block.rowMin; row <= block.rowMax; ++row) {
             for (int col = block.colMin; col <= block.colMax; ++col) {
-                const SpatialGrid::Entries& entries = region->GetSnakeNodesInRegion(row, col);
-                for (size_t i = 0; i < entries.size(); ++i) {
-                    // The cell's note of the segment answers first: most are this snake's own or
-                    // out of reach.
-                    const SpatialGrid::Entry& e = entries[i];
-                    if (e.noted == SpatialGrid::Noted::Current) {
-                        if (e.owner == this) continue;
-                        const float reach = headRadius + e.radius;
-                        if (SurelyBeyond(e.pos - h, reach) || !(glm::length(e.pos - h) < reach)) continue;
+                for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(row, col)) {
+                    // The grid's record of the segment answers first: most are this snake's own
+                    // or out of reach.
+                    if (const SpatialGrid::Placement* p = grid.Current(e.slot)) {
+                        if (p->owner == this) continue;
+                        const float reach = headRadius + p->radius;
+                        if (SurelyBeyond(p->pos - h, reach) || !(glm::length(p->pos - h) < reach)) continue;
                     }
                     SnakeNode* seg = region->snakeMap.Find(e.id);
                     if (!seg) continue;

@@ -17,6 +17,7 @@ namespace Arvella {
 void SnakeObj::AIUpdate(const MatchStep& m) {
     MapRegion* region = m.grid;
     if (!region || !_head) return;
+    SpatialGrid& grid = region->Grid();
     const float dt = m.dt;
     _normalAIUpdateDelta += dt;
     _normalAIChangeDirDelta -= dt;
@@ -34,13 +35,11 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     // Danger: the nearest foreign segment in range, fled directly away from.
     const engine::Node* ownRoot = _head->GetNode().Parent();
     for (const glm::ivec2& cell : _cells) {
-        const SpatialGrid::Entries& entries = region->GetSnakeNodesInRegion(cell.y, cell.x);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            // The cell's note answers the distance first: only a segment in range is read.
-            const SpatialGrid::Entry& e = entries[i];
-            if (e.noted == SpatialGrid::Noted::Current) {
-                if (e.owner == this) continue; // this snake's own segment
-                if (SurelyBeyond(h - e.pos, _warnRange) || !(glm::length(h - e.pos) < _warnRange)) continue;
+        for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(cell.y, cell.x)) {
+            // The grid's record answers the distance first: only a segment in range is read.
+            if (const SpatialGrid::Placement* p = grid.Current(e.slot)) {
+                if (p->owner == this) continue; // this snake's own segment
+                if (SurelyBeyond(h - p->pos, _warnRange) || !(glm::length(h - p->pos) < _warnRange)) continue;
             }
             SnakeNode* seg = region->snakeMap.Find(e.id);
             if (!seg || seg->GetNode().Parent() == ownRoot) continue;
@@ -70,11 +69,9 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     // Food in sight: only bottles and body remains attract.
     bool found = false;
     for (const glm::ivec2& cell : _cells) {
-        const SpatialGrid::Entries& entries = region->GetFoodsInRegion(cell.y, cell.x);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const SpatialGrid::Entry& e = entries[i];
-            if (e.noted == SpatialGrid::Noted::Current)
-                if (SurelyBeyond(e.pos - h, _viewRange) || !(glm::length(e.pos - h) <= _viewRange)) continue;
+        for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(cell.y, cell.x)) {
+            if (const SpatialGrid::Placement* p = grid.Current(e.slot))
+                if (SurelyBeyond(p->pos - h, _viewRange) || !(glm::length(p->pos - h) <= _viewRange)) continue;
             Food* food = region->foodMap.Find(e.id);
             if (!food) continue;
             if (food->foodType() != FoodType::BOTTLE && food->foodType() != FoodType::DIE_BODY) continue;

@@ -28,7 +28,6 @@ struct Item final : SpatialItem {
 };
 
 using Block = SpatialGrid::Block;
-using Noted = SpatialGrid::Noted;
 
 // 7 columns by 5 rows of 10, a bound b in cell floor(3 + b / 10).
 const SpatialGrid::Layout kLayout{7, 5, 10.0f, 3.0f};
@@ -70,8 +69,9 @@ TEST(SpatialGrid, CoverClampsColumnsAndRowsToTheirOwnCounts) {
 
 // Registrations, moves, notes, silent moves, hand-made entries and renumbering in random
 // order: the cells list exactly the ids that plain id lists would (first occurrence removed),
-// and every entry that says it is current holds its item's own placement.
-TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsCurrentEntriesTrue) {
+// and every entry's slot is its own item's, in whose block it lies, and reads as where the item
+// stands.
+TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsEntrySlotsTrue) {
     SpatialGrid grid;
     grid.Build(kLayout, {4, 4});
     engine::Random rnd(17);
@@ -147,24 +147,26 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsCurrentEntriesTrue) {
             for (int row = 0; row < kLayout.rows; ++row)
                 for (int col = 0; col < kLayout.cols; ++col) {
                     ASSERT_EQ(Ids(grid.Cell(kind, row, col)), list(kind, row, col)) << "kind " << kind << " cell " << col << "," << row << " step " << step;
-                    for (const SpatialGrid::Entry& e : grid.FreshCell(kind, row, col)) {
-                        if (e.noted == Noted::Unknown) continue;
-                        ASSERT_EQ(e.noted, Noted::Current) << "nothing stays stale in a cell just read";
-                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == e.owner; });
+                    for (const SpatialGrid::Entry& e : grid.Cell(kind, row, col)) {
+                        if (e.slot < 0) continue;
+                        const SpatialGrid::Placement* p = grid.Current(e.slot);
+                        ASSERT_NE(p, nullptr) << "an entry's slot has an item, step " << step;
+                        ASSERT_TRUE(p->current);
+                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == p->owner; });
                         ASSERT_NE(owner, items.end());
                         ASSERT_EQ(e.id, owner->id);
                         ASSERT_EQ(e.slot, grid.SlotOf(*owner));
-                        ASSERT_EQ(e.pos, owner->pos) << "step " << step;
-                        ASSERT_EQ(e.radius, owner->radius);
-                        ASSERT_TRUE(InBlock(*grid.BlockOf(*owner), row, col)) << "a noted entry lies in its item's block";
+                        ASSERT_EQ(p->pos, owner->pos) << "step " << step;
+                        ASSERT_EQ(p->radius, owner->radius);
+                        ASSERT_TRUE(InBlock(*grid.BlockOf(*owner), row, col)) << "an entry with a slot lies in its item's block";
                     }
                 }
     }
 }
 
-// A moved item's entries are taken again from it when their cell is read, each once; a note
-// makes every one current without asking it; a forgotten item's entries are unknown.
-TEST(SpatialGrid, StaleEntriesAreTakenAgainWhenTheirCellIsRead) {
+// A moved item's slot is taken again from it when next read, once; a note makes it current
+// without asking it; a forgotten item's slot reads as nothing.
+TEST(SpatialGrid, StaleSlotsAreTakenAgainWhenRead) {
     SpatialGrid grid;
     grid.Build(kLayout, {4, 4});
     Item a;
@@ -172,38 +174,59 @@ TEST(SpatialGrid, StaleEntriesAreTakenAgainWhenTheirCellIsRead) {
     a.radius = 1.0f; // columns 2-3, rows 2-3
     const Block b = grid.Add(1, 7, a, a.pos, a.radius);
     ASSERT_EQ(b.Cells(), 4);
+    const int slot = grid.Cell(1, 2, 2)[0].slot;
+    ASSERT_EQ(slot, grid.SlotOf(a));
+    EXPECT_EQ(grid.Cell(1, 3, 3)[0].slot, slot);
     a.pos = {0.5f, 0.25f};
     grid.MarkStale(a);
-    EXPECT_EQ(grid.Cell(1, 2, 2)[0].noted, Noted::Stale);
-    EXPECT_EQ(grid.FreshCell(1, 2, 2)[0].pos, a.pos);
+    EXPECT_FALSE(grid.PlacementOf(a)->current);
+    EXPECT_EQ(grid.Current(slot)->pos, a.pos);
     EXPECT_EQ(a.located, 1);
-    EXPECT_EQ(grid.FreshCell(1, 2, 2)[0].pos, a.pos);
-    EXPECT_EQ(a.located, 1) << "a current entry is not taken again";
-    EXPECT_EQ(grid.FreshCell(1, 3, 3)[0].pos, a.pos);
-    EXPECT_EQ(a.located, 2);
-    EXPECT_EQ(grid.Cell(1, 2, 3)[0].noted, Noted::Stale) << "a cell not read is left as it is";
+    EXPECT_EQ(grid.Current(slot)->pos, a.pos);
+    EXPECT_EQ(grid.CurrentOf(a)->radius, a.radius);
+    EXPECT_EQ(a.located, 1) << "a current slot is not taken again";
 
     int hint = -1;
     a.pos = {0.75f, 0.5f};
     EXPECT_TRUE(grid.Note(a, hint, a.pos, a.radius));
-    EXPECT_EQ(hint, grid.SlotOf(a));
-    for (int row = 2; row <= 3; ++row)
-        for (int col = 2; col <= 3; ++col) {
-            EXPECT_EQ(grid.Cell(1, row, col)[0].noted, Noted::Current);
-            EXPECT_EQ(grid.Cell(1, row, col)[0].pos, a.pos);
-        }
-    EXPECT_EQ(a.located, 2);
+    EXPECT_EQ(hint, slot);
+    EXPECT_EQ(grid.Current(slot)->pos, a.pos);
+    EXPECT_EQ(a.located, 1);
     EXPECT_FALSE(grid.Note(a, hint, {4.5f, 0.5f}, a.radius)) << "its west bound is in column 3 now";
 
     Item other;
     grid.Add(1, 8, other, {0.0f, 0.0f}, 0.5f);
     grid.Forget(a);
     EXPECT_FALSE(grid.Holds(a));
-    EXPECT_EQ(grid.Cell(1, 2, 2)[0].noted, Noted::Unknown) << "still listed, no longer noted";
+    EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, slot) << "still listed";
+    EXPECT_EQ(grid.Current(slot), nullptr) << "no item to read";
+    EXPECT_EQ(grid.Current(-1), nullptr);
     grid.Compact();
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, -1) << "its slot went with the renumbering";
     EXPECT_EQ(grid.SlotOf(other), 0);
     EXPECT_EQ(Ids(grid.Cell(1, 3, 3)), (std::vector<int>{7, 8}));
+}
+
+// An entry made by hand names the item's slot only inside its block, and none names a slot
+// once the item left it (the slot may soon be another item's).
+TEST(SpatialGrid, HandMadeEntriesNeverKeepAFreedSlot) {
+    SpatialGrid grid;
+    grid.Build(kLayout, {4, 4});
+    Item a, b;
+    grid.Add(0, 1, a, {5, 5}, 0.5f); // cell (3, 3)
+    const int slot = grid.SlotOf(a);
+    grid.AddEntry(0, 1, &a, 3, 3);
+    grid.AddEntry(0, 1, &a, 0, 0);
+    grid.AddEntry(1, 1, &a, 3, 3);
+    EXPECT_EQ(grid.Cell(0, 3, 3)[1].slot, slot) << "inside its block";
+    EXPECT_EQ(grid.Cell(0, 0, 0)[0].slot, -1) << "outside its block";
+    EXPECT_EQ(grid.Cell(1, 3, 3)[0].slot, -1) << "another kind";
+    grid.Remove(a);
+    grid.Add(0, 2, b, {5, 5}, 0.5f);
+    ASSERT_EQ(grid.SlotOf(b), slot) << "the freed slot is taken again";
+    EXPECT_EQ(Ids(grid.Cell(0, 3, 3)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(grid.Cell(0, 3, 3)[0].slot, -1) << "the entry left behind lost the slot";
+    EXPECT_EQ(grid.Cell(0, 3, 3)[1].slot, slot);
 }
 
 // Renumbering gives slots in the order the cells list the items (segments before food in a
@@ -232,7 +255,7 @@ TEST(SpatialGrid, CompactNumbersSlotsInCellOrder) {
     items[5].pos = {5.5f, 5.0f};
     EXPECT_TRUE(grid.Note(items[5], remembered, items[5].pos, 0.5f));
     EXPECT_EQ(remembered, 2);
-    EXPECT_EQ(grid.Cell(1, 3, 3)[0].pos, items[5].pos);
+    EXPECT_EQ(grid.Current(grid.Cell(1, 3, 3)[0].slot)->pos, items[5].pos);
 }
 
 // A note says the item stays in its block only when the cover rule gives that block again, at
