@@ -1,11 +1,11 @@
 // The control schemes in the real match scene, driven through SDL's event translation: the
 // pointer, the keys, a game controller plugged in mid-match, and speeding from each device.
 #include "scripts/GameFixture.h"
+#include "scripts/ScriptRuns.h"
 
 #include "TempDir.h"
 
 #include "engine/device/Device.h"
-#include "engine/platform/SdlInputInjector.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "framework/StorageSnake.h"
@@ -254,27 +254,13 @@ TEST_F(ControlsTest, MenusWorkWithTheKeyboardAlone) {
 // controls).
 TEST(ControlsReplay, TheFirstMatchGuideIsNotShownInAReplay) {
     testutil::TempDir data;
-    const std::filesystem::path script = data.Path() / "guide_replay.ui";
-    {
-        std::ofstream f(script);
-        f << "click Canvas/Home/BtnEndless\nwait 0.5\nvisible MatchHud/Guide/Panel yes\n"
-             "speed on\nsteer 90\nwaitfor Canvas/Dialogs/DlgRevive/DlgRevive 60\nspeed off\n"
-             "click Canvas/Dialogs/DlgRevive/DlgRevive/BtnClose\n"
-             "waitfor Canvas/Dialogs/DlgGameOver/DlgGameOver 5\nwait 1\n"
-             "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 0.5\n"
+    std::string lines = "click Canvas/Home/BtnEndless\nwait 0.5\nvisible MatchHud/Guide/Panel yes\n";
+    lines += testutil::LoseTheMatch;
+    lines += "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 0.5\n"
              "visible Canvas/ReplayControls yes\nvisible MatchHud/Guide/Panel no\n"
-             // Left before the run ends: a game closed while a replay plays stops it over a
-             // half-destroyed scene (reported to the replay's owner).
              "back\nwait 1\nvisible Canvas/Home yes\n";
-    }
-    Arvella::UiScript::RunOptions o;
-    o.script = script;
-    o.dataDir = data.Path();
-    o.input = [](engine::Scene& scene) -> std::unique_ptr<engine::InputInjector> {
-        return std::make_unique<engine::SdlInputInjector>(scene);
-    };
     std::ostringstream out, err;
-    EXPECT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str();
+    EXPECT_EQ(testutil::RunScriptText(data.Path(), "guide_replay.ui", lines, out, err), 0) << err.str();
 }
 
 // With the pointer scheme and the cursor resting over the window the guide stays its 5 s:

@@ -4,13 +4,13 @@
 #include "scene/UiScript.h"
 
 #include "TempDir.h"
+#include "scripts/ScriptRuns.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/OffscreenShot.h"
-#include "engine/platform/SdlInputInjector.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "match/IMatchEndFlow.h"
 #include "match/PatternPilot.h"
@@ -55,9 +55,7 @@ TEST(ReplayScript, AMatchPlayedWithTheControlsIsKeptWatchedAndProvenByASecondPro
     Arvella::UiScript::RunOptions o;
     o.script = std::filesystem::path(__FILE__).parent_path() / "ui" / "replay_watch.ui";
     o.dataDir = data.Path();
-    o.input = [](engine::Scene& scene) -> std::unique_ptr<engine::InputInjector> {
-        return std::make_unique<engine::SdlInputInjector>(scene);
-    };
+    o.input = testutil::SdlDevices;
     o.clipProgram = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "arvella";
     std::ostringstream out, err;
     ASSERT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
@@ -86,21 +84,11 @@ TEST(ReplayScript, AMatchPlayedWithTheControlsIsKeptWatchedAndProvenByASecondPro
 // the match's exit over snakes the teardown has already destroyed.
 TEST(ReplayScript, AGameClosedWhileAReplayPlaysLeavesTheMatchToTheTeardown) {
     testutil::TempDir data;
-    const std::filesystem::path script = data.Path() / "close_in_replay.ui";
-    std::ofstream(script) << "click Canvas/Home/BtnEndless\nwait 0.5\nspeed on\nsteer 90\n"
-                             "waitfor Canvas/Dialogs/DlgRevive/DlgRevive 60\nspeed off\n"
-                             "click Canvas/Dialogs/DlgRevive/DlgRevive/BtnClose\n"
-                             "waitfor Canvas/Dialogs/DlgGameOver/DlgGameOver 5\nwait 1\n"
-                             "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 1\n"
-                             "visible Canvas/ReplayControls yes\n";
-    Arvella::UiScript::RunOptions o;
-    o.script = script;
-    o.dataDir = data.Path();
-    o.input = [](engine::Scene& scene) -> std::unique_ptr<engine::InputInjector> {
-        return std::make_unique<engine::SdlInputInjector>(scene);
-    };
+    std::string lines = "click Canvas/Home/BtnEndless\nwait 0.5\n";
+    lines += testutil::LoseTheMatch;
+    lines += "click Canvas/Dialogs/DlgGameOver/DlgGameOver/BtnWatch\nwait 1\nvisible Canvas/ReplayControls yes\n";
     engine::LogCapture log;
     std::ostringstream out, err;
-    ASSERT_EQ(Arvella::UiScript::RunFile(o, out, err), 0) << err.str() << out.str();
+    ASSERT_EQ(testutil::RunScriptText(data.Path(), "close_in_replay.ui", lines, out, err), 0) << err.str() << out.str();
     EXPECT_EQ(log.Count("DeSpawn of a missing or destroyed node"), 0);
 }

@@ -3,10 +3,10 @@
 #include "scene/UiScript.h"
 
 #include "TempDir.h"
+#include "scripts/ScriptRuns.h"
 
 #include "engine/core/Clock.h"
 #include "engine/core/Scene.h"
-#include "engine/platform/SdlInputInjector.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +19,7 @@
 
 namespace {
 
-// Scripted runs take device input through SDL's own event translation, as arvella-sim does.
-std::unique_ptr<engine::InputInjector> SdlDevices(engine::Scene& scene) {
-    return std::make_unique<engine::SdlInputInjector>(scene);
-}
+using testutil::SdlDevices;
 
 std::filesystem::path Script(const std::string& name) {
     return std::filesystem::path(__FILE__).parent_path() / "ui" / (name + ".ui");
