@@ -25,6 +25,21 @@ bool AskedFor(const char* driver) {
     return asked && driver && SDL_strcasestr(asked, driver) != nullptr;
 }
 
+// An OpenGL renderer drawn by the CPU (Mesa's llvmpipe or softpipe, no GPU driver) costs many
+// times what SDL's own software renderer does for the same frames: the game draws its frames
+// itself on the software path and only copies them out.
+bool GlDrawnByTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || SDL_strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int GlRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+    return name && (SDL_strcasestr(name, "llvmpipe") || SDL_strcasestr(name, "softpipe") ||
+                    SDL_strcasestr(name, "software rasterizer"));
+}
+
 } // namespace
 
 bool SdlWindow::Open(const WindowOptions& options) {
@@ -90,8 +105,16 @@ bool SdlWindow::Open(const WindowOptions& options) {
     const bool wantSoftware = forced && SDL_strcasecmp(forced, "software") == 0;
     Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!wantSoftware) _renderer = SDL_CreateRenderer(_window, -1, rflags | SDL_RENDERER_ACCELERATED);
+    const bool cpuGl = _renderer && !forced && GlDrawnByTheCpu(_renderer);
+    if (cpuGl) {
+        Log().info("SdlWindow: OpenGL is drawn by the CPU here, using the software renderer");
+        SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        // The window's own surface would go through the same OpenGL otherwise.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    }
     if (!_renderer) {
-        if (!wantSoftware) Log().info("SdlWindow: no accelerated renderer ({}), using software", SDL_GetError());
+        if (!wantSoftware && !cpuGl) Log().info("SdlWindow: no accelerated renderer ({}), using software", SDL_GetError());
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!_renderer) {
