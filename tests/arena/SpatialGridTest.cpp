@@ -149,10 +149,10 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsEntrySlotsTrue) {
                     ASSERT_EQ(Ids(grid.Cell(kind, row, col)), list(kind, row, col)) << "kind " << kind << " cell " << col << "," << row << " step " << step;
                     for (const SpatialGrid::Entry& e : grid.Cell(kind, row, col)) {
                         if (e.slot < 0) continue;
-                        const SpatialGrid::Placement* p = grid.Current(e.slot);
+                        const SpatialGrid::Spot* p = grid.Current(e.slot);
                         ASSERT_NE(p, nullptr) << "an entry's slot has an item, step " << step;
                         ASSERT_TRUE(p->current);
-                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == p->owner; });
+                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == grid.OwnerAt(e.slot); });
                         ASSERT_NE(owner, items.end());
                         ASSERT_EQ(e.id, owner->id);
                         ASSERT_EQ(e.slot, grid.SlotOf(*owner));
@@ -196,11 +196,14 @@ TEST(SpatialGrid, StaleSlotsAreTakenAgainWhenRead) {
 
     Item other;
     grid.Add(1, 8, other, {0.0f, 0.0f}, 0.5f);
+    EXPECT_EQ(grid.OwnerAt(slot), &a);
     grid.Forget(a);
     EXPECT_FALSE(grid.Holds(a));
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, slot) << "still listed";
     EXPECT_EQ(grid.Current(slot), nullptr) << "no item to read";
+    EXPECT_EQ(grid.OwnerAt(slot), nullptr) << "nor an owner to skip it by";
     EXPECT_EQ(grid.Current(-1), nullptr);
+    EXPECT_EQ(grid.OwnerAt(-1), nullptr);
     grid.Compact();
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, -1) << "its slot went with the renumbering";
     EXPECT_EQ(grid.SlotOf(other), 0);
