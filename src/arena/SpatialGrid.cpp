@@ -15,20 +15,22 @@ void SpatialGrid::Build(const Layout& layout, const std::array<size_t, Kinds>& r
         _lists[kind].resize(count);
         for (Entries& list : _lists[kind]) list.reserve(room[static_cast<size_t>(kind)]);
     }
-    _t.Each([](auto& t) { t.clear(); });
+    _slots.clear();
+    _regs.clear();
     _free.clear();
 }
 
 // ---------------------------------------------------------------- registered items
 
 void SpatialGrid::SetBlock(int s, const Block& block) {
-    Registration& reg = _t.regs[static_cast<size_t>(s)];
+    Registration& reg = _regs[static_cast<size_t>(s)];
     reg.colMin = static_cast<int16_t>(block.colMin);
     reg.colMax = static_cast<int16_t>(block.colMax);
     reg.rowMin = static_cast<int16_t>(block.rowMin);
     reg.rowMax = static_cast<int16_t>(block.rowMax);
-    Stay& stay = _t.stays[static_cast<size_t>(s)];
-    stay = Stay{}; // nothing passes: an empty block is always worked out again
+    Slot& slot = _slots[static_cast<size_t>(s)];
+    slot.stayLow = glm::vec4(0.0f);
+    slot.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
     if (block.Empty()) return;
     // CoverOf floors offset + bound / d, then clamps the low bound's cell up to the first and
     // the high bound's down to the last: a bound gives cell c while offset + bound / d lies in
@@ -40,9 +42,9 @@ void SpatialGrid::SetBlock(int s, const Block& block) {
     auto from = [&](int cell) { return (static_cast<float>(cell) - r) * d + margin; };
     auto below = [&](int cell) { return (static_cast<float>(cell + 1) - r) * d - margin; };
     const int lastCol = _layout.cols - 1, lastRow = _layout.rows - 1;
-    stay.low = {block.colMin <= 0 ? -far : from(block.colMin), from(block.colMax),  //
+    slot.stayLow = {block.colMin <= 0 ? -far : from(block.colMin), from(block.colMax),  //
                     block.rowMin <= 0 ? -far : from(block.rowMin), from(block.rowMax)};
-    stay.high = {below(block.colMin), block.colMax >= lastCol ? far : below(block.colMax),  //
+    slot.stayHigh = {below(block.colMin), block.colMax >= lastCol ? far : below(block.colMax),  //
                      below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
 
@@ -51,14 +53,16 @@ int SpatialGrid::TakeSlot(SpatialItem& item) {
     if (!_free.empty()) {
         s = _free.back();
         _free.pop_back();
-        _t.Reset(static_cast<size_t>(s));
+        _slots[static_cast<size_t>(s)] = Slot{};
+        _regs[static_cast<size_t>(s)] = Registration{};
     } else {
-        s = static_cast<int>(_t.spots.size());
-        _t.Each([](auto& t) { t.emplace_back(); });
+        s = static_cast<int>(_slots.size());
+        _slots.emplace_back();
+        _regs.emplace_back();
         // Room for every slot to be free at once: freeing one never allocates.
-        if (_free.capacity() < _t.spots.capacity()) _free.reserve(_t.spots.capacity());
+        if (_free.capacity() < _slots.capacity()) _free.reserve(_slots.capacity());
     }
-    _t.holders[static_cast<size_t>(s)].item = &item;
+    _slots[static_cast<size_t>(s)].item = &item;
     item._gridSlot = s;
     return s;
 }
@@ -67,9 +71,8 @@ SpatialGrid::Block SpatialGrid::Add(int kind, int id, SpatialItem& item, glm::ve
     if (kind < 0 || kind >= Kinds) return {};
     if (Holds(item)) Remove(item);
     const int s = TakeSlot(item);
-    _t.spots[static_cast<size_t>(s)] = {pos, radius, true};
-    _t.holders[static_cast<size_t>(s)].owner = item.PlacementOwner();
-    Registration& reg = _t.regs[static_cast<size_t>(s)];
+    _slots[static_cast<size_t>(s)].placement = {pos, radius, true, item.PlacementOwner()};
+    Registration& reg = _regs[static_cast<size_t>(s)];
     reg.id = id;
     reg.kind = static_cast<int16_t>(kind);
     const Block block = CoverOf(pos, radius);
@@ -79,14 +82,14 @@ SpatialGrid::Block SpatialGrid::Add(int kind, int id, SpatialItem& item, glm::ve
 
 void SpatialGrid::Append(int s, const Block& block) {
     SetBlock(s, block);
-    const Registration& reg = _t.regs[static_cast<size_t>(s)];
+    const Registration& reg = _regs[static_cast<size_t>(s)];
     std::vector<Entries>& lists = _lists[reg.kind];
     for (int row = block.rowMin; row <= block.rowMax; ++row)
-        for (int col = block.colMin; col <= block.colMax; ++col) lists[Index(row, col)].push_back({reg.id, s});
+        for (int col = block.colMin; col <= block.colMax; ++col) lists[Index(row, col)].push_back({reg.id, s, _slots[static_cast<size_t>(s)].placement.owner});
 }
 
 void SpatialGrid::Unlist(int s) {
-    const Registration& reg = _t.regs[static_cast<size_t>(s)];
+    const Registration& reg = _regs[static_cast<size_t>(s)];
     const Block block = reg.GetBlock();
     std::vector<Entries>& lists = _lists[reg.kind];
     for (int row = block.rowMin; row <= block.rowMax; ++row)
@@ -98,7 +101,7 @@ void SpatialGrid::Unlist(int s) {
             for (size_t i = 0; i < list.size(); ++i) {
                 Entry& e = list[i];
                 if (first == list.size() && e.id == reg.id) first = i;
-                else if (e.slot == s) e.slot = -1;
+                else if (e.slot == s) e = {e.id, -1, nullptr};
             }
             if (first < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(first));
         }
@@ -109,7 +112,8 @@ void SpatialGrid::Remove(SpatialItem& item) {
     const int s = SlotOf(item);
     if (s < 0) return;
     Unlist(s);
-    _t.Reset(static_cast<size_t>(s));
+    _slots[static_cast<size_t>(s)] = Slot{};
+    _regs[static_cast<size_t>(s)] = Registration{};
     _free.push_back(s);
     item._gridSlot = -1;
 }
@@ -117,36 +121,49 @@ void SpatialGrid::Remove(SpatialItem& item) {
 bool SpatialGrid::Move(SpatialItem& item, glm::vec2 pos, float radius) {
     const int s = SlotOf(item);
     if (s < 0) return false;
-    if (StaysInBlock(_t.stays[static_cast<size_t>(s)], pos, radius)) return false;
+    if (StaysInBlock(_slots[static_cast<size_t>(s)], pos, radius)) return false;
     const Block block = CoverOf(pos, radius);
-    if (block == _t.regs[static_cast<size_t>(s)].GetBlock()) return false;
+    if (block == _regs[static_cast<size_t>(s)].GetBlock()) return false;
     Unlist(s);
     Append(s, block);
     return true;
 }
 
 void SpatialGrid::NoteOwner(const SpatialItem& item) {
-    if (const int s = SlotOf(item); s >= 0) _t.holders[static_cast<size_t>(s)].owner = item.PlacementOwner();
+    const int s = SlotOf(item);
+    if (s < 0) return;
+    _slots[static_cast<size_t>(s)].placement.owner = item.PlacementOwner();
+    SetEntryOwners(s, item.PlacementOwner());
+}
+
+void SpatialGrid::SetEntryOwners(int s, const void* owner) {
+    const Registration& reg = _regs[static_cast<size_t>(s)];
+    for (int row = reg.rowMin; row <= reg.rowMax; ++row)
+        for (int col = reg.colMin; col <= reg.colMax; ++col)
+            for (Entry& e : _lists[reg.kind][Index(row, col)])
+                if (e.slot == s) e.owner = owner;
 }
 
 void SpatialGrid::Forget(SpatialItem& item) {
     const int s = SlotOf(item);
     if (s < 0) return;
-    _t.holders[static_cast<size_t>(s)] = Holder{};
-    _t.spots[static_cast<size_t>(s)].current = false; // Current asks no item for it any more
+    Slot& slot = _slots[static_cast<size_t>(s)];
+    slot.item = nullptr;
+    slot.placement.current = false; // Current asks no item for it any more
+    SetEntryOwners(s, nullptr); // nor does a query pass over its entries unread
     item._gridSlot = -1;
 }
 
 std::optional<SpatialGrid::Block> SpatialGrid::BlockOf(const SpatialItem& item) const {
     const int s = SlotOf(item);
     if (s < 0) return std::nullopt;
-    return _t.regs[static_cast<size_t>(s)].GetBlock();
+    return _regs[static_cast<size_t>(s)].GetBlock();
 }
 
 std::optional<SpatialGrid::Placement> SpatialGrid::PlacementOf(const SpatialItem& item) const {
     const int s = SlotOf(item);
     if (s < 0) return std::nullopt;
-    return Placement{_t.spots[static_cast<size_t>(s)], _t.holders[static_cast<size_t>(s)].owner};
+    return _slots[static_cast<size_t>(s)].placement;
 }
 
 // ---------------------------------------------------------------- cell lists
@@ -156,10 +173,10 @@ void SpatialGrid::AddEntry(int kind, int id, const SpatialItem* item, int row, i
     int s = item ? SlotOf(*item) : -1;
     if (s >= 0) {
         // Only an entry within the block is sure to lose the slot when the item leaves.
-        const Registration& reg = _t.regs[static_cast<size_t>(s)];
+        const Registration& reg = _regs[static_cast<size_t>(s)];
         if (reg.kind != kind || col < reg.colMin || col > reg.colMax || row < reg.rowMin || row > reg.rowMax) s = -1;
     }
-    _lists[kind][Index(row, col)].push_back({id, s});
+    _lists[kind][Index(row, col)].push_back({id, s, s >= 0 ? _slots[static_cast<size_t>(s)].placement.owner : nullptr});
 }
 
 void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
@@ -170,30 +187,37 @@ void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
 }
 
 void SpatialGrid::Compact() {
-    const size_t count = _t.spots.size();
+    const size_t count = _slots.size();
     // The spare tables keep the room of the ones in use, so that renumbering allocates only
     // after the tables grew.
-    if (_spare.spots.capacity() < _t.spots.capacity()) _spare.Each([n = _t.spots.capacity()](auto& t) { t.reserve(n); });
-    if (_remap.capacity() < _t.spots.capacity()) _remap.reserve(_t.spots.capacity());
+    if (_spare.capacity() < _slots.capacity()) _spare.reserve(_slots.capacity());
+    if (_spareRegs.capacity() < _regs.capacity()) _spareRegs.reserve(_regs.capacity());
+    if (_remap.capacity() < _slots.capacity()) _remap.reserve(_slots.capacity());
     _remap.assign(count, -1);
-    _spare.Each([](auto& t) { t.clear(); });
+    _spare.clear();
+    _spareRegs.clear();
     auto place = [&](int slot) {
         if (slot < 0 || static_cast<size_t>(slot) >= count) return;
         const auto s = static_cast<size_t>(slot);
-        if (_remap[s] >= 0 || !_t.holders[s].item) return;
-        _remap[s] = static_cast<int>(_spare.spots.size());
-        _spare.Take(_t, s);
+        if (_remap[s] >= 0 || !_slots[s].item) return;
+        _remap[s] = static_cast<int>(_spare.size());
+        _spare.push_back(_slots[s]);
+        _spareRegs.push_back(_regs[s]);
     };
     const size_t cells = _lists[0].size();
     for (size_t c = 0; c < cells; ++c)
         for (int kind = Kinds - 1; kind >= 0; --kind)
             for (const Entry& e : _lists[kind][c]) place(e.slot);
     for (size_t s = 0; s < count; ++s) place(static_cast<int>(s));
-    std::swap(_t, _spare);
-    for (size_t s = 0; s < _t.holders.size(); ++s) _t.holders[s].item->_gridSlot = static_cast<int>(s);
+    _slots.swap(_spare);
+    _regs.swap(_spareRegs);
+    for (size_t s = 0; s < _slots.size(); ++s) _slots[s].item->_gridSlot = static_cast<int>(s);
     for (std::vector<Entries>& lists : _lists)
         for (Entries& list : lists)
-            for (Entry& e : list) e.slot = e.slot >= 0 && static_cast<size_t>(e.slot) < count ? _remap[static_cast<size_t>(e.slot)] : -1;
+            for (Entry& e : list) {
+                e.slot = e.slot >= 0 && static_cast<size_t>(e.slot) < count ? _remap[static_cast<size_t>(e.slot)] : -1;
+                if (e.slot < 0) e.owner = nullptr;
+            }
     _free.clear();
 }
 
@@ -201,7 +225,8 @@ void SpatialGrid::Clear() {
     for (std::vector<Entries>& lists : _lists)
         for (Entries& list : lists) list.clear();
     // Items still holding a slot number find it no longer theirs (SlotOf checks).
-    _t.Each([](auto& t) { t.clear(); });
+    _slots.clear();
+    _regs.clear();
     _free.clear();
 }
 

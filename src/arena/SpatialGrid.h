@@ -1,12 +1,12 @@
 #pragma once
 // A uniform grid of square cells over the arena, indexing circles by the cells their bounding
 // squares cover, in a few kinds (food, segments). Each cell keeps one list of {id, slot} pairs
-// per kind, in registration order.
+// per kind, in registration order, with the owner of each item (a query passes over its own
+// items without reading further).
 //
-// A registered item holds a slot, a row of four tables: where it stands (position and radius,
-// four to a cache line), the item and its owner, the bounds that keep its block of cells, and
-// the registration. A query reads a cell's entries and each entry's owner and spot instead of
-// the item itself. The item's owner tells the grid of every move:
+// A registered item holds a slot, one cache line: where it stands (position, radius, owner),
+// the bounds that keep its block of cells, and the item. A query reads a cell's entries and
+// each entry's slot instead of the item itself. The item's owner tells the grid of every move:
 // Note with the new position and radius writes the slot; MarkStale says it moved otherwise,
 // and the next read of the slot takes the placement from the item again.
 // An entry added by hand (AddEntry) has the item's slot only when it lies in its block; an
@@ -70,23 +70,21 @@ public:
     // Appends the block's cells row by row from the south, west to east.
     static void AppendCells(const Block& block, std::vector<glm::ivec2>& cells);
 
-    // One entry of a cell list: the item's id and its slot (-1 when it has none).
+    // One entry of a cell list: the item's id, its slot (-1 when it has none) and, with a
+    // slot, the PlacementOwner() the slot records.
     struct Entry {
         int id = 0;
         int slot = -1;
+        const void* owner = nullptr;
     };
     // A cell's list: kept in the object arena, beside the items.
     using Entries = std::vector<Entry, engine::ArenaAllocator<Entry>>;
 
-    // Where a registered item stands, as its slot records it: what a query reads.
-    struct Spot {
+    // Where a registered item stands, as its slot records it.
+    struct Placement {
         glm::vec2 pos{0.0f};
         float radius = 0.0f;
         bool current = false; // pos and radius are the item's as it stands now
-    };
-    static_assert(sizeof(Spot) == 16, "four spots to a cache line");
-    // The spot with the item's PlacementOwner().
-    struct Placement : Spot {
         const void* owner = nullptr;
     };
 
@@ -111,7 +109,7 @@ public:
     bool Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius);
     // The item moved otherwise than by a note.
     void MarkStale(const SpatialItem& item) {
-        if (const int s = SlotOf(item); s >= 0) _t.spots[static_cast<size_t>(s)].current = false;
+        if (const int s = SlotOf(item); s >= 0) _slots[static_cast<size_t>(s)].placement.current = false;
     }
     // Its PlacementOwner() changed.
     void NoteOwner(const SpatialItem& item);
@@ -122,35 +120,29 @@ public:
     // The item's slot, -1 when it holds none.
     int SlotOf(const SpatialItem& item) const {
         const int s = item._gridSlot;
-        return s >= 0 && static_cast<size_t>(s) < _t.holders.size() && _t.holders[static_cast<size_t>(s)].item == &item ? s : -1;
+        return s >= 0 && static_cast<size_t>(s) < _slots.size() && _slots[static_cast<size_t>(s)].item == &item ? s : -1;
     }
     // Nothing when not registered.
     std::optional<Block> BlockOf(const SpatialItem& item) const;
     // The placement its slot records, current or not; nothing when not registered.
     std::optional<Placement> PlacementOf(const SpatialItem& item) const;
-    // The spot of the item in `slot` (an entry's), taken from the item first when it is not
-    // current; nullptr for no slot or a slot whose item went away. The record may move when
-    // items are registered: keep the values, not the pointer.
-    const Spot* Current(int slot) {
-        if (static_cast<size_t>(slot) >= _t.spots.size()) return nullptr; // -1 included
-        Spot& s = _t.spots[static_cast<size_t>(slot)];
-        if (!s.current) {
-            const SpatialItem* item = _t.holders[static_cast<size_t>(slot)].item;
-            if (!item) return nullptr;
-            item->Locate(s.pos, s.radius);
-            s.current = true;
+    // The placement of the item in `slot` (an entry's), taken from the item first when it is
+    // not current; nullptr for no slot or a slot whose item went away. The record may move
+    // when items are registered: keep the values, not the pointer.
+    const Placement* Current(int slot) {
+        if (static_cast<size_t>(slot) >= _slots.size()) return nullptr; // -1 included
+        Slot& s = _slots[static_cast<size_t>(slot)];
+        if (!s.placement.current) {
+            if (!s.item) return nullptr;
+            s.item->Locate(s.placement.pos, s.placement.radius);
+            s.placement.current = true;
         }
-        return &s;
+        return &s.placement;
     }
-    // The PlacementOwner() of the item in `slot`; nullptr for no slot or no item.
-    const void* OwnerAt(int slot) const {
-        return static_cast<size_t>(slot) < _t.holders.size() ? _t.holders[static_cast<size_t>(slot)].owner : nullptr;
-    }
-    // The placement of a registered item, current; nothing when it is not registered.
+    // The same for a registered item; nothing when it is not.
     std::optional<Placement> CurrentOf(const SpatialItem& item) {
-        const int s = SlotOf(item);
-        const Spot* p = Current(s);
-        return p ? std::optional<Placement>({*p, OwnerAt(s)}) : std::nullopt;
+        const Placement* p = Current(SlotOf(item));
+        return p ? std::optional<Placement>(*p) : std::nullopt;
     }
 
     // --- cell lists
@@ -170,47 +162,24 @@ public:
     void Clear();
 
 private:
-    struct Holder {
+    // What a note and a query read, in one cache line.
+    struct alignas(64) Slot {
+        Placement placement;
         SpatialItem* item = nullptr; // nullptr: free or forgotten
-        const void* owner = nullptr;
+        // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
+        // block again, with room to spare for rounding; outside, CoverOf decides.
+        glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
     };
-    // (x - r, x + r, y - r, y + r) inside [low, high], lane by lane, gives the block again,
-    // with room to spare for rounding; outside, CoverOf decides.
-    struct Stay {
-        glm::vec4 low{0.0f}, high{-1.0f};
-    };
-    // What registration and removal read.
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
+    // What registration and removal read, by the same slot.
     struct Registration {
         int id = 0;
         int16_t kind = 0;
         int16_t colMin = 0, colMax = -1, rowMin = 0, rowMax = -1; // the block
         Block GetBlock() const { return {colMin, colMax, rowMin, rowMax}; }
     };
-    // By slot, read at scattered places: large tables are given huge pages.
-    template <typename T>
-    using Table = std::vector<T, engine::HugePageAllocator<T>>;
-    // The slots' tables, each read by its own passes: queries the owners and spots, notes the
-    // holders, spots and stay bounds, registration the rest.
-    struct Tables {
-        Table<Spot> spots;
-        Table<Holder> holders;
-        Table<Stay> stays;
-        Table<Registration> regs;
-        template <typename F>
-        void Each(F f) {
-            f(spots), f(holders), f(stays), f(regs);
-        }
-        void Reset(size_t s) {
-            Each([s](auto& t) { t[s] = {}; });
-        }
-        // Appends slot `s` of `from`.
-        void Take(Tables& from, size_t s) {
-            spots.push_back(from.spots[s]), holders.push_back(from.holders[s]);
-            stays.push_back(from.stays[s]), regs.push_back(from.regs[s]);
-        }
-    };
 
-    static bool StaysInBlock(const Stay& stay, glm::vec2 pos, float radius);
+    static bool StaysInBlock(const Slot& slot, glm::vec2 pos, float radius);
     void SetBlock(int slot, const Block& block);
     size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(_layout.cols) + static_cast<size_t>(col); }
     int TakeSlot(SpatialItem& item);
@@ -218,13 +187,20 @@ private:
     void Append(int slot, const Block& block);
     // Takes the slot's id out of its cells.
     void Unlist(int slot);
+    // Gives the entries of the slot in its cells `owner`.
+    void SetEntryOwners(int slot, const void* owner);
 
     Layout _layout;
     std::vector<Entries> _lists[Kinds]; // [row * cols + column]
-    Tables _t;
+    // By slot, read at scattered places: large tables are given huge pages.
+    template <typename T>
+    using Table = std::vector<T, engine::HugePageAllocator<T>>;
+    Table<Slot> _slots;
+    Table<Registration> _regs;
     std::vector<int> _free;
     // Compact's second tables and its old-to-new map, kept between runs.
-    Tables _spare;
+    Table<Slot> _spare;
+    Table<Registration> _spareRegs;
     std::vector<int> _remap;
 };
 
@@ -257,20 +233,23 @@ inline SpatialGrid::Block SpatialGrid::CoverOf(const Layout& layout, glm::vec2 p
 
 __attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius) {
     const auto hinted = static_cast<size_t>(slot);
-    if (slot < 0 || hinted >= _t.holders.size() || _t.holders[hinted].item != &item) {
+    if (slot < 0 || hinted >= _slots.size() || _slots[hinted].item != &item) {
         slot = SlotOf(item);
         if (slot < 0) return false;
     }
-    _t.spots[static_cast<size_t>(slot)] = {pos, radius, true};
-    return StaysInBlock(_t.stays[static_cast<size_t>(slot)], pos, radius);
+    Slot& s = _slots[static_cast<size_t>(slot)];
+    s.placement.pos = pos;
+    s.placement.radius = radius;
+    s.placement.current = true;
+    return StaysInBlock(s, pos, radius);
 }
 
-inline bool SpatialGrid::StaysInBlock(const Stay& s, glm::vec2 pos, float radius) {
+inline bool SpatialGrid::StaysInBlock(const Slot& s, glm::vec2 pos, float radius) {
     // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
     using engine::simd::Float4;
     using engine::simd::Int4;
     const Float4 b = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
-    const Float4 low = engine::simd::Load4(s.low), high = engine::simd::Load4(s.high);
+    const Float4 low = engine::simd::Load4(s.stayLow), high = engine::simd::Load4(s.stayHigh);
     return engine::simd::All((Int4)(b >= low) & (Int4)(b <= high));
 }
 

@@ -415,7 +415,7 @@ void SnakeObj::CheckEatFood(const MatchStep& m) {
     for (const glm::ivec2& cell : _cells) {
         for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(cell.y, cell.x)) {
             // The grid's record of the item answers first: most items are out of reach.
-            if (const SpatialGrid::Spot* p = grid.Current(e.slot))
+            if (const SpatialGrid::Placement* p = grid.Current(e.slot))
                 if (SurelyBeyond(p->pos - h, reach + p->radius) || !(glm::length(p->pos - h) < reach + p->radius)) continue;
             const int id = e.id;
             Food* food = region->foodMap.Find(id);
@@ -577,10 +577,10 @@ bool SnakeObj::CheckDie(const MatchStep& m) {
         for (int row = block.rowMin; row <= block.rowMax; ++row) {
             for (int col = block.colMin; col <= block.colMax; ++col) {
                 for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(row, col)) {
-                    // The grid's records of the segment answer first: most are this snake's own
-                    // or out of reach.
-                    if (grid.OwnerAt(e.slot) == this) continue;
-                    if (const SpatialGrid::Spot* p = grid.Current(e.slot)) {
+                    // The entry and the grid's record of the segment answer first: most are this
+                    // snake's own or out of reach.
+                    if (e.owner == this) continue;
+                    if (const SpatialGrid::Placement* p = grid.Current(e.slot)) {
                         const float reach = headRadius + p->radius;
                         if (SurelyBeyond(p->pos - h, reach) || !(glm::length(p->pos - h) < reach)) continue;
                     }

@@ -36,9 +36,9 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     const engine::Node* ownRoot = _head->GetNode().Parent();
     for (const glm::ivec2& cell : _cells) {
         for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(cell.y, cell.x)) {
-            // The grid's records answer first: only a foreign segment in range is read.
-            if (grid.OwnerAt(e.slot) == this) continue; // this snake's own segment
-            if (const SpatialGrid::Spot* p = grid.Current(e.slot)) {
+            // The entry and the grid's record answer first: only a foreign segment in range is read.
+            if (e.owner == this) continue; // this snake's own segment
+            if (const SpatialGrid::Placement* p = grid.Current(e.slot)) {
                 if (SurelyBeyond(h - p->pos, _warnRange) || !(glm::length(h - p->pos) < _warnRange)) continue;
             }
             SnakeNode* seg = region->snakeMap.Find(e.id);
@@ -70,7 +70,7 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     bool found = false;
     for (const glm::ivec2& cell : _cells) {
         for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(cell.y, cell.x)) {
-            if (const SpatialGrid::Spot* p = grid.Current(e.slot))
+            if (const SpatialGrid::Placement* p = grid.Current(e.slot))
                 if (SurelyBeyond(p->pos - h, _viewRange) || !(glm::length(p->pos - h) <= _viewRange)) continue;
             Food* food = region->foodMap.Find(e.id);
             if (!food) continue;
