@@ -174,6 +174,23 @@ TEST_F(LayoutTest, ButtonCaptionsKeepInsideTheirButtonsAndClearOfTheirIcons) {
     }
 }
 
+// The video offer's "+100", beside the coin, keeps clear of the hint line under it (it sat on
+// the line's first letters), and the hint clear of the button.
+TEST_F(LayoutTest, TheVideoOffersAmountKeepsClearOfItsHint) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Arvella::VideoCoinDlg::ShowDlg();
+        Run(0.5f);
+        const std::string dlg = "Canvas/Dialogs/DlgVideoCoin/DlgVideoCoin/";
+        ASSERT_TRUE(Shown(dlg + "TxtReward"));
+        EXPECT_FALSE(Overlap(RectOf(dlg + "TxtReward"), RectOf(dlg + "TxtHint")));
+        EXPECT_FALSE(Overlap(RectOf(dlg + "TxtHint"), RectOf(dlg + "BtnWatch")));
+        scene->FindPath("Canvas/Dialogs/DlgVideoCoin/DlgVideoCoin")->GetComponent<Arvella::UIDialog>()->Dismiss();
+        Run(0.5f);
+    }
+}
+
 // The Timing clock's digits have the panel right of the stopwatch to themselves.
 TEST_F(LayoutTest, TheTimingClockDigitsKeepClearOfItsIcon) {
     w.home->OnBtnTiming();
