@@ -11,6 +11,13 @@ namespace Arvella {
 
 using engine::PreferenceStore;
 
+PreferenceBase::Batch::Batch() : _store(PreferenceStore::Current()) { _batch.emplace(_store); }
+
+PreferenceBase::Batch::~Batch() {
+    _batch.reset(); // the outermost writes everything held in one transaction
+    _store.Save();
+}
+
 std::string PreferenceBase::GetString(std::string_view key, std::string_view dv) {
     PreferenceStore& store = PreferenceStore::Current();
     if (!store.HasKey(key)) return std::string(dv);
