@@ -449,9 +449,10 @@ bool PeloraPlatDesktop::SocialRankOpen(const std::string& board) {
     int place = 0;
     const auto best = Leaderboard().Best(board, me, &place);
 
-    engine::Node* card = Card(panel, {620.0f, 1000.0f}, "Leaderboard", true);
+    engine::Node* card = Card(panel, {620.0f, 1030.0f}, "Leaderboard", true);
     HostUi::IconButton(card, "BtnClose", "ui/icons/close", kTopRight, {80.0f, 80.0f}, {-50.0f, -50.0f}, close);
-    engine::Node* list = HostUi::Rect(card, "Rows", kTop, {540.0f, 640.0f}, {0.0f, -130.0f});
+    // The rows start a little below the close cross, so the first one does not touch it.
+    engine::Node* list = HostUi::Rect(card, "Rows", kTop, {540.0f, 640.0f}, {0.0f, -150.0f});
     if (top.empty())
         Line(list, "Empty", kCenter, {500.0f, 60.0f}, {0.0f, 0.0f}, "No scores yet. Play a match!", 28.0f,
              HostColors::InkSoft);

@@ -66,7 +66,7 @@ void BuildRevive(engine::Node& root) {
 }
 
 void BuildGameOver(engine::Node& root) {
-    DialogPanel(root, {660.0f, 920.0f});
+    DialogPanel(root, {640.0f, 920.0f});
     auto* dlg = root.AddComponent<GameOverDlg>();
     Title(root, "Game Over", 400.0f);
     Close(root, [dlg] { dlg->OnBtnClose(); });
@@ -123,15 +123,15 @@ void BuildGameOver(engine::Node& root) {
                [dlg] { dlg->OnBtnShareClip(); }, "ui/icons/share");
     // Three buttons in a row, their captions at one size that fits beside the icons ("Home",
     // the widest, included: at a larger size it alone was drawn smaller).
-    constexpr glm::vec2 buttonSize{204.0f, 110.0f};
+    constexpr glm::vec2 buttonSize{200.0f, 110.0f};
     UIButton* row[] = {
-        TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, buttonSize, {-214.0f, 95.0f},
+        TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, buttonSize, {-208.0f, 95.0f},
                    [dlg] { dlg->OnBtnShare(); }, "ui/icons/star"),
         TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, buttonSize, {0.0f, 95.0f},
                    [dlg] { dlg->OnBtnWatchReplay(); }),
-        TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {214.0f, 95.0f},
+        TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {208.0f, 95.0f},
                    [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back")};
-    for (UIButton* b : row) b->label->fontSize = 28.0f;
+    for (UIButton* b : row) b->label->fontSize = 27.0f;
     row[2]->padDefault = true; // home
 }
 

@@ -240,6 +240,22 @@ TEST_F(DesktopHostTest, TheAdvertStandInsCentreTheirHeadingClearOfTheCross) {
     EXPECT_EQ(host->TopPanel(), nullptr);
 }
 
+// A full board keeps its rows apart from the close cross above (the first row touched it) and
+// from the player's best below.
+TEST_F(DesktopHostTest, AFullLeaderboardKeepsItsRowsClearOfTheCrossAndTheBestLine) {
+    for (int i = 0; i < 12; ++i) host->Leaderboard().Upload("b", "P" + std::to_string(i), 1000 * (i + 1), 1);
+    PeloraBridge::SocialRankOpen("b");
+    ASSERT_NE(Top(), nullptr);
+    ASSERT_EQ(host->TopPanel()->kind, DesktopPanelKind::Leaderboard);
+    ASSERT_NE(Top()->Find("Card/Rows/Row10"), nullptr);
+    const engine::UIRect cross = WorldRect(*Top()->Find("Card/BtnClose"));
+    const engine::UIRect first = WorldRect(*Top()->Find("Card/Rows/Row1")), last = WorldRect(*Top()->Find("Card/Rows/Row10"));
+    const engine::UIRect best = WorldRect(*Top()->Find("Card/Best")), card = WorldRect(*Top()->Find("Card"));
+    EXPECT_LE(first.max.y, cross.min.y - 8.0f) << "a gap under the cross";
+    EXPECT_LE(best.max.y, last.min.y - 8.0f) << "a gap above the best line";
+    EXPECT_TRUE(Inside(first, card) && Inside(last, card));
+}
+
 // The panels' canvas holds the whole 720 x 1280 layout on a window that changed shape after the
 // host started: the canvas kept the fit it was made with for the splash, so a window made
 // narrower lost the panels' sides, and one started narrow and then widened showed "Quit
