@@ -107,12 +107,13 @@ void SdlRenderer::Render(const Scene& constScene) {
         for (const auto& item : _items) DrawWorldItem(item);
     }
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(&scene)) DrawCanvas(*canvas);
-    _text.EndFrame();
+    // The compositor's queue points at labels' pixels: it is drawn before labels are dropped.
     if (_direct) {
         _compositor.EndFrame();
         _compositor.SetTarget({});
         _direct = false;
     }
+    _text.EndFrame();
     if (_stats.frames % 60 == 0 || _turned.size() > kMaxTurnedCopies) DropUnusedTurnedCopies();
 }
 
@@ -603,7 +604,7 @@ void SdlRenderer::DrawText(const Text& text, const Affine& a) {
     ++_stats.textsDrawn;
     const glm::vec2 block(static_cast<float>(img->width) / scale, static_cast<float>(img->height) / scale);
     const glm::vec2 lo = rect.min + (rect.Size() - block) * pivot;
-    const GpuTexture gpu{img->texture, img->width, img->height, 1.0f};
+    const GpuTexture gpu{img->texture, img->width, img->height, 1.0f, img->soft.get()};
     const glm::vec4 src(0.0f, 0.0f, static_cast<float>(img->width), static_cast<float>(img->height));
     const int blend = static_cast<int>(SDL_BLENDMODE_BLEND);
     if (text.shadowColor) {
@@ -612,7 +613,7 @@ void SdlRenderer::DrawText(const Text& text, const Affine& a) {
         shadow.color = {ToByte(sc.r), ToByte(sc.g), ToByte(sc.b), 255};
         if (shadow.outlinePx > 0) shadow.outlineColor = shadow.color;
         if (const TextImage* simg = _text.Get(shadow)) {
-            const GpuTexture sg{simg->texture, simg->width, simg->height, 1.0f};
+            const GpuTexture sg{simg->texture, simg->width, simg->height, 1.0f, simg->soft.get()};
             DrawRegion(sg, src, lo + text.shadowOffset, lo + text.shadowOffset + block, a,
                        {1.0f, 1.0f, 1.0f, sc.a * color.a}, blend);
         }
