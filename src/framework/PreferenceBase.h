@@ -1,8 +1,11 @@
 #pragma once
 // Typed access to the current preference store, with one fixed encoding per type.
-// Reads test for the key first and return the caller's default when it is absent;
-// every write is saved before it returns.
+// Reads return the caller's default when the key is absent;
+// every write is saved before it returns, except inside a Batch.
+#include "engine/prefs/PreferenceStore.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +14,22 @@ namespace Arvella {
 class PreferenceBase {
 public:
     PreferenceBase() = delete;
+
+    // The writes made while a Batch lives (nested ones included) are saved together, in
+    // one transaction, when the outermost ends: all of them or, after a kill or a failed
+    // disk, none. For changes that belong together: coins spent and the item they bought,
+    // a reward and the mark that it was paid.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        engine::PreferenceStore& _store;
+        std::optional<engine::PreferenceStore::Batch> _batch;
+    };
 
     static std::string GetString(std::string_view key, std::string_view dv);
     static void PutString(std::string_view key, std::string_view v);

@@ -5,6 +5,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "framework/DateUtil.h"
+#include "framework/PreferenceBase.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"
 #include "framework/UIButton.h"
@@ -77,14 +78,17 @@ void SignInDlg::OnShown() {
 
 void SignInDlg::OnBtnReward() {
     if (!canReward) return;
-    StorageSnake::SetSignInDay(DateUtil::GetCurrDayInt());
-    StorageSnake::SetSignInTime(DateUtil::CurrentTimeMillis());
-    StorageSnake::SetSignInIndex(currIndex);
+    const int reward = DataReward[static_cast<size_t>(currIndex)];
+    {
+        // The day is marked claimed only together with its coins.
+        PreferenceBase::Batch claim;
+        StorageSnake::SetSignInDay(DateUtil::GetCurrDayInt());
+        StorageSnake::SetSignInTime(DateUtil::CurrentTimeMillis());
+        StorageSnake::SetSignInIndex(currIndex);
+        StorageSnake::AddCoin(reward);
+    }
     canReward = false;
     SyncBtnReward();
-
-    const int reward = DataReward[static_cast<size_t>(currIndex)];
-    StorageSnake::AddCoin(reward);
     RefreshHome();
     Dismiss();
     ToastUtil::Show(fmt::format("Get {} coins", reward));

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/ExtendNode.h"
+#include "framework/PreferenceBase.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"
 #include "framework/UIButton.h"
@@ -38,8 +39,12 @@ void ThemeBotItem::OnBtnBuy() {
         ToastUtil::Show("No enough coins");
         return;
     }
-    StorageSnake::AddCoin(-price);
-    StorageSnake::AddBotLvl(id);
+    {
+        // The coins are spent only together with the level they buy.
+        PreferenceBase::Batch upgrade;
+        StorageSnake::AddCoin(-price);
+        StorageSnake::AddBotLvl(id);
+    }
     if (UITheme* theme = GetNode().GetComponentInParent<UITheme>()) theme->InfoUpdate();
     InfoUpdate();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/ui/Toggle.h"
+#include "framework/PreferenceBase.h"
 #include "framework/StorageSnake.h"
 #include "framework/ToastUtil.h"
 #include "framework/UIAtlas.h"
@@ -61,8 +62,12 @@ void UITheme::OnBtnBuy() {
         ToastUtil::Show("No enough coins");
         return;
     }
-    character->BuyTheme();
-    StorageSnake::AddCoin(-charge);
+    {
+        // The skin is kept only together with the coins it cost.
+        PreferenceBase::Batch purchase;
+        character->BuyTheme();
+        StorageSnake::AddCoin(-charge);
+    }
     OnBtnBack();
     character->RevokeColor();
 }

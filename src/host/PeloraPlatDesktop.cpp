@@ -52,6 +52,12 @@ engine::Node* Line(engine::Node* parent, const std::string& name, glm::vec2 anch
     return n;
 }
 
+// The small heading of an advert stand-in: centred at the top of the dark card, level with
+// the close cross in its corner and clear of it.
+engine::Node* Tag(engine::Node* card, const std::string& text) {
+    return Line(card, "Tag", kTop, {300.0f, 44.0f}, {0.0f, -74.0f}, text, 28.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.7f));
+}
+
 std::string Thousands(int value) {
     const std::string digits = std::to_string(value);
     const size_t sign = value < 0 ? 1 : 0;
@@ -97,18 +103,20 @@ DesktopLeaderboard& PeloraPlatDesktop::Leaderboard() {
 engine::Node* PeloraPlatDesktop::Overlay() {
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return nullptr;
-    if (engine::Node* existing = _overlay.Get(); existing && scene == _scene) return existing;
-    _scene = scene;
-    engine::Node* root = scene->CreateNode("HostOverlay");
-    auto* canvas = root->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = OverlaySortingOrder;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
+    engine::Node* root = _overlay.Get();
+    if (!root || scene != _scene) {
+        _scene = scene;
+        root = scene->CreateNode("HostOverlay");
+        root->AddComponent<engine::Canvas>()->sortingOrder = OverlaySortingOrder;
+        root->AddComponent<engine::CanvasScaler>();
+        engine::RectTransform::Of(*root);
+        _overlay = root;
+    }
+    // Fit the width on screens taller than the reference, the height otherwise; chosen again
+    // for every panel, since the window may have changed shape since the last one.
     const float w = static_cast<float>(engine::Device::ScreenWidth());
     const float h = static_cast<float>(engine::Device::ScreenHeight());
-    // Fit the width on screens taller than the reference, the height otherwise.
-    scaler->matchWidthOrHeight = (w > 0 && h / w > 1280.0f / 720.0f) ? 0.0f : 1.0f;
-    engine::RectTransform::Of(*root);
-    _overlay = root;
+    root->GetComponent<engine::CanvasScaler>()->matchWidthOrHeight = (w > 0 && h / w > 1280.0f / 720.0f) ? 0.0f : 1.0f;
     return root;
 }
 
@@ -244,8 +252,7 @@ void PeloraPlatDesktop::AdvertInterstitialShow(const std::string& ScenePortal) {
 
     engine::Node* card = HostUi::Rect(panel, "Card", kCenter, {600.0f, 860.0f});
     HostUi::Picture(card, "ui/panel_dark");
-    Line(card, "Tag", kTop, {300.0f, 40.0f}, {-120.0f, -48.0f}, "Advertisement", 24.0f,
-         glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
+    Tag(card, "Advertisement");
     engine::Node* rays = HostUi::Rect(card, "Rays", kCenter, {520.0f, 520.0f}, {0.0f, 110.0f});
     HostUi::Picture(rays, "ui/rays", glm::vec4(1.0f, 0.85f, 0.4f, 0.45f));
     engine::Node* star = HostUi::Rect(card, "Star", kCenter, {200.0f, 200.0f}, {0.0f, 110.0f});
@@ -283,8 +290,7 @@ void PeloraPlatDesktop::AdvertRewardShow(const std::string& ScenePortal, const s
 
     engine::Node* card = HostUi::Rect(panel, "Card", kCenter, {600.0f, 760.0f});
     HostUi::Picture(card, "ui/panel_dark");
-    Line(card, "Tag", kTop, {320.0f, 40.0f}, {-110.0f, -48.0f}, "Rewarded video", 24.0f,
-         glm::vec4(1.0f, 1.0f, 1.0f, 0.6f));
+    Tag(card, "Rewarded video");
     engine::Node* ringBg = HostUi::Rect(card, "RingBg", kCenter, {300.0f, 300.0f}, {0.0f, 90.0f});
     HostUi::Picture(ringBg, "ui/timer_ring_bg");
     engine::Node* ringNode = HostUi::Rect(card, "Ring", kCenter, {300.0f, 300.0f}, {0.0f, 90.0f});
@@ -443,9 +449,10 @@ bool PeloraPlatDesktop::SocialRankOpen(const std::string& board) {
     int place = 0;
     const auto best = Leaderboard().Best(board, me, &place);
 
-    engine::Node* card = Card(panel, {620.0f, 1000.0f}, "Leaderboard", true);
+    engine::Node* card = Card(panel, {620.0f, 1030.0f}, "Leaderboard", true);
     HostUi::IconButton(card, "BtnClose", "ui/icons/close", kTopRight, {80.0f, 80.0f}, {-50.0f, -50.0f}, close);
-    engine::Node* list = HostUi::Rect(card, "Rows", kTop, {540.0f, 640.0f}, {0.0f, -130.0f});
+    // The rows start a little below the close cross, so the first one does not touch it.
+    engine::Node* list = HostUi::Rect(card, "Rows", kTop, {540.0f, 640.0f}, {0.0f, -150.0f});
     if (top.empty())
         Line(list, "Empty", kCenter, {500.0f, 60.0f}, {0.0f, 0.0f}, "No scores yet. Play a match!", 28.0f,
              HostColors::InkSoft);

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/ActivityStack.h"
+#include "framework/CanvasAdjustM.h"
 #include "framework/GameApp.h"
 #include "framework/SoundMgr.h"
 #include "framework/ToastMgr.h"
@@ -130,17 +131,34 @@ void InstallSounds() {
     UIButton::SetClickSoundPlayer([](const engine::AudioClip& clip) { SoundMgr::SoundPlay2D(&clip, 1.0f, 1.0f); });
 }
 
+// The canvas fits the width on screens taller than the reference and the height otherwise
+// (the framework's rule), and picks again whenever the screen's size changes: a window made
+// narrower than a phone after start would otherwise lose both sides of every screen, and a
+// window started narrow and then widened would show its screens several times too large.
+class CanvasFollowsTheScreen : public AppBase::UI::CanvasAdjustM {
+public:
+    void Start() override { Refit(); }
+    void Update() override { Refit(); }
+
+    void Refit() {
+        const glm::ivec2 screen(engine::Device::ScreenWidth(), engine::Device::ScreenHeight());
+        if (screen == _fitted) return;
+        _fitted = screen;
+        CanvasAdjustM::Start();
+    }
+
+private:
+    glm::ivec2 _fitted{0, 0};
+};
+
 } // namespace
 
 engine::Node* GameScene::BuildCanvas(engine::Scene& scene) {
     engine::Node* root = scene.CreateNode("Canvas");
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = GameScene::CanvasSortingOrder;
-    auto* scaler = root->AddComponent<engine::CanvasScaler>();
-    const float w = static_cast<float>(engine::Device::ScreenWidth());
-    const float h = static_cast<float>(engine::Device::ScreenHeight());
-    // Fit the width on screens taller than the reference, the height otherwise.
-    scaler->matchWidthOrHeight = (w > 0 && h / w > 1280.0f / 720.0f) ? 0.0f : 1.0f;
+    root->AddComponent<engine::CanvasScaler>();
+    root->AddComponent<CanvasFollowsTheScreen>()->Refit();
     engine::RectTransform::Of(*root);
     return root;
 }

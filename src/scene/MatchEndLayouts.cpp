@@ -66,18 +66,18 @@ void BuildRevive(engine::Node& root) {
 }
 
 void BuildGameOver(engine::Node& root) {
-    DialogPanel(root, {640.0f, 840.0f});
+    DialogPanel(root, {640.0f, 920.0f});
     auto* dlg = root.AddComponent<GameOverDlg>();
     Title(root, "Game Over", 400.0f);
     Close(root, [dlg] { dlg->OnBtnClose(); });
 
-    engine::Node* rank = Rect(&root, "Rank", Mid, {520.0f, 130.0f}, {0.0f, 235.0f});
+    engine::Node* rank = Rect(&root, "Rank", Mid, {520.0f, 130.0f}, {0.0f, 275.0f});
     Picture(rank, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f))->raycastTarget = false;
     LabelAt(rank, "TxtRankCaption", {0.0f, 0.5f}, {200.0f, 60.0f}, {120.0f, 0.0f}, "Rank", 34.0f, White, true);
     dlg->lblRank = LabelAt(rank, "TxtRank", {1.0f, 0.5f}, {240.0f, 90.0f}, {-140.0f, 2.0f}, "", 64.0f, Gold, true,
                            true);
 
-    engine::Node* score = Rect(&root, "Score", Mid, {520.0f, 130.0f}, {0.0f, 90.0f});
+    engine::Node* score = Rect(&root, "Score", Mid, {520.0f, 130.0f}, {0.0f, 130.0f});
     Picture(score, "ui/panel_dark", glm::vec4(1.0f, 1.0f, 1.0f, 0.9f))->raycastTarget = false;
     LabelAt(score, "TxtScoreCaption", {0.0f, 0.5f}, {200.0f, 60.0f}, {120.0f, 0.0f}, "Score", 34.0f, White, true);
     dlg->lblWeight = LabelAt(score, "TxtWeight", {1.0f, 0.5f}, {300.0f, 90.0f}, {-170.0f, 2.0f}, "", 52.0f, White,
@@ -90,7 +90,7 @@ void BuildGameOver(engine::Node& root) {
     dlg->newBest = best;
 
     // What the match earned: coins and experience, side by side.
-    engine::Node* earned = Rect(&root, "Earned", Mid, {520.0f, 70.0f}, {0.0f, -30.0f});
+    engine::Node* earned = Rect(&root, "Earned", Mid, {520.0f, 70.0f}, {0.0f, 10.0f});
     engine::Node* coinIcon = Rect(earned, "IcoCoin", {0.0f, 0.5f}, {56.0f, 56.0f}, {60.0f, 0.0f});
     Picture(coinIcon, "ui/icons/coin")->raycastTarget = false;
     dlg->lblEarnCoin = LabelAt(earned, "TxtCoin", {0.0f, 0.5f}, {150.0f, 56.0f}, {170.0f, 2.0f}, "+0", 36.0f, Ink,
@@ -103,7 +103,7 @@ void BuildGameOver(engine::Node& root) {
     dlg->lblEarnExp->alignment = engine::TextAnchor::MiddleLeft;
 
     // The player's level and the bar filling toward the next one.
-    engine::Node* lvl = Rect(&root, "Lvl", Mid, {520.0f, 70.0f}, {0.0f, -130.0f});
+    engine::Node* lvl = Rect(&root, "Lvl", Mid, {520.0f, 70.0f}, {0.0f, -90.0f});
     engine::Node* badge = Rect(lvl, "LvlBadge", {0.0f, 0.5f}, {64.0f, 64.0f}, {60.0f, 0.0f});
     Picture(badge, "ui/button_orange")->raycastTarget = false;
     dlg->lblLvl = LabelAt(badge, "TxtLvl", Mid, {64.0f, 64.0f}, {0.0f, 2.0f}, "0", 30.0f, White, true, true);
@@ -115,21 +115,23 @@ void BuildGameOver(engine::Node& root) {
     Picture(fill, "ui/level_bar_fill")->raycastTarget = false;
     dlg->lvlFill = engine::RectTransform::Of(*fill);
     dlg->lvlBarWidth = barWidth;
-    dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -180.0f}, "", 26.0f, InkSoft, true);
+    dlg->lblNext = LabelAt(&root, "TxtNext", Mid, {400.0f, 40.0f}, {50.0f, -150.0f}, "", 26.0f, InkSoft, true);
 
-    // Sharing keeps the match's last seconds as a clip (the desktop host) or shares the score.
-    TextButton(&root, "BtnShareClip", "ui/button_grey", "Share clip", Bottom, {260.0f, 66.0f}, {0.0f, 195.0f},
+    // Sharing keeps the match's last seconds as a clip (the desktop host) or shares the score;
+    // it has a line of its own between the level's line and the buttons, clear of both.
+    TextButton(&root, "BtnShareClip", "ui/button_grey", "Share clip", Bottom, {260.0f, 66.0f}, {0.0f, 235.0f},
                [dlg] { dlg->OnBtnShareClip(); }, "ui/icons/share");
-    // Three buttons in a row, their captions at one size that fits beside the icons.
-    constexpr glm::vec2 buttonSize{196.0f, 110.0f};
+    // Three buttons in a row, their captions at one size that fits beside the icons ("Home",
+    // the widest, included: at a larger size it alone was drawn smaller).
+    constexpr glm::vec2 buttonSize{200.0f, 110.0f};
     UIButton* row[] = {
-        TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, buttonSize, {-206.0f, 90.0f},
+        TextButton(&root, "BtnShare", "ui/button_blue", "Rate", Bottom, buttonSize, {-208.0f, 95.0f},
                    [dlg] { dlg->OnBtnShare(); }, "ui/icons/star"),
-        TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, buttonSize, {0.0f, 90.0f},
+        TextButton(&root, "BtnWatch", "ui/button_orange", "Replay", Bottom, buttonSize, {0.0f, 95.0f},
                    [dlg] { dlg->OnBtnWatchReplay(); }),
-        TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {206.0f, 90.0f},
+        TextButton(&root, "BtnRePlay", "ui/button_green", "Home", Bottom, buttonSize, {208.0f, 95.0f},
                    [dlg] { dlg->OnBtnRePlay(); }, "ui/icons/back")};
-    for (UIButton* b : row) b->label->fontSize = 32.0f;
+    for (UIButton* b : row) b->label->fontSize = 27.0f;
     row[2]->padDefault = true; // home
 }
 

@@ -213,10 +213,11 @@ void BuildVideoCoin(engine::Node& root) {
     engine::Node* coin = Child(root, "IcoCoin");
     Place(*coin, {0.5f, 0.5f}, {110.0f, 110.0f}, {80.0f, 20.0f});
     AddImage(*coin, "ui/icons/coin", {.preserveAspect = true});
-    engine::Text* amount = Label(root, "TxtReward", "+" + std::to_string(VideoCoinDlg::Reward), {0.5f, 0.5f}, {200.0f, 56.0f}, {165.0f, -34.0f}, {.size = 44.0f, .color = Gold, .bold = true});
+    engine::Text* amount = Label(root, "TxtReward", "+" + std::to_string(VideoCoinDlg::Reward), {0.5f, 0.5f}, {200.0f, 56.0f}, {165.0f, -26.0f}, {.size = 44.0f, .color = Gold, .bold = true});
     amount->outlineColor = InkOutline;
     amount->outlineWidth = 3.0f;
-    Label(root, "TxtHint", "Watch a short video to get 100 coins.", {0.5f, 0.0f}, {560.0f, 44.0f}, {0.0f, 228.0f}, {.size = 28.0f, .color = Ink});
+    // The hint has the line under the coin's "+100" to itself.
+    Label(root, "TxtHint", "Watch a short video to get 100 coins.", {0.5f, 0.0f}, {560.0f, 44.0f}, {0.0f, 218.0f}, {.size = 28.0f, .color = Ink});
 
     UIButton* watch = MakeButton(root, "BtnWatch", "ui/button_green", {0.5f, 0.0f}, {340.0f, 104.0f}, {0.0f, 90.0f},
                                  "WATCH", 38.0f, "ui/icons/video");

@@ -3,6 +3,8 @@
 #include "framework/StorageSnake.h"
 
 #include "engine/core/Time.h"
+#include "engine/device/Device.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "TempDir.h"
@@ -207,6 +209,77 @@ TEST_F(DesktopHostTest, TheLeaderboardNamesThePlayerByTheChosenNickname) {
     EXPECT_EQ(host->Leaderboard().Best("b", "Ana")->score, 100);
     ASSERT_TRUE(host->Leaderboard().Best("b", "春夏秋冬").has_value());
     EXPECT_EQ(host->Leaderboard().Best("b", "春夏秋冬")->score, 200);
+}
+
+engine::UIRect WorldRect(engine::Node& n) { return engine::RectTransform::Of(n)->GetWorldRect(); }
+
+bool Inside(const engine::UIRect& inner, const engine::UIRect& outer) {
+    const float slack = 0.01f;
+    return inner.min.x >= outer.min.x - slack && inner.min.y >= outer.min.y - slack &&
+           inner.max.x <= outer.max.x + slack && inner.max.y <= outer.max.y + slack;
+}
+
+// The advert stand-ins name themselves in a small heading centred at the top of the card, clear
+// of the close cross (it sat left of the middle, neither centred nor at the edge).
+TEST_F(DesktopHostTest, TheAdvertStandInsCentreTheirHeadingClearOfTheCross) {
+    PeloraBridge::AdvertRewardShow("Home", "VideoCoin", nullptr, nullptr);
+    PeloraBridge::AdvertInterstitialShow("HomeResume", nullptr);
+    for (const DesktopPanelKind kind : {DesktopPanelKind::Interstitial, DesktopPanelKind::Reward}) {
+        ASSERT_NE(host->TopPanel(), nullptr);
+        ASSERT_EQ(host->TopPanel()->kind, kind);
+        SCOPED_TRACE(TextAt("Card/Tag"));
+        const engine::UIRect card = WorldRect(*Top()->Find("Card")), tag = WorldRect(*Top()->Find("Card/Tag")),
+                             cross = WorldRect(*Top()->Find("Card/BtnClose"));
+        EXPECT_NEAR(tag.Center().x, card.Center().x, 0.5f);
+        EXPECT_TRUE(Inside(tag, card));
+        EXPECT_TRUE(tag.max.x < cross.min.x) << "clear of the cross";
+        EXPECT_NEAR(tag.Center().y, cross.Center().y, 4.0f) << "level with the cross";
+        Press("Card/BtnClose");
+        Frames(1);
+    }
+    EXPECT_EQ(host->TopPanel(), nullptr);
+}
+
+// A full board keeps its rows apart from the close cross above (the first row touched it) and
+// from the player's best below.
+TEST_F(DesktopHostTest, AFullLeaderboardKeepsItsRowsClearOfTheCrossAndTheBestLine) {
+    for (int i = 0; i < 12; ++i) host->Leaderboard().Upload("b", "P" + std::to_string(i), 1000 * (i + 1), 1);
+    PeloraBridge::SocialRankOpen("b");
+    ASSERT_NE(Top(), nullptr);
+    ASSERT_EQ(host->TopPanel()->kind, DesktopPanelKind::Leaderboard);
+    ASSERT_NE(Top()->Find("Card/Rows/Row10"), nullptr);
+    const engine::UIRect cross = WorldRect(*Top()->Find("Card/BtnClose"));
+    const engine::UIRect first = WorldRect(*Top()->Find("Card/Rows/Row1")), last = WorldRect(*Top()->Find("Card/Rows/Row10"));
+    const engine::UIRect best = WorldRect(*Top()->Find("Card/Best")), card = WorldRect(*Top()->Find("Card"));
+    EXPECT_LE(first.max.y, cross.min.y - 8.0f) << "a gap under the cross";
+    EXPECT_LE(best.max.y, last.min.y - 8.0f) << "a gap above the best line";
+    EXPECT_TRUE(Inside(first, card) && Inside(last, card));
+}
+
+// The panels' canvas holds the whole 720 x 1280 layout on a window that changed shape after the
+// host started: the canvas kept the fit it was made with for the splash, so a window made
+// narrower lost the panels' sides, and one started narrow and then widened showed "Quit
+// Arvella?" several times too large, running off the screen.
+TEST_F(DesktopHostTest, PanelsFitAWindowThatChangedShapeSinceTheSplash) {
+    struct Restore {
+        ~Restore() { engine::Device::SetScreenSize(engine::Device::DefaultScreenWidth, engine::Device::DefaultScreenHeight); }
+    } restore;
+    const std::pair<int, int> sizes[] = {{1280, 720}, {450, 1000}, {2560, 1080}, {1080, 2340}, {720, 1280}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        PeloraBridge::AppGameExit();
+        ASSERT_NE(Top(), nullptr);
+        ASSERT_EQ(host->TopPanel()->kind, DesktopPanelKind::Quit);
+        const engine::UIRect screen = WorldRect(*Top()->Parent());
+        EXPECT_GE(screen.Width(), 720.0f - 0.5f);
+        EXPECT_GE(screen.Height(), 1280.0f - 0.5f);
+        EXPECT_TRUE(Inside(WorldRect(*Top()->Find("Card")), screen));
+        Press("Card/BtnStay");
+        Frames(1);
+        EXPECT_EQ(host->TopPanel(), nullptr);
+    }
 }
 
 TEST_F(DesktopHostTest, ExitOsVersionAndLogLines) {

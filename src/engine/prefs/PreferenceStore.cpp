@@ -230,7 +230,14 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file) : _file(file
     OpenFile();
 }
 
+PreferenceStore::Batch::Batch(PreferenceStore& store) : _store(store) { ++_store._batchDepth; }
+
+PreferenceStore::Batch::~Batch() {
+    if (--_store._batchDepth == 0) _store.Flush();
+}
+
 PreferenceStore::~PreferenceStore() {
+    _batchDepth = 0; // a Batch never outlives its store; the last write-back is not held up
     if (!_held.empty() && !Flush())
         Log().error("Preference store {}: {} changes could not be written back ({}) and are lost",
                     _file.string(), _held.size(), StoreFaultName(_fault));
@@ -311,8 +318,11 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, 
     _access = access;
 
     // Look before touching anything: a file that is not ours must stay byte for byte as
-    // it was, so it can be inspected after it has been moved aside.
-    const StoreFile::Result look = StoreFile::Inspect(_db, "prefs", "key*,kind,value,");
+    // it was, so it can be inspected after it has been moved aside. A new in-memory
+    // database is empty and ours by construction.
+    const StoreFile::Result look =
+        inMemory ? StoreFile::Result{StoreFile::Verdict::Ours, true, SQLITE_OK, {}}
+                 : StoreFile::Inspect(_db, "prefs", "key*,kind,value,");
     switch (look.verdict) {
     case StoreFile::Verdict::Ours: break;
     case StoreFile::Verdict::Unread:
@@ -333,11 +343,13 @@ PreferenceStore::OpenResult PreferenceStore::TryOpen(const std::string& target, 
             result.reason = "the file is read-only";
             return result;
         }
-        std::string mode;
-        if ((rc = StoreFile::Query(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal mode");
-        if (!inMemory && mode != "wal")
-            Log().warn("Preference store {} runs in journal mode '{}' instead of WAL", target, mode);
-        if ((rc = StoreFile::Query(_db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "synchronous");
+        // Journal and sync modes only matter to a file.
+        if (!inMemory) {
+            std::string mode;
+            if ((rc = StoreFile::Query(_db, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc, "journal mode");
+            if (mode != "wal") Log().warn("Preference store {} runs in journal mode '{}' instead of WAL", target, mode);
+            if ((rc = StoreFile::Query(_db, "PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc, "synchronous");
+        }
         // IF NOT EXISTS: another process may have created the table since we looked.
         rc = StoreFile::Query(_db,
                        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
@@ -512,6 +524,7 @@ bool PreferenceStore::Write(std::string_view key, Entry entry) {
 }
 
 bool PreferenceStore::Flush() {
+    if (_batchDepth > 0) return _held.empty(); // the outermost Batch writes them together
     _lastTryMs = Clock::Current().NowMillis();
     if (_held.empty()) return true;
     if (_access != Access::ReadWrite) {
@@ -595,7 +608,7 @@ bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
 bool PreferenceStore::WriteBack() { return Flush(); }
 
 void PreferenceStore::Poll() {
-    if (_held.empty()) return;
+    if (_held.empty() || _batchDepth > 0) return;
     const int64_t now = Clock::Current().NowMillis();
     if (now >= _lastTryMs && now - _lastTryMs < RetryIntervalMs) return;
     Flush();

@@ -60,10 +60,26 @@ public:
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
 
+    // Writes made through the store while a Batch of it lives are held and reach the disk
+    // together, in one transaction, when the outermost Batch ends: a kill or a failed write
+    // never leaves some of them stored without the others. Reads see them at once. For
+    // changes that only make sense together (a reward and the mark that it was paid).
+    class Batch {
+    public:
+        explicit Batch(PreferenceStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        PreferenceStore& _store;
+    };
+
     // Writes held changes back, then folds the write-ahead log into the main file so the
     // file alone holds everything. False (and a log line) when something is still held.
     bool Save();
-    // Writes held changes back now. True when nothing is held any more.
+    // Writes held changes back now (after the outermost open Batch, when one is open).
+    // True when nothing is held any more.
     bool WriteBack();
     // Retries the write-back when changes are held and RetryIntervalMs has passed since
     // the last try (or the clock went back); cheap otherwise. Meant to be called once a frame.
@@ -127,6 +143,7 @@ private:
     std::map<std::string, Entry, std::less<>> _held;
     StoreFault _fault = StoreFault::None;
     int64_t _lastTryMs = 0; // engine::Clock milliseconds of the last write-back try
+    int _batchDepth = 0; // open Batch scopes: held changes wait for the outermost to end
     bool _recovering = false;
     int _recoveries = 0;
     static constexpr int MaxRecoveries = 4;

@@ -232,6 +232,61 @@ TEST_F(PreferenceStoreTest, UnopenableLocationHoldsChangesInMemory) {
     EXPECT_TRUE(std::filesystem::is_regular_file(dir / "blocker"));
 }
 
+// A batch's writes read back at once, reach the disk only when the outermost batch ends,
+// and then all together.
+TEST_F(PreferenceStoreTest, ABatchReachesTheDiskWholeWhenTheOutermostEnds) {
+    PreferenceStore store(file);
+    PreferenceStore other(file); // what another launch would read from the file
+    ASSERT_TRUE(store.SetInt("Coin", 100));
+    {
+        PreferenceStore::Batch outer(store);
+        ASSERT_TRUE(store.SetInt("SignInDay", 20260311));
+        {
+            PreferenceStore::Batch inner(store);
+            ASSERT_TRUE(store.SetInt("SignInIndex", 3));
+        }
+        ASSERT_TRUE(store.SetInt("Coin", store.GetInt("Coin", 0) + 150));
+        EXPECT_EQ(store.GetInt("Coin", 0), 250);
+        EXPECT_EQ(store.GetInt("SignInIndex", 0), 3);
+        EXPECT_EQ(store.HeldCount(), 3u);
+        store.Poll();
+        EXPECT_FALSE(store.WriteBack());
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(other.GetInt("Coin", 0), 100);
+        EXPECT_FALSE(other.HasKey("SignInDay"));
+        EXPECT_FALSE(other.HasKey("SignInIndex"));
+    }
+    EXPECT_EQ(store.HeldCount(), 0u);
+    EXPECT_EQ(other.GetInt("Coin", 0), 250);
+    EXPECT_EQ(other.GetInt("SignInDay", 0), 20260311);
+    EXPECT_EQ(other.GetInt("SignInIndex", 0), 3);
+}
+
+// A batch whose transaction the disk refuses stays held as a whole and is written whole on a later try.
+TEST_F(PreferenceStoreTest, ABatchTheDiskRefusesIsHeldAndWrittenWholeLater) {
+    testutil::FaultVfs::Scope vfs;
+    engine::LogCapture log;
+    PreferenceStore store(file);
+    PreferenceStore other(file);
+    ASSERT_TRUE(store.SetInt("Coin", 100));
+    {
+        PreferenceStore::Batch batch(store);
+        ASSERT_TRUE(store.SetInt("SignInDay", 20260311));
+        ASSERT_TRUE(store.SetInt("Coin", 250));
+        testutil::FaultVfs::FailAlways(testutil::FaultVfs::Changes, SQLITE_FULL);
+    }
+    EXPECT_EQ(store.Fault(), engine::StoreFault::DiskFull);
+    EXPECT_EQ(store.HeldCount(), 2u);
+    EXPECT_EQ(store.GetInt("Coin", 0), 250);
+    EXPECT_FALSE(other.HasKey("SignInDay"));
+    EXPECT_EQ(other.GetInt("Coin", 0), 100);
+    testutil::FaultVfs::Clear();
+    EXPECT_TRUE(store.WriteBack());
+    PreferenceStore next(file);
+    EXPECT_EQ(next.GetInt("Coin", 0), 250);
+    EXPECT_EQ(next.GetInt("SignInDay", 0), 20260311);
+}
+
 TEST_F(PreferenceStoreTest, TwoConnectionsShareOneFile) {
     PreferenceStore first(file);
     PreferenceStore second(file);

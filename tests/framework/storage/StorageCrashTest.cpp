@@ -1,9 +1,10 @@
 // A child process writes through the game's storage and is killed with SIGKILL at a random
 // moment, again and again; after each kill the store must pass the full integrity check and
-// hold every write the child saw acknowledged. ARVELLA_CRASH_KILLS sets the number of kills
+// hold every write the child saw acknowledged, and a batch whole or not at all. ARVELLA_CRASH_KILLS sets the number of kills
 // (`make crash-test KILLS=1000`); the suite runs 50, about 10 s.
 #include "engine/prefs/PreferenceStore.h"
 #include "TempDir.h"
+#include "framework/PreferenceBase.h"
 #include "framework/StorageSnake.h"
 
 #include <gtest/gtest.h>
@@ -32,17 +33,22 @@ struct Ack {
 [[noreturn]] void Writer(const std::filesystem::path& file, int fd) {
     PreferenceStore::SetCurrent(std::make_unique<PreferenceStore>(file));
     for (;;) {
-        // A match's end, a purchase and a skin, as the game writes them.
-        const int coins = Arvella::StorageSnake::AddCoin(1);
-        Arvella::StorageSnake::AddPlayNum(1);
+        // A reward and its mark in one batch, as a claim writes them, then a skin.
+        int coins = 0;
+        {
+            Arvella::PreferenceBase::Batch together;
+            coins = Arvella::StorageSnake::AddCoin(1);
+            Arvella::StorageSnake::AddPlayNum(1);
+        }
         Arvella::StorageSnake::SetCharacter("{\"eye\":" + std::to_string(coins % 7) + ",\"colors\":[1,2,3]}");
         const Ack ack{coins};
         if (write(fd, &ack, sizeof ack) != static_cast<ssize_t>(sizeof ack)) _exit(3);
     }
 }
 
-// The integrity report and the stored coins, read by a plain connection.
-bool Inspect(const std::filesystem::path& file, std::string& report, int64_t& coins) {
+// The integrity report, the stored coins and the mark written with them, read by a plain
+// connection.
+bool Inspect(const std::filesystem::path& file, std::string& report, int64_t& coins, int64_t& marks) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
@@ -54,10 +60,16 @@ bool Inspect(const std::filesystem::path& file, std::string& report, int64_t& co
     report.clear();
     while (sqlite3_step(stmt) == SQLITE_ROW) report += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
     sqlite3_finalize(stmt);
-    coins = 0;
-    sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'Coin'", -1, &stmt, nullptr);
-    if (sqlite3_step(stmt) == SQLITE_ROW) coins = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
+    auto value = [&](const char* key) {
+        int64_t v = 0;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) v = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        return v;
+    };
+    coins = value("Coin");
+    marks = value("PlayNum");
     sqlite3_close(db);
     return report == "ok";
 }
@@ -70,7 +82,7 @@ TEST(StorageCrashTest, KilledWritersLoseNoAcknowledgedWrite) {
     std::mt19937 random(std::random_device{}());
     // Mostly short lives (kills while opening and recovering), some longer ones.
     std::uniform_int_distribution<int> lifeMs(1, 300);
-    int lostWrites = 0, damaged = 0;
+    int lostWrites = 0, damaged = 0, torn = 0;
     int64_t acknowledged = 0;
     for (int k = 0; k < kills; ++k) {
         int pipeFds[2];
@@ -92,8 +104,8 @@ TEST(StorageCrashTest, KilledWritersLoseNoAcknowledgedWrite) {
         close(pipeFds[0]);
 
         std::string report;
-        int64_t coins = 0;
-        if (!Inspect(file, report, coins)) {
+        int64_t coins = 0, marks = 0;
+        if (!Inspect(file, report, coins, marks)) {
             ++damaged;
             ADD_FAILURE() << "kill " << k << ": the store fails its integrity check: " << report;
             break;
@@ -103,11 +115,15 @@ TEST(StorageCrashTest, KilledWritersLoseNoAcknowledgedWrite) {
             ++lostWrites;
             ADD_FAILURE() << "kill " << k << ": " << acknowledged << " coins acknowledged, " << coins << " stored";
         }
+        if (coins != marks) {
+            ++torn;
+            ADD_FAILURE() << "kill " << k << ": " << coins << " coins stored with " << marks << " marks";
+        }
         acknowledged = coins;
     }
     if (std::getenv("ARVELLA_CRASH_KILLS"))
-        std::printf("crash test: %d kills, %d with lost writes, %d damaged stores, %lld coins written\n", kills,
-                    lostWrites, damaged, static_cast<long long>(acknowledged));
+        std::printf("crash test: %d kills, %d with lost writes, %d damaged stores, %d torn batches, %lld coins written\n",
+                    kills, lostWrites, damaged, torn, static_cast<long long>(acknowledged));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "StoreFiles.h"
 #include "TempDir.h"
+#include "framework/PreferenceBase.h"
 #include "framework/PreferenceUtil.h"
 #include "framework/StorageSnake.h"
 
@@ -60,6 +61,7 @@ const std::vector<Flow>& Flows() {
          }},
         {"purchase",
          [] {
+             Arvella::PreferenceBase::Batch purchase; // as the shop writes it
              StorageSnake::AddCoin(-200);
              StorageSnake::SetCharacter(R"({"colors":[1,2,3],"eye":1})");
              StorageSnake::SetNoAd();
@@ -72,9 +74,10 @@ const std::vector<Flow>& Flows() {
          }},
         {"sign-in claim",
          [] {
-             StorageSnake::SetSignInIndex(StorageSnake::GetSignInIndex() + 1);
-             StorageSnake::SetSignInTime(1767225600000);
+             Arvella::PreferenceBase::Batch claim; // as the sign-in dialog writes it
              StorageSnake::SetSignInDay(3);
+             StorageSnake::SetSignInTime(1767225600000);
+             StorageSnake::SetSignInIndex(StorageSnake::GetSignInIndex() + 1);
              StorageSnake::AddCoin(100);
          }},
     };

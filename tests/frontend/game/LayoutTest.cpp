@@ -20,6 +20,7 @@
 #include "frontend/UITheme.h"
 #include "match/SnakeGame.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +174,23 @@ TEST_F(LayoutTest, ButtonCaptionsKeepInsideTheirButtonsAndClearOfTheirIcons) {
     }
 }
 
+// The video offer's "+100", beside the coin, keeps clear of the hint line under it (it sat on
+// the line's first letters), and the hint clear of the button.
+TEST_F(LayoutTest, TheVideoOffersAmountKeepsClearOfItsHint) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Arvella::VideoCoinDlg::ShowDlg();
+        Run(0.5f);
+        const std::string dlg = "Canvas/Dialogs/DlgVideoCoin/DlgVideoCoin/";
+        ASSERT_TRUE(Shown(dlg + "TxtReward"));
+        EXPECT_FALSE(Overlap(RectOf(dlg + "TxtReward"), RectOf(dlg + "TxtHint")));
+        EXPECT_FALSE(Overlap(RectOf(dlg + "TxtHint"), RectOf(dlg + "BtnWatch")));
+        scene->FindPath("Canvas/Dialogs/DlgVideoCoin/DlgVideoCoin")->GetComponent<Arvella::UIDialog>()->Dismiss();
+        Run(0.5f);
+    }
+}
+
 // The Timing clock's digits have the panel right of the stopwatch to themselves.
 TEST_F(LayoutTest, TheTimingClockDigitsKeepClearOfItsIcon) {
     w.home->OnBtnTiming();
@@ -207,6 +225,29 @@ TEST_F(LayoutTest, TheFirstMatchGuideKeepsClearOfTheHud) {
     }
 }
 
+// The game's canvas holds the whole 720 x 1280 layout whatever shape the window takes after
+// start. It kept the fit chosen when it was built: a window made narrower than a phone lost
+// both sides of the home screen (Endless and Timing cut, the player card over the coins), and
+// a window started narrow and then widened drew every screen far too large.
+TEST_F(LayoutTest, TheHomeScreenStaysWholeWhenTheWindowChangesShape) {
+    const std::pair<int, int> sizes[] = {{450, 1000}, {1280, 720}, {1080, 2340}, {2560, 1080}, {500, 1000}, {720, 1280}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        const engine::UIRect screen = RectOf("Canvas");
+        EXPECT_GE(screen.Width(), 720.0f - 0.5f);
+        EXPECT_GE(screen.Height(), 1280.0f - 0.5f);
+        EXPECT_TRUE(std::min(screen.Width() - 720.0f, screen.Height() - 1280.0f) < 0.5f) << "fitted, not shrunk";
+        for (const char* piece : {"Canvas/Home/BtnEndless", "Canvas/Home/BtnTiming", "Canvas/Home/BtnInfo",
+                                  "Canvas/Home/Coins", "Canvas/Home/BtnSet"}) {
+            const engine::UIRect r = RectOf(piece);
+            EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max)) << piece << " on the screen";
+        }
+        EXPECT_FALSE(Overlap(RectOf("Canvas/Home/BtnInfo"), RectOf("Canvas/Home/Coins")));
+    }
+}
+
 // The theme screen uses a landscape window's width: the preview and the pages side by side,
 // drawn larger than the single column (which filled a third of the width at 0.56 scale); a
 // portrait screen keeps the column. Checked after each resize.
@@ -215,8 +256,8 @@ TEST_F(LayoutTest, TheThemeScreenTakesTwoColumnsOnALandscapeScreen) {
     Run(1.0f);
     ASSERT_TRUE(Shown("Canvas/Theme/Page1"));
     const char* pieces[] = {"Canvas/Theme/TopBar", "Canvas/Theme/LayModel", "Canvas/Theme/Tabs", "Canvas/Theme/Page1"};
-    // (Screens narrower than 9:16 are left out: the canvas keeps the fit chosen at start.)
-    const std::pair<int, int> sizes[] = {{720, 1280}, {1280, 720}, {1920, 1200}, {2560, 1440}, {768, 1024}};
+    const std::pair<int, int> sizes[] = {{720, 1280}, {1280, 720}, {1920, 1200}, {2560, 1440}, {768, 1024},
+                                         {450, 1000}, {1080, 2340}};
     for (const auto& [width, height] : sizes) {
         SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
         engine::Device::SetScreenSize(width, height);

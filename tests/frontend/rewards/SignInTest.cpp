@@ -1,5 +1,7 @@
 #include "RewardFixture.h"
 
+#include "DyingDisk.h"
+#include "engine/core/Log.h"
 #include "framework/StorageSnake.h"
 #include "framework/UIButton.h"
 #include "frontend/SignInDlg.h"
@@ -149,6 +151,45 @@ TEST_F(RewardFixture, SignInReopenedAfterTheClaimIsGreyAndKeepsTheStreak) {
         EXPECT_EQ(dlg->days[i]->icoRewarded->GetNode().ActiveSelf(), i < 2) << "day " << i + 1;
     dlg->btnReward->Press();
     EXPECT_EQ(StorageSnake::GetCoin(), 230);
+}
+
+// The disk dies (or the game is killed) at each I/O call of a claim in turn: the next launch
+// finds the day marked claimed exactly when its coins were paid, never one without the other.
+TEST_F(RewardFixture, ASignInClaimIsStoredWholeOrNotAtAll) {
+    testutil::FaultVfs::Scope vfs;
+    engine::LogCapture quiet; // a report per dead disk
+    const int64_t yesterday = At(0, 20), now = At(1, 19);
+    const auto seed = [&] {
+        clock->SetNowMillis(yesterday);
+        StorageSnake::AddCoin(500);
+        StorageSnake::SetSignInDay(20260310);
+        StorageSnake::SetSignInTime(yesterday);
+        StorageSnake::SetSignInIndex(2);
+        clock->SetNowMillis(now);
+    };
+    const auto claim = [&] {
+        SignInDlg::ShowDlg();
+        SignInDlg* dlg = SignInDlg::Ins();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(dlg->canReward);
+        ASSERT_EQ(dlg->currIndex, 3);
+        dlg->btnReward->Press();
+        Run(0.5);
+        if (dlg->Showing()) dlg->Dismiss();
+        Run(0.5);
+    };
+    const auto whole = [&] {
+        const bool before = StorageSnake::GetCoin() == 500 && StorageSnake::GetSignInDay() == 20260310 &&
+                            StorageSnake::GetSignInTime() == yesterday && StorageSnake::GetSignInIndex() == 2;
+        const bool after = StorageSnake::GetCoin() == 500 + SignInDlg::DataReward[3] &&
+                           StorageSnake::GetSignInDay() == 20260311 && StorageSnake::GetSignInTime() == now &&
+                           StorageSnake::GetSignInIndex() == 3;
+        return before || after;
+    };
+    const testutil::DyingDiskWalk walk = testutil::WalkDyingDisk(seed, claim, whole);
+    EXPECT_GT(walk.calls, 3) << "a claim writes to the disk";
+    EXPECT_EQ(walk.points, walk.calls);
+    EXPECT_EQ(walk.torn, 0) << "of " << walk.points << " points, " << walk.torn << " left a claim half stored";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "frontend/theme/ThemeFixture.h"
 
+#include "DyingDisk.h"
 #include "arena/SnakeSkin.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/UIAtlas.h"
@@ -11,6 +13,7 @@
 #include "scene/ThemeLayout.h"
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -251,6 +254,37 @@ TEST_F(ThemeTest, PreviewSwaysBetweenAboutMinusAndPlusEightyWithTheHeadTilted) {
     EXPECT_GT(minX, -86.0f);
     EXPECT_NEAR(maxTilt, 25.0f, 1e-3f);
     EXPECT_LT(std::fabs(tail.LocalPosition().x), std::max(maxX, -minX)) << "the body trails the head";
+}
+
+// The disk dies (or the game is killed) at each I/O call of a purchase in turn: the next
+// launch finds the coins spent exactly when what they bought is stored.
+TEST_F(ThemeTest, APurchaseIsStoredWholeOrNotAtAll) {
+    testutil::FaultVfs::Scope vfs;
+    engine::LogCapture quiet; // a report per dead disk
+    const std::string bought = R"({"level":0,"eye":0,"mouth":0,"colors":[0,9,0],"nodes":["Skin1"]})";
+    ThemeBotItem* row = theme->bots[1];
+    struct Case {
+        const char* name;
+        std::function<void()> buy;
+        std::function<bool()> before, after;
+    };
+    const Case cases[] = {
+        {"skin", [&] { TapColors({Red, Blue, Red}); theme->OnBtnBuy(); },
+         [&] { return StorageSnake::GetCoin() == 1000 && StorageSnake::GetCharacter() != bought; },
+         [&] { return StorageSnake::GetCoin() == 850 && StorageSnake::GetCharacter() == bought; }},
+        {"upgrade", [&] { row->InfoUpdate(); row->OnBtnBuy(); },
+         [&] { return StorageSnake::GetCoin() == 1000 && StorageSnake::GetBotLvl(row->id, 0) == 0; },
+         [&] {
+             return StorageSnake::GetCoin() == 1000 - ThemeBotItem::LvlCharge[0] && StorageSnake::GetBotLvl(row->id, 0) == 1;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const testutil::DyingDiskWalk walk = testutil::WalkDyingDisk(
+            [] { StorageSnake::AddCoin(1000); }, c.buy, [&] { return c.before() || c.after(); });
+        EXPECT_GT(walk.calls, 3) << "a purchase writes to the disk";
+        EXPECT_EQ(walk.torn, 0) << "of " << walk.points << " points, " << walk.torn << " left a purchase half stored";
+    }
 }
 
 } // namespace
