@@ -19,9 +19,8 @@ PreferenceBase::Batch::~Batch() {
 }
 
 std::string PreferenceBase::GetString(std::string_view key, std::string_view dv) {
-    PreferenceStore& store = PreferenceStore::Current();
-    if (!store.HasKey(key)) return std::string(dv);
-    return store.GetString(key, dv);
+    // The store reads the default for an absent key itself: one read, not two.
+    return PreferenceStore::Current().GetString(key, dv);
 }
 
 void PreferenceBase::PutString(std::string_view key, std::string_view v) {
@@ -38,9 +37,8 @@ bool PreferenceBase::GetBool(std::string_view key, bool dv) {
 void PreferenceBase::PutBool(std::string_view key, bool v) { PutInt(key, v ? 1 : 0); }
 
 int PreferenceBase::GetInt(std::string_view key, int dv) {
-    PreferenceStore& store = PreferenceStore::Current();
-    if (!store.HasKey(key)) return dv;
-    return store.GetInt(key, dv);
+    // The store reads the default for an absent key itself: one read, not two.
+    return PreferenceStore::Current().GetInt(key, dv);
 }
 
 int PreferenceBase::GetIntIn(std::string_view key, int dv, int lo, int hi) {
@@ -77,9 +75,8 @@ int64_t PreferenceBase::GetLong(std::string_view key, int64_t dv) {
 void PreferenceBase::PutLong(std::string_view key, int64_t v) { PutString(key, std::to_string(v)); }
 
 float PreferenceBase::GetFloat(std::string_view key, float dv) {
-    PreferenceStore& store = PreferenceStore::Current();
-    if (!store.HasKey(key)) return dv;
-    return store.GetFloat(key, dv);
+    // The store reads the default for an absent key itself: one read, not two.
+    return PreferenceStore::Current().GetFloat(key, dv);
 }
 
 void PreferenceBase::PutFloat(std::string_view key, float v) {

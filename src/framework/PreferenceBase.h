@@ -1,6 +1,6 @@
 #pragma once
 // Typed access to the current preference store, with one fixed encoding per type.
-// Reads test for the key first and return the caller's default when it is absent;
+// Reads return the caller's default when the key is absent;
 // every write is saved before it returns, except inside a Batch.
 #include "engine/prefs/PreferenceStore.h"
 
