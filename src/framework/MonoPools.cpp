@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
-#include <typeinfo>
+#include <climits>
 
 namespace Arvella {
 
@@ -46,19 +46,10 @@ void MonoPools::IdleQueue::SortByCreation() {
     while (!Empty()) pieces.push_back(PopFront());
     const auto made = [](const engine::Handle<engine::Node>& h) {
         const engine::Node* n = h.Get();
-        const Member* m = n ? MemberOf(*n) : nullptr;
-        return m ? m->made : UINT64_MAX; // a lost piece goes last (Spawn skips it)
+        return n ? n->InstanceId() : INT_MAX; // a lost piece goes last (Spawn skips it)
     };
     std::stable_sort(pieces.begin(), pieces.end(), [&](const auto& a, const auto& b) { return made(a) < made(b); });
     for (auto& h : pieces) PushBack(h);
-}
-
-MonoPools::Member* MonoPools::MemberOf(const engine::Node& node) {
-    for (size_t i = node.ComponentCount(); i-- > 0;) {
-        engine::Component* c = node.ComponentAt(i);
-        if (typeid(*c) == typeid(Member)) return static_cast<Member*>(c); // Member is final
-    }
-    return nullptr;
 }
 
 // ---------------------------------------------------------------- registration and fill
@@ -103,17 +94,9 @@ bool MonoPools::AddIdleCopy(const std::string& key) {
     copy->SetParent(&GetNode(), true);
     copy->SetActive(false);
     IdleQueue& idle = objCache[key];
-    Adopt(*copy, idle).idle = true;
+    idle.NotePiece();
     idle.PushBack(copy);
     return true;
-}
-
-MonoPools::Member& MonoPools::Adopt(engine::Node& piece, IdleQueue& idle) {
-    Member* member = MemberOf(piece);
-    if (!member) member = piece.AddComponent<Member>();
-    member->made = ++_made;
-    idle.NotePiece();
-    return *member;
 }
 
 void MonoPools::RestoreCreationOrder() {
@@ -140,7 +123,7 @@ engine::Node* MonoPools::MakeCopy(const std::string& key, engine::Node* parent) 
     copy->SetLocalPosition(glm::vec3(0.0f));
     copy->SetLocalEulerAngles(glm::vec3(0.0f));
     copy->SetParent(parent, true);
-    Adopt(*copy, objCache.find(key)->second);
+    objCache.find(key)->second.NotePiece();
     return copy;
 }
 
@@ -151,7 +134,6 @@ engine::Node* MonoPools::Spawn(std::string_view name, engine::Node* parent) {
     while (!idle.Empty()) {
         engine::Node* piece = idle.PopFront().Get();
         if (!piece || piece->IsDestroyed()) continue; // destroyed by someone while idle
-        if (Member* member = MemberOf(*piece)) member->idle = false;
         // Activation first: the piece's enable hooks run while it is still under the pool node.
         piece->SetActive(true);
         piece->SetParent(parent, true);
@@ -174,13 +156,12 @@ void MonoPools::DeSpawn(engine::Node* obj, float delay) {
         }
         return;
     }
-    Member* member = MemberOf(*obj);
-    if (member && member->idle) {
+    if (IsIdle(*obj)) {
         engine::Log().warn("MonoPools: '{}' is already idle in its pool; the second return is ignored", obj->Name());
         return;
     }
-    if (!member) member = &Adopt(*obj, it->second); // a node made elsewhere that carries a pool's name
-    member->idle = true;
+    // (A node made elsewhere that carries a pool's name joins the pool here; the queue
+    // makes room for it.)
     it->second.PushBack(obj);
     obj->SetParent(&GetNode(), false);
     obj->SetActive(false);

@@ -35,7 +35,8 @@ public:
         // Counts a new piece of the pool and makes room for it: every piece may be idle at
         // once, so returning pieces never has to grow the queue (and allocate) in play.
         void NotePiece();
-        // Puts the idle pieces in the order their pool made them (oldest made first).
+        // Puts the idle pieces in the order they were made (oldest first: a node's instance
+        // id counts up as nodes are made).
         void SortByCreation();
 
     private:
@@ -47,17 +48,8 @@ public:
         size_t _pieces = 0; // pieces of the pool, idle or in use
     };
 
-    // Marks a node as a piece of this pool and remembers whether it is idle, so a second
-    // return of an idle piece is caught without a search.
-    class Member final : public engine::Component {
-    public:
-        bool idle = false;
-        // Which piece of the manager this is, counted in the order pieces were made.
-        uint64_t made = 0;
-    };
-    // The node's Member, or nullptr. Pieces get it last, after their template's components,
-    // so the search runs from the back.
-    static Member* MemberOf(const engine::Node& node);
+    // True for an idle piece: idle pieces, and only they, are children of the pool's node.
+    bool IsIdle(const engine::Node& piece) const { return piece.Parent() == node(); }
 
     // Template names registered in the scene, in order; each name is its pool's key.
     std::vector<std::string> objList;
@@ -98,11 +90,7 @@ private:
     // One more idle copy of template `key` in its pool; false when it cannot be made.
     bool AddIdleCopy(const std::string& key);
 
-    // Marks a new piece of pool `idle` as this manager's next one made.
-    Member& Adopt(engine::Node& piece, IdleQueue& idle);
-
     bool _fillDone = false;
-    uint64_t _made = 0; // pieces made so far
 };
 
 } // namespace Arvella

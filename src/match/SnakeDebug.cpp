@@ -184,25 +184,18 @@ std::string MatchInvariants::Check(const Scene& s) {
 
     // --- the pools: idle pieces are idle, once, and not in use
     std::vector<const engine::Node*> idle;
-    const engine::Node& poolNode = s.pools->GetNode();
     for (const auto& [key, queue] : s.pools->objCache) {
         for (size_t i = 0; i < queue.Size(); ++i) {
             const engine::Node* piece = queue.At(i).Get();
             if (!piece) continue;
             idle.push_back(piece);
             if (inUse(piece)) return fmt::format("piece of '{}' idle and in use", key);
-            const auto* member = MonoPools::MemberOf(*piece);
-            if (!member || !member->idle) return fmt::format("queued piece of '{}' not marked idle", key);
-            if (piece->Parent() != &poolNode) return fmt::format("idle piece of '{}' outside the pool", key);
+            if (!s.pools->IsIdle(*piece)) return fmt::format("idle piece of '{}' outside the pool", key);
         }
     }
     std::sort(idle.begin(), idle.end());
     if (auto twice = std::adjacent_find(idle.begin(), idle.end()); twice != idle.end())
         return fmt::format("idle piece '{}' queued twice", (*twice)->Name());
-    for (const Use& u : uses) {
-        const auto* member = MonoPools::MemberOf(*u.piece);
-        if (member && member->idle) return fmt::format("piece '{}' in use as {} but marked idle", u.piece->Name(), u.Describe());
-    }
 
     // --- population
     if (static_cast<int>(s.snakes->size()) > s.cap + 1)

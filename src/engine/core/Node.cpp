@@ -75,7 +75,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     auto& from = SiblingList();
     std::unique_ptr<Node> self;
     const auto slot = static_cast<size_t>(_siblingSlot);
-    if (_placement.parent && _placement.parent->_childOrderFree && _siblingSlot >= 0 && slot < from.size() && from[slot].get() == this) {
+    if (_placement.parent && _placement.parent->_placement.childOrderFree && _siblingSlot >= 0 && slot < from.size() && from[slot].get() == this) {
         // The last child takes this one's place.
         self = std::move(from[slot]);
         if (slot + 1 != from.size()) {
@@ -246,7 +246,6 @@ void Node::RecomputeWorld() const {
         _placement.world = _placement.parent ? _placement.parent->LocalToWorld() * local : local;
     }
     _placement.worldDirty = false;
-    _inverseValid = false;
     _placement.watcherArmed = true;
     if (_placement.parent) _placement.parent->_placement.childrenStale = false;
 }
@@ -286,11 +285,7 @@ glm::vec3 Node::TransformPoint(const glm::vec3& local) const { return glm::vec3(
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
     // World matrices are affine: invert the 3x3 part and undo the translation.
     const glm::mat4& m = LocalToWorld();
-    if (!_inverseValid) {
-        _inverseLinear = glm::inverse(glm::mat3(m));
-        _inverseValid = true;
-    }
-    return _inverseLinear * (world - glm::vec3(m[3]));
+    return glm::inverse(glm::mat3(m)) * (world - glm::vec3(m[3]));
 }
 
 // ---------------------------------------------------------------- interpolation
@@ -309,33 +304,34 @@ void Node::SyncInterpolationList() {
     const bool listed = _placement.interpolated && _activeInHierarchy;
     if (listed && _interpolationSlot < 0) {
         _interpolationSlot = static_cast<int>(list.size());
-        list.push_back(this);
+        list.push_back({this});
     } else if (!listed && _interpolationSlot >= 0) {
-        Node* last = list.back();
-        list[static_cast<size_t>(_interpolationSlot)] = last;
-        last->_interpolationSlot = _interpolationSlot;
+        list[static_cast<size_t>(_interpolationSlot)] = list.back();
+        list.back().node->_interpolationSlot = _interpolationSlot;
         list.pop_back();
         _interpolationSlot = -1;
     }
 }
 
 void Node::SnapshotForInterpolation() {
+    if (_interpolationSlot < 0) return; // not drawn: it starts again from where it stands
     const glm::mat4& m = LocalToWorld();
-    _placement.prevPosition = glm::vec3(m[3]);
-    _placement.prevAxis = {m[0][0], m[0][1]};
+    Scene::Snapshot& s = _scene->_interpolatedNodes[static_cast<size_t>(_interpolationSlot)];
+    s.position = glm::vec3(m[3]);
+    s.axis = {m[0][0], m[0][1]};
 }
 
 void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
 glm::vec3 Node::InterpolatedPosition(float alpha) const {
-    if (!Blends()) return Position();
-    return glm::mix(_placement.prevPosition, Position(), alpha);
+    if (_interpolationSlot < 0) return Position();
+    return glm::mix(_scene->_interpolatedNodes[static_cast<size_t>(_interpolationSlot)].position, Position(), alpha);
 }
 
 float Node::InterpolatedAngleZ(float alpha) const {
     const float now = WorldAngleZ();
-    if (!Blends()) return now;
-    const glm::vec2 axis = _placement.prevAxis;
+    if (_interpolationSlot < 0) return now;
+    const glm::vec2 axis = _scene->_interpolatedNodes[static_cast<size_t>(_interpolationSlot)].axis;
     const float prevAngle = glm::degrees(std::atan2(axis.y, axis.x)); // as WorldAngleZ
     float delta = std::fmod(now - prevAngle + 540.0f, 360.0f) - 180.0f; // shortest way round
     return prevAngle + delta * alpha;
@@ -347,6 +343,8 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component, uint8_t p
     Component* c = component.get();
     c->_node = this;
     c->_phases = phases;
+    // Room for one more only: a node keeps its few components for its whole life.
+    if (_components.size() == _components.capacity()) _components.reserve(_components.size() + 1);
     _components.push_back(std::move(component));
     _scene->RegisterComponent(c);
     if (_activeInHierarchy) {

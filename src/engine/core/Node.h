@@ -53,7 +53,7 @@ public:
     void SetSiblingIndex(int index);
     // For a node whose children's order means nothing (a pool's idle pieces): a child that
     // leaves takes the last child's place instead of moving every one after it up.
-    void SetChildOrderFree(bool free) { _childOrderFree = free; }
+    void SetChildOrderFree(bool free) { _placement.childOrderFree = free; }
     void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
     Node* FindChild(std::string_view name) const;
     // Path of child names separated by '/', relative to this node.
@@ -166,32 +166,26 @@ private:
     std::vector<std::unique_ptr<Node>>& SiblingList();
     void MarkDestroyed();
 
-    Scene* _scene;
-    std::string _name;
-    std::vector<std::unique_ptr<Component>> _components;
-    bool _childOrderFree = false;
+    // Fields ordered so that nothing pads: a node takes 256 bytes of the object arena.
     // Where SetParent last put this node in its sibling list; other changes to the list may
     // move it, so it is a hint, checked before use.
     int _siblingSlot = -1;
-
+    Scene* _scene;
+    std::string _name;
+    std::vector<std::unique_ptr<Component>> _components;
+    Component* _worldWatcher = nullptr;
+    // Index in the scene's snapshot list (which keeps the previous step's placement) while
+    // interpolated and active.
+    int _interpolationSlot = -1;
     bool _activeSelf = true;
     bool _activeInHierarchy = false;
     bool _destroyed = false;
     bool _buildSuspended = false; // true while a template builds the node tree
-    int _interpolationSlot = -1; // index in the scene's snapshot list while interpolated and active
-    Component* _worldWatcher = nullptr;
 
-    // What placement reads and writes, together, on cache lines of their own: the parent and
-    // children, the local transform with its cached turn, the flags of the world
-    // cache, the previous step's placement, then the world matrix.
-    struct alignas(64) Placement {
-        Node* parent = nullptr;
-        std::vector<std::unique_ptr<Node>> children;
-        glm::vec3 localPosition{0.0f};
-        glm::vec3 localEuler{0.0f};
-        glm::vec3 localScale{1.0f};
-        float trigAngle = 0.0f; // z angle whose cosine and sine are cached below
-        float cosZ = 1.0f, sinZ = 0.0f;
+    // What placement reads and writes, together, on the node's last cache lines: the flags of
+    // the world cache, the parent and children, the local transform with its cached turn,
+    // then the world matrix.
+    struct Placement {
         bool eulerZPending = false; // cosZ/sinZ were set directly; localEuler.z is stale
         bool worldDirty = true;
         bool watcherArmed = false; // the watcher is to hear of the next change
@@ -199,17 +193,17 @@ private:
         // change nothing: a change here need not visit them. A child computed clears it.
         bool childrenStale = false;
         bool interpolated = false;
-        // The previous step's placement: world position and x axis of the world matrix (its
-        // angle is taken only when drawn).
-        glm::vec3 prevPosition{0.0f};
-        glm::vec2 prevAxis{1.0f, 0.0f};
+        bool childOrderFree = false; // see SetChildOrderFree
+        Node* parent = nullptr;
+        std::vector<std::unique_ptr<Node>> children;
+        glm::vec3 localPosition{0.0f};
+        glm::vec3 localEuler{0.0f};
+        glm::vec3 localScale{1.0f};
+        float trigAngle = 0.0f; // z angle whose cosine and sine are cached below
+        float cosZ = 1.0f, sinZ = 0.0f;
         glm::mat4 world{1.0f};
     };
     mutable Placement _placement;
-    // The inverse of the world matrix's linear part, worked out when a point is first taken
-    // into this node's space after the matrix was computed (a snake's head moves in its root's).
-    mutable glm::mat3 _inverseLinear{1.0f};
-    mutable bool _inverseValid = false;
 };
 
 // --- inline definitions

@@ -28,7 +28,7 @@ void Guarded(const char* what, Component* c, Fn&& fn) {
 
 Scene::Scene() : _tweens(std::make_unique<TweenManager>()) {
     for (auto& list : _phaseLists) list.reserve(1024);
-    _pendingStarts.reserve(256);
+    _pendingStarts.reserve(PendingStartRoom);
     _routines.reserve(64);
     MakeCurrent();
 }
@@ -194,6 +194,11 @@ void Scene::RunPendingStarts() {
         Guarded("Start", c, [c] { c->Start(); });
     }
     _pendingStarts.clear();
+    // A burst (a pool warmed with thousands of pieces) leaves no room behind it.
+    if (_pendingStarts.capacity() > PendingStartRoom * 16) {
+        std::vector<Component*>().swap(_pendingStarts);
+        _pendingStarts.reserve(PendingStartRoom);
+    }
 }
 
 void Scene::RunPhase(int phase) {
@@ -244,7 +249,7 @@ void Scene::RunPhase(int phase) {
 
 void Scene::SnapshotInterpolated() {
     const size_t count = _interpolatedNodes.size();
-    for (size_t i = 0; i < count; ++i) _interpolatedNodes[i]->SnapshotForInterpolation();
+    for (size_t i = 0; i < count; ++i) _interpolatedNodes[i].node->SnapshotForInterpolation();
 }
 
 void Scene::Frame(float unscaledDeltaSeconds) {

@@ -137,8 +137,16 @@ private:
     std::vector<uint8_t> _phaseRunnable[3];
     int _phaseNulls[3] = {0, 0, 0};
     int _walkDepth = 0;
+    static constexpr size_t PendingStartRoom = 4096;
     std::vector<Component*> _pendingStarts;
-    std::vector<Node*> _interpolatedNodes;
+    // An interpolated, active node and its placement of the previous step: world position
+    // and x axis of the world matrix (its angle is taken only when drawn).
+    struct Snapshot {
+        Node* node;
+        glm::vec3 position{0.0f};
+        glm::vec2 axis{1.0f, 0.0f};
+    };
+    std::vector<Snapshot> _interpolatedNodes;
     std::vector<RoutineEntry> _routines;
     std::vector<RoutineEntry> _newRoutines;
     bool _inRoutinePass = false;

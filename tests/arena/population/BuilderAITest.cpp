@@ -126,9 +126,7 @@ TEST_F(PopulationTest, AShortStoredSkinGivesAWhitePlayerAndTearDownPoolsEverythi
     EXPECT_EQ(w.builder->GetNode().ChildCount(), 0u);
     EXPECT_EQ(w.game->character, nullptr);
     EXPECT_EQ(w.region->snakeMap.Size(), 0u);
-    const auto* member = player->GetNode().GetComponent<MonoPools::Member>();
-    ASSERT_NE(member, nullptr);
-    EXPECT_TRUE(member->idle);
+    EXPECT_TRUE(w.pools->IsIdle(player->GetNode()));
     EXPECT_EQ(w.pools->IdleCount("Skin1") + w.pools->IdleCount("Skin1Head"), w.pools->IdleCount("ObjSnake") * 9);
 }
 

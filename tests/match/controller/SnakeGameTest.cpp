@@ -312,14 +312,12 @@ TEST_F(MatchWorldTest, AnEndedMatchLeavesThePooledSnakesAsNew) {
     w.game->GameExit();
     const MonoPools::IdleQueue& idle = w.pools->objCache.find("ObjSnake")->second;
     ASSERT_GT(idle.Size(), 1u);
-    uint64_t made = 0;
+    int made = 0;
     for (size_t i = 0; i < idle.Size(); ++i) {
         engine::Node* root = idle.At(i).Get();
         ASSERT_NE(root, nullptr);
-        const MonoPools::Member* member = MonoPools::MemberOf(*root);
-        ASSERT_NE(member, nullptr);
-        EXPECT_GT(member->made, made) << "piece " << i << " out of creation order";
-        made = member->made;
+        EXPECT_GT(root->InstanceId(), made) << "piece " << i << " out of creation order";
+        made = root->InstanceId();
         SnakeObj& s = *root->GetComponent<SnakeObj>();
         EXPECT_EQ(SnakeObjProbe::subScore(s), 0) << i;
         EXPECT_EQ(SnakeObjProbe::lastSizeCheck(s), 0.0f) << i;
