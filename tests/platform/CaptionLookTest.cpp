@@ -1,5 +1,5 @@
-// The result dialog as drawn (software renderer, offscreen), on a phone and a desktop screen:
-// the three buttons' captions at one size, and the level's line, the share button and the
+// Rows of buttons as drawn (software renderer, offscreen), on a phone and a desktop screen: their
+// captions at one size, and on the result dialog the level's line, the share button and the
 // button row each in a band of their own.
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -28,7 +28,7 @@ namespace {
 
 using Arvella::UiScript;
 
-class ResultDialogLook : public ::testing::Test {
+class DrawnCaptions : public ::testing::Test {
 protected:
     void SetUp() override {
         clock = engine::Clock::SetCurrent(std::make_unique<engine::SimulatedClock>());
@@ -60,16 +60,18 @@ protected:
         return r;
     }
     // The rows of the caption's box holding its white letters: the letters' height in pixels.
+    // The box is as tall as its button; its middle half holds the letters and leaves out the
+    // button's glossy top.
     int LetterHeight(const engine::OffscreenShot::Pixels& px, const std::string& label) {
         const UiScript::ScreenRect r = RectOf(label);
         const int x0 = static_cast<int>(r.x), x1 = static_cast<int>(r.x + r.w);
-        const int y0 = static_cast<int>(r.y), y1 = static_cast<int>(r.y + r.h);
+        const int y0 = static_cast<int>(r.y + r.h * 0.25f), y1 = static_cast<int>(r.y + r.h * 0.75f);
         int top = -1, bottom = -1;
         for (int y = std::max(0, y0); y < std::min(px.height, y1); ++y) {
             int white = 0;
             for (int x = std::max(0, x0); x < std::min(px.width, x1); ++x) {
                 const uint32_t p = px.argb[static_cast<size_t>(y * px.width + x)];
-                white += ((p >> 16) & 0xFF) > 235 && ((p >> 8) & 0xFF) > 235 && (p & 0xFF) > 235;
+                white += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200;
             }
             if (white >= 2) {
                 if (top < 0) top = y;
@@ -87,7 +89,7 @@ protected:
 
 bool Apart(const UiScript::ScreenRect& upper, const UiScript::ScreenRect& lower) { return upper.y + upper.h <= lower.y; }
 
-TEST_F(ResultDialogLook, TheButtonCaptionsShareOneSizeAndTheLinesKeepApart) {
+TEST_F(DrawnCaptions, TheResultDialogsCaptionsShareOneSizeAndItsLinesKeepApart) {
     w.home->OnBtnEndless();
     Run(1.0f);
     ASSERT_TRUE(w.match.game->IsPlaying());
@@ -118,6 +120,28 @@ TEST_F(ResultDialogLook, TheButtonCaptionsShareOneSizeAndTheLinesKeepApart) {
         EXPECT_TRUE(Apart(RectOf(dlg + "Lvl"), next));
         EXPECT_TRUE(Apart(next, share)) << "the level's line runs into Share clip";
         for (const char* b : {"BtnShare", "BtnWatch", "BtnRePlay"}) EXPECT_TRUE(Apart(share, RectOf(dlg + b))) << b;
+    }
+}
+
+// The replay bar's captions, each button as wide as its caption needs ("Leave" alone was drawn
+// at two thirds of the size of "2x").
+TEST_F(DrawnCaptions, TheReplayBarsCaptionsShareOneSize) {
+    engine::Node* bar = scene->FindPath("Canvas/ReplayControls");
+    ASSERT_NE(bar, nullptr);
+    bar->SetActive(true);
+    engine::OffscreenShot shot;
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Run(0.1f);
+        engine::OffscreenShot::Pixels px;
+        ASSERT_TRUE(shot.Capture(*scene, px) && shot.Capture(*scene, px));
+        // Capitals and digits, none with a descender: one height at one size.
+        const int digits = LetterHeight(px, "Canvas/ReplayControls/BtnSpeed2/Label");
+        EXPECT_GT(digits, 6);
+        for (const char* b : {"BtnPause", "BtnSpeed4", "BtnRestart", "BtnLeave"}) {
+            EXPECT_NEAR(LetterHeight(px, std::string("Canvas/ReplayControls/") + b + "/Label"), digits, 1) << b;
+        }
     }
 }
 
