@@ -1,10 +1,12 @@
 // Drawing cost with the software renderer on an offscreen 720 x 1280 window: a frame of
 // 1,500 world sprites, 200 UI images and 30 text labels; and the time from start to the
-// first drawn frame (window, asset scan, rasterising every picture, one frame).
+// first drawn frame (window, asset scan, rasterising every picture, one frame); and the software
+// compositor alone, one kind of drawing at a time, on one thread (pixels drawn per second).
 #include "engine/core/Node.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/SdlRenderer.h"
+#include "engine/platform/SoftwareCompositor.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteLibrary.h"
@@ -18,9 +20,12 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -152,6 +157,87 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Pictures for the compositor alone: an opaque floor tile, a disc with a soft edge (a snake's
+// segment) and a block of glyph-like strokes (a label), premultiplied.
+SoftImage FloorTile() {
+    SoftImage img = SoftImage::Blank(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            img.pixels[static_cast<size_t>(y * 256 + x)] = 0xFF000000u | static_cast<uint32_t>((x * 7) & 0xFF) << 16 |
+                                                         static_cast<uint32_t>((y * 5) & 0xFF) << 8 | 0x40u;
+    img.MarkOpaque();
+    return img;
+}
+SoftImage Disc(int size) {
+    SoftImage img = SoftImage::Blank(size, size);
+    const float r = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
+            const auto a = static_cast<uint32_t>(std::clamp(r - d, 0.0f, 1.0f) * 255.0f);
+            const uint32_t c = a * static_cast<uint32_t>(x) / static_cast<uint32_t>(size);
+            img.pixels[static_cast<size_t>(y * size + x)] = a << 24 | c << 16 | (a / 2) << 8 | a;
+        }
+    return img;
+}
+SoftImage Strokes(int w, int h) {
+    SoftImage img = SoftImage::Blank(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = (x / 3 + y / 4) % 3 == 0 ? 255u : ((x + y) % 5 == 0 ? 120u : 0u);
+            img.pixels[static_cast<size_t>(y * w + x)] = a * 0x01010101u;
+        }
+    return img;
+}
+
+enum CompositorCase { OpaqueFloor, ZoomingFloor, TurnedSegments, Labels1to1 };
+
+void BM_Compositor(benchmark::State& state) {
+    const auto which = static_cast<CompositorCase>(state.range(0));
+    std::vector<uint32_t> screen(720 * 1280, 0xFF102030u);
+    SoftwareCompositor compositor(size_t{96} << 20, 1);
+    compositor.SetTarget({screen.data(), 720, 1280, 720});
+    const SoftImage floor = FloorTile(), disc = Disc(64), label = Strokes(300, 36);
+    Random rnd(11);
+    std::vector<glm::vec3> segments(300); // x, y, angle
+    for (auto& s : segments) s = {rnd.Range(0.0f, 720.0f), rnd.Range(0.0f, 1280.0f), rnd.Range(0.0f, 360.0f)};
+    int64_t frame = 0, pixels = 0;
+    for (auto _ : state) {
+        switch (which) {
+        case OpaqueFloor:
+        case ZoomingFloor: {
+            // The zoom changes the tile's size every frame, as the home camera's does.
+            const float tile = which == OpaqueFloor ? 240.0f : 230.0f + 20.0f * std::sin(0.05f * static_cast<float>(frame));
+            for (float y = 0.0f; y < 1280.0f + tile; y += tile)
+                for (float x = 0.0f; x < 720.0f + tile; x += tile)
+                    compositor.Draw(floor, {0, 0, 256, 256}, {x, y}, {tile, tile}, 0.0f, 0, glm::u8vec4(255), false);
+            pixels += 720 * 1280;
+            break;
+        }
+        case TurnedSegments:
+            for (const auto& s : segments)
+                compositor.Draw(disc, {0, 0, 64, 64}, {s.x, s.y}, {44.0f, 44.0f}, s.z + static_cast<float>(frame), 0,
+                                {200, 180, 255, 255}, false);
+            pixels += static_cast<int64_t>(segments.size()) * 44 * 44;
+            break;
+        case Labels1to1:
+            for (int i = 0; i < 30; ++i)
+                compositor.Draw(label, {0, 0, 300, 36}, {360.0f, 40.0f * static_cast<float>(i) + 30.0f}, {300.0f, 36.0f},
+                                0.0f, 0, {255, 255, 255, i % 2 ? 255 : 160}, false);
+            pixels += 30 * 300 * 36;
+            break;
+        }
+        compositor.EndFrame();
+        ++frame;
+    }
+    benchmark::DoNotOptimize(screen.data());
+    state.SetItemsProcessed(pixels);
+}
+// Argument: 0 an opaque floor at a settled size (copied), 1 the floor while the zoom changes its
+// size (nearest sample from the size steps), 2 turned tinted segments (bilinear), 3 labels 1:1
+// (blended, half of them faded).
+BENCHMARK(BM_Compositor)->ArgName("case")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

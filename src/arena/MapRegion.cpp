@@ -89,8 +89,9 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
 
 void MapRegion::RefreshNodeRegion(MapRegionType /*type*/, RegionEntity& entity, glm::vec2 pos, float radius) {
     // Segments are asked to refresh far more often than they change cells; an unchanged
-    // block keeps the id where it is in each cell's list.
-    if (_entities.Contains(entity.EntityId())) _grid.Move(entity, pos, radius);
+    // block keeps the id where it is in each cell's list. (The grid holds exactly the
+    // entities registered under their ids.)
+    _grid.Move(entity, pos, radius);
 }
 
 std::optional<SpatialGrid::Block> MapRegion::RegisteredBlock(int id) const {

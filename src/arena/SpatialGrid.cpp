@@ -85,7 +85,7 @@ void SpatialGrid::Append(int s, const Block& block) {
     const Registration& reg = _regs[static_cast<size_t>(s)];
     std::vector<Entries>& lists = _lists[reg.kind];
     for (int row = block.rowMin; row <= block.rowMax; ++row)
-        for (int col = block.colMin; col <= block.colMax; ++col) lists[Index(row, col)].push_back({reg.id, s});
+        for (int col = block.colMin; col <= block.colMax; ++col) lists[Index(row, col)].push_back({reg.id, s, _slots[static_cast<size_t>(s)].placement.owner});
 }
 
 void SpatialGrid::Unlist(int s) {
@@ -101,7 +101,7 @@ void SpatialGrid::Unlist(int s) {
             for (size_t i = 0; i < list.size(); ++i) {
                 Entry& e = list[i];
                 if (first == list.size() && e.id == reg.id) first = i;
-                else if (e.slot == s) e.slot = -1;
+                else if (e.slot == s) e = {e.id, -1, nullptr};
             }
             if (first < list.size()) list.erase(list.begin() + static_cast<std::ptrdiff_t>(first));
         }
@@ -130,7 +130,18 @@ bool SpatialGrid::Move(SpatialItem& item, glm::vec2 pos, float radius) {
 }
 
 void SpatialGrid::NoteOwner(const SpatialItem& item) {
-    if (const int s = SlotOf(item); s >= 0) _slots[static_cast<size_t>(s)].placement.owner = item.PlacementOwner();
+    const int s = SlotOf(item);
+    if (s < 0) return;
+    _slots[static_cast<size_t>(s)].placement.owner = item.PlacementOwner();
+    SetEntryOwners(s, item.PlacementOwner());
+}
+
+void SpatialGrid::SetEntryOwners(int s, const void* owner) {
+    const Registration& reg = _regs[static_cast<size_t>(s)];
+    for (int row = reg.rowMin; row <= reg.rowMax; ++row)
+        for (int col = reg.colMin; col <= reg.colMax; ++col)
+            for (Entry& e : _lists[reg.kind][Index(row, col)])
+                if (e.slot == s) e.owner = owner;
 }
 
 void SpatialGrid::Forget(SpatialItem& item) {
@@ -139,6 +150,7 @@ void SpatialGrid::Forget(SpatialItem& item) {
     Slot& slot = _slots[static_cast<size_t>(s)];
     slot.item = nullptr;
     slot.placement.current = false; // Current asks no item for it any more
+    SetEntryOwners(s, nullptr); // nor does a query pass over its entries unread
     item._gridSlot = -1;
 }
 
@@ -164,7 +176,7 @@ void SpatialGrid::AddEntry(int kind, int id, const SpatialItem* item, int row, i
         const Registration& reg = _regs[static_cast<size_t>(s)];
         if (reg.kind != kind || col < reg.colMin || col > reg.colMax || row < reg.rowMin || row > reg.rowMax) s = -1;
     }
-    _lists[kind][Index(row, col)].push_back({id, s});
+    _lists[kind][Index(row, col)].push_back({id, s, s >= 0 ? _slots[static_cast<size_t>(s)].placement.owner : nullptr});
 }
 
 void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
@@ -202,7 +214,10 @@ void SpatialGrid::Compact() {
     for (size_t s = 0; s < _slots.size(); ++s) _slots[s].item->_gridSlot = static_cast<int>(s);
     for (std::vector<Entries>& lists : _lists)
         for (Entries& list : lists)
-            for (Entry& e : list) e.slot = e.slot >= 0 && static_cast<size_t>(e.slot) < count ? _remap[static_cast<size_t>(e.slot)] : -1;
+            for (Entry& e : list) {
+                e.slot = e.slot >= 0 && static_cast<size_t>(e.slot) < count ? _remap[static_cast<size_t>(e.slot)] : -1;
+                if (e.slot < 0) e.owner = nullptr;
+            }
     _free.clear();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A uniform grid of square cells over the arena, indexing circles by the cells their bounding
 // squares cover, in a few kinds (food, segments). Each cell keeps one list of {id, slot} pairs
-// per kind, in registration order.
+// per kind, in registration order, with the owner of each item (a query passes over its own
+// items without reading further).
 //
 // A registered item holds a slot, one cache line: where it stands (position, radius, owner),
 // the bounds that keep its block of cells, and the item. A query reads a cell's entries and
@@ -35,7 +36,6 @@ public:
     // What a query may compare with before it reads the item (a segment's snake); the grid
     // keeps it in the item's entries. nullptr when there is nothing to compare.
     virtual const void* PlacementOwner() const { return nullptr; }
-    int GridSlot() const { return _gridSlot; }
 
 protected:
     ~SpatialItem() = default;
@@ -70,10 +70,12 @@ public:
     // Appends the block's cells row by row from the south, west to east.
     static void AppendCells(const Block& block, std::vector<glm::ivec2>& cells);
 
-    // One entry of a cell list: the item's id and its slot (-1 when it has none).
+    // One entry of a cell list: the item's id, its slot (-1 when it has none) and, with a
+    // slot, the PlacementOwner() the slot records.
     struct Entry {
         int id = 0;
         int slot = -1;
+        const void* owner = nullptr;
     };
     // A cell's list: kept in the object arena, beside the items.
     using Entries = std::vector<Entry, engine::ArenaAllocator<Entry>>;
@@ -185,6 +187,8 @@ private:
     void Append(int slot, const Block& block);
     // Takes the slot's id out of its cells.
     void Unlist(int slot);
+    // Gives the entries of the slot in its cells `owner`.
+    void SetEntryOwners(int slot, const void* owner);
 
     Layout _layout;
     std::vector<Entries> _lists[Kinds]; // [row * cols + column]

@@ -28,7 +28,6 @@ public:
     SnakeGame* game = nullptr;
     UIJoystick* joystick = nullptr;
 
-    ControlScheme Scheme() const { return _scheme; }
     // Takes the scheme (also given to the joystick); done from the stored choice whenever the
     // match HUD is shown.
     void SetScheme(ControlScheme scheme);

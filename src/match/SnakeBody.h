@@ -53,12 +53,8 @@ public:
         for (int r = 0; r < 3; ++r) w[r] = root[0][r] * local.x + root[1][r] * local.y + root[2][r] * local.z + root[3][r];
         return w;
     }
-    // The entries m00 and m10 of the segment's world matrix, which its radius takes.
-    glm::vec2 WorldAxes(const glm::mat4& root, size_t i) const { return AxesOf(root, _turn[i], _scale[i]); }
-    float Radius(const glm::mat4& root, size_t i) const {
-        const glm::vec2 a = WorldAxes(root, i);
-        return RadiusOf(a, _size[i], _boundsScale[i]);
-    }
+    // The radius of the segment's picture, from the entries m00 and m10 of its world matrix.
+    float Radius(const glm::mat4& root, size_t i) const { return RadiusOf(AxesOf(root, _turn[i], _scale[i]), _size[i], _boundsScale[i]); }
 
     // --- the fixed step
     // A moved segment that may have left its cells, with where it went.

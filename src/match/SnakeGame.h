@@ -63,7 +63,6 @@ public:
     // Where the player's input is read from at each fixed step; nullptr goes back to the
     // live controls. The source is read once per fixed step while a match is in play.
     void SetSteeringSource(ISteeringSource* source) { _steering = source ? source : &_live; }
-    ISteeringSource& SteeringSource() const { return *_steering; }
     // What one step of input does to the player's snake: the wanted heading through the
     // snake's turn, and a change of speeding through its speed change (only when the asked
     // speeding changed, so a held button does not undo a speed set elsewhere).

@@ -193,7 +193,8 @@ void SnakeObj::SetGlow(bool glow, const ISnakeCatalog& catalog) {
     engine::Node& root = GetNode();
     for (size_t i = 0; i < root.ChildCount(); ++i) {
         engine::Node* child = root.Child(i);
-        auto* seg = child->GetComponent<SnakeNode>();
+        // The body names the segments in order (no component search) while it matches the nodes.
+        SnakeNode* seg = i < _body.Size() && &_body.Segment(i)->GetNode() == child ? _body.Segment(i) : child->GetComponent<SnakeNode>();
         engine::SpriteRenderer* sr = seg && seg->mRender ? seg->mRender : child->GetComponent<engine::SpriteRenderer>();
         if (sr) sr->material = material;
     }
@@ -572,14 +573,14 @@ bool SnakeObj::CheckDie(const MatchStep& m) {
     const glm::vec2 h = at ? at->pos : glm::vec2(_head->GetPosition());
     const float headRadius = at ? at->radius : _head->GetRadius();
     if (!IsShield) {
-        const SpatialGrid::Block block = region->RegisteredBlock(_head->EntityId()).value_or(SpatialGrid::Block{});
+        const SpatialGrid::Block block = grid.BlockOf(*_head).value_or(SpatialGrid::Block{});
         for (int row = block.rowMin; row <= block.rowMax; ++row) {
             for (int col = block.colMin; col <= block.colMax; ++col) {
                 for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(row, col)) {
-                    // The grid's record of the segment answers first: most are this snake's own
-                    // or out of reach.
+                    // The entry and the grid's record of the segment answer first: most are this
+                    // snake's own or out of reach.
+                    if (e.owner == this) continue;
                     if (const SpatialGrid::Placement* p = grid.Current(e.slot)) {
-                        if (p->owner == this) continue;
                         const float reach = headRadius + p->radius;
                         if (SurelyBeyond(p->pos - h, reach) || !(glm::length(p->pos - h) < reach)) continue;
                     }

@@ -36,9 +36,9 @@ void SnakeObj::AIUpdate(const MatchStep& m) {
     const engine::Node* ownRoot = _head->GetNode().Parent();
     for (const glm::ivec2& cell : _cells) {
         for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(cell.y, cell.x)) {
-            // The grid's record answers the distance first: only a segment in range is read.
+            // The entry and the grid's record answer first: only a foreign segment in range is read.
+            if (e.owner == this) continue; // this snake's own segment
             if (const SpatialGrid::Placement* p = grid.Current(e.slot)) {
-                if (p->owner == this) continue; // this snake's own segment
                 if (SurelyBeyond(h - p->pos, _warnRange) || !(glm::length(h - p->pos) < _warnRange)) continue;
             }
             SnakeNode* seg = region->snakeMap.Find(e.id);

@@ -24,7 +24,8 @@ struct Item final : SpatialItem {
         p = pos;
         r = radius;
     }
-    const void* PlacementOwner() const override { return this; }
+    const void* owner = nullptr; // none: the item owns itself
+    const void* PlacementOwner() const override { return owner ? owner : this; }
 };
 
 using Block = SpatialGrid::Block;
@@ -148,10 +149,14 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsEntrySlotsTrue) {
                 for (int col = 0; col < kLayout.cols; ++col) {
                     ASSERT_EQ(Ids(grid.Cell(kind, row, col)), list(kind, row, col)) << "kind " << kind << " cell " << col << "," << row << " step " << step;
                     for (const SpatialGrid::Entry& e : grid.Cell(kind, row, col)) {
-                        if (e.slot < 0) continue;
+                        if (e.slot < 0) {
+                            ASSERT_EQ(e.owner, nullptr) << "no slot, no owner to pass over it by";
+                            continue;
+                        }
                         const SpatialGrid::Placement* p = grid.Current(e.slot);
                         ASSERT_NE(p, nullptr) << "an entry's slot has an item, step " << step;
                         ASSERT_TRUE(p->current);
+                        ASSERT_EQ(e.owner, p->owner) << "the entry carries its slot's owner";
                         const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == p->owner; });
                         ASSERT_NE(owner, items.end());
                         ASSERT_EQ(e.id, owner->id);
@@ -196,10 +201,12 @@ TEST(SpatialGrid, StaleSlotsAreTakenAgainWhenRead) {
 
     Item other;
     grid.Add(1, 8, other, {0.0f, 0.0f}, 0.5f);
+    EXPECT_EQ(grid.Cell(1, 2, 2)[0].owner, &a);
     grid.Forget(a);
     EXPECT_FALSE(grid.Holds(a));
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, slot) << "still listed";
     EXPECT_EQ(grid.Current(slot), nullptr) << "no item to read";
+    EXPECT_EQ(grid.Cell(1, 3, 3)[0].owner, nullptr) << "nor an owner to pass over it by";
     EXPECT_EQ(grid.Current(-1), nullptr);
     grid.Compact();
     EXPECT_EQ(grid.Cell(1, 2, 2)[0].slot, -1) << "its slot went with the renumbering";
@@ -221,12 +228,21 @@ TEST(SpatialGrid, HandMadeEntriesNeverKeepAFreedSlot) {
     EXPECT_EQ(grid.Cell(0, 3, 3)[1].slot, slot) << "inside its block";
     EXPECT_EQ(grid.Cell(0, 0, 0)[0].slot, -1) << "outside its block";
     EXPECT_EQ(grid.Cell(1, 3, 3)[0].slot, -1) << "another kind";
+    EXPECT_EQ(grid.Cell(0, 3, 3)[1].owner, &a) << "with the slot, its owner";
+    EXPECT_EQ(grid.Cell(0, 0, 0)[0].owner, nullptr);
+    a.owner = &b;
+    grid.NoteOwner(a);
+    EXPECT_EQ(grid.Cell(0, 3, 3)[0].owner, &b) << "a new owner reaches every entry of the slot";
+    EXPECT_EQ(grid.Cell(0, 3, 3)[1].owner, &b);
+    EXPECT_EQ(grid.PlacementOf(a)->owner, &b);
     grid.Remove(a);
     grid.Add(0, 2, b, {5, 5}, 0.5f);
     ASSERT_EQ(grid.SlotOf(b), slot) << "the freed slot is taken again";
     EXPECT_EQ(Ids(grid.Cell(0, 3, 3)), (std::vector<int>{1, 2}));
     EXPECT_EQ(grid.Cell(0, 3, 3)[0].slot, -1) << "the entry left behind lost the slot";
+    EXPECT_EQ(grid.Cell(0, 3, 3)[0].owner, nullptr) << "and the owner";
     EXPECT_EQ(grid.Cell(0, 3, 3)[1].slot, slot);
+    EXPECT_EQ(grid.Cell(0, 3, 3)[1].owner, &b);
 }
 
 // Renumbering gives slots in the order the cells list the items (segments before food in a

@@ -8,7 +8,10 @@
 
 #include "TempDir.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 
@@ -133,6 +136,42 @@ TEST_F(UiRender, RadialFillEdgesAreAntiAliased) {
     }
 }
 
+// Two radial fills in one frame, each with its own sweep and way round: a point of the ring is
+// drawn when it lies within the sweep from the top (away from the cut edges), and only then.
+TEST_F(UiRender, RadialFillsShowTheirSweepEachWayRound) {
+    struct Case {
+        float amount;
+        bool clockwise;
+    };
+    const Case cases[] = {{0.1f, true}, {0.3f, false}, {0.45f, true}, {0.55f, false}, {0.7f, true}, {0.95f, false}};
+    const engine::Sprite* white = Solid("white", 40, 40, {255, 255, 255, 255});
+    for (size_t i = 0; i + 1 < std::size(cases); i += 2) {
+        Image* fills[2];
+        for (int k = 0; k < 2; ++k) {
+            fills[k] = Picture(white, 10 + 100 * k, 50, 80, 80, ImageType::Filled);
+            fills[k]->fillMethod = engine::FillMethod::Radial360;
+            fills[k]->fillOrigin = 2; // from the top
+            fills[k]->fillAmount = cases[i + k].amount;
+            fills[k]->fillClockwise = cases[i + k].clockwise;
+        }
+        Draw();
+        for (int k = 0; k < 2; ++k) {
+            const Case& c = cases[i + k];
+            SCOPED_TRACE(testing::Message() << "amount " << c.amount << (c.clockwise ? " clockwise" : " the other way"));
+            const glm::vec2 centre(50.0f + 100.0f * static_cast<float>(k), 90.0f);
+            for (int deg = 5; deg < 360; deg += 10) {
+                const float sweep = c.amount * 360.0f;
+                if (std::abs(static_cast<float>(deg) - sweep) < 8.0f || deg < 8) continue; // near a cut edge
+                const float rad = static_cast<float>(deg) * 0.0174532925f * (c.clockwise ? 1.0f : -1.0f);
+                const glm::vec2 p = centre + 30.0f * glm::vec2(std::sin(rad), -std::cos(rad));
+                const bool lit = !Near(At(static_cast<int>(p.x), static_cast<int>(p.y)), kBackground, 60);
+                EXPECT_EQ(lit, static_cast<float>(deg) < sweep) << deg << " degrees";
+            }
+        }
+        for (Image* f : fills) f->GetNode().SetActive(false);
+    }
+}
+
 TEST_F(UiRender, HorizontalFillClipsThePicture) {
     auto* img = Picture(Solid("white", 40, 40, {255, 255, 255, 255}), 0, 50, 200, 100, ImageType::Filled);
     img->fillMethod = engine::FillMethod::Horizontal;
@@ -176,8 +215,38 @@ TEST_F(UiRender, AShrinkingLabelKeepsALongTextInsideItsBox) {
     }
 }
 
+// On the software path labels keep their pixels in memory, premultiplied, and are drawn by the
+// compositor with the pictures; a faded label is blended at its alpha.
+TEST_F(UiRender, LabelsAreCompositedFromPremultipliedPixels) {
+    engine::TextRequest req;
+    req.text = "Ag";
+    req.color = {255, 200, 0, 255};
+    const engine::TextImage* img = renderer->TextCache().Get(req);
+    ASSERT_TRUE(img && img->soft);
+    ASSERT_EQ(img->soft->width, img->width);
+    ASSERT_EQ(img->soft->height, img->height);
+    int glyph = 0;
+    for (const uint32_t p : img->soft->pixels) {
+        const uint32_t a = p >> 24;
+        ASSERT_LE((p >> 16) & 0xFF, a);
+        ASSERT_LE(p & 0xFF, a);
+        glyph += a == 255;
+    }
+    EXPECT_GT(glyph, 20);
+
+    auto* label = Label("WWW", 10, 20, 180, 40);
+    label->fontSize = 40;
+    label->bold = true;
+    label->GetNode().AddComponent<engine::CanvasGroup>()->alpha = 0.5f;
+    Draw();
+    int brightest = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 10; x < 190; ++x) brightest = std::max(brightest, At(x, y).x);
+    EXPECT_NEAR(brightest, 128, 3);
+}
+
 TEST_F(UiRender, PicturesAndTextsKeepTheirDrawOrder) {
-    // Pictures are composited straight into the window, text goes through SDL: the order holds.
+    // Pictures, labels and SDL's own polygons are drawn in the order they come: the order holds.
     Picture(Solid("red", 10, 10, {255, 0, 0, 255}), 0, 0, 200, 200);
     Label("Hello Arvella", 10, 20, 180, 40)->color = {0.0f, 1.0f, 0.0f, 1.0f};
     Picture(Solid("blue", 10, 10, {0, 0, 255, 255}), 0, 40, 200, 160); // hides the label's lower half

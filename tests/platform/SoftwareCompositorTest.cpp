@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -41,6 +43,29 @@ TEST(SoftImage, FromRgbaPremultipliesAndClearsTransparentPixels) {
     EXPECT_EQ(img.pixels[0], Argb(128, 100, 50, 25));
     EXPECT_EQ(img.pixels[1], 0u);
     EXPECT_NE(img.id, SoftImage::FromRgba(2, 1, rgba).id);
+}
+
+TEST(SoftImage, KnowsWhenEveryPixelIsOpaque) {
+    struct Case {
+        const char* name;
+        uint8_t alpha0, alpha1;
+        bool opaque;
+    };
+    for (const Case& c : {Case{"all opaque", 255, 255, true}, Case{"one nearly opaque", 255, 254, false},
+                          Case{"one transparent", 0, 255, false}}) {
+        SCOPED_TRACE(c.name);
+        const uint8_t rgba[8] = {10, 20, 30, c.alpha0, 40, 50, 60, c.alpha1};
+        EXPECT_EQ(SoftImage::FromRgba(2, 1, rgba).opaque, c.opaque);
+        // The same pixels as 0xAARRGGBB rows (with one pixel of padding a row) give the same picture.
+        const uint32_t argb[3] = {Argb(c.alpha0, 10, 20, 30), Argb(c.alpha1, 40, 50, 60), 0xDEADBEEFu};
+        const SoftImage fromArgb = SoftImage::FromArgb(2, 1, argb, 3);
+        EXPECT_EQ(fromArgb.opaque, c.opaque);
+        EXPECT_EQ(fromArgb.pixels, SoftImage::FromRgba(2, 1, rgba).pixels);
+        SoftImage marked = fromArgb;
+        marked.opaque = !c.opaque;
+        marked.MarkOpaque();
+        EXPECT_EQ(marked.opaque, c.opaque);
+    }
 }
 
 struct BlendCase {
@@ -271,6 +296,93 @@ TEST(SoftwareCompositor, CopiesOfAGrowingPictureAtOtherFractionsOfAPixelShareThe
     // A new size in every frame, all within one step of the ladder (209 to 228 pixels).
     for (float size = 210.5f; size < 228.0f; size += 3.0f) drawTiles(size);
     EXPECT_EQ(comp.VariantsMade() - first, 1);
+}
+
+// An opaque picture drawn plainly is copied over what is under it, at its own size, at a settled
+// size and while its size keeps changing; tinted, faded or added it is still blended.
+TEST(SoftwareCompositor, OpaquePicturesCoverWhatIsUnderThemUnlessTintedOrAdded) {
+    std::vector<uint8_t> rgba(16 * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(i * 37 % 256);
+    const SoftImage img = SoftImage::FromRgba(16, 16, rgba.data());
+    ASSERT_TRUE(img.opaque);
+    const uint32_t under = Argb(255, 90, 60, 30);
+    const auto draw = [&](float size, glm::u8vec4 tint, bool additive, int frames) {
+        Canvas canvas(64, 64, under);
+        SoftwareCompositor comp(size_t{4} << 20, 1);
+        comp.SetTarget(canvas.Target());
+        for (int f = 0; f < frames; ++f) {
+            comp.Draw(img, {0, 0, 16, 16}, {32, 32}, {size + static_cast<float>(f), size + static_cast<float>(f)}, 0.0f, 0,
+                      tint, additive);
+            comp.EndFrame();
+        }
+        return canvas;
+    };
+    // At its own size every pixel is the picture's.
+    const Canvas own = draw(16.0f, glm::u8vec4(255), false, 1);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(own.At(24 + x, 24 + y), img.pixels[static_cast<size_t>(y * 16 + x)]);
+    // Larger, settled or still growing: nothing of what was under shows inside the picture.
+    for (int frames : {1, 4}) {
+        const Canvas big = draw(30.0f, glm::u8vec4(255), false, frames);
+        const int half = (30 + frames - 1) / 2;
+        for (int y = 32 - half + 1; y < 32 + half - 1; ++y)
+            for (int x = 32 - half + 1; x < 32 + half - 1; ++x) ASSERT_EQ(big.At(x, y) >> 24, 255u) << x << "," << y;
+        EXPECT_NE(big.At(32, 32), under);
+    }
+    // Faded, the background shows through; added, it brightens what is under.
+    const Canvas faded = draw(16.0f, {255, 255, 255, 128}, false, 1);
+    const Canvas added = draw(16.0f, glm::u8vec4(255), true, 1);
+    for (int i = 0; i < 16; ++i) {
+        const uint32_t p = img.pixels[static_cast<size_t>(i * 17)];
+        const uint32_t f = faded.At(24 + i, 24 + i), a = added.At(24 + i, 24 + i);
+        EXPECT_NEAR(Channel(f, 16), (Channel(p, 16) + 90) / 2, 2) << i;
+        EXPECT_EQ(Channel(a, 16), std::min(255, Channel(p, 16) + 90)) << i;
+    }
+}
+
+// Turned pictures are sampled bilinearly (a texel's colour and alpha weighted by how near the
+// sample point is), whatever the span's length and wherever it starts.
+TEST(SoftwareCompositor, TurnedPicturesAreBilinearSamplesOfThePicture) {
+    const int w = 22, h = 13; // sizes of the size ladder: the picture is its own variant
+    std::vector<uint8_t> rgba(static_cast<size_t>(w * h * 4));
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 97 + i / 7 * 13) % 256);
+    const SoftImage img = SoftImage::FromRgba(w, h, rgba.data());
+    const auto texel = [&](int x, int y) -> glm::vec4 {
+        if (x < 0 || y < 0 || x >= w || y >= h) return glm::vec4(0.0f);
+        const uint32_t p = img.pixels[static_cast<size_t>(y * w + x)];
+        return {Channel(p, 16), Channel(p, 8), Channel(p, 0), Channel(p, 24)};
+    };
+    for (float angle : {30.0f, 100.0f, 226.0f, 318.0f}) {
+        for (glm::vec2 centre : {glm::vec2(40.0f, 30.0f), glm::vec2(41.5f, 30.5f), glm::vec2(3.0f, 5.0f)}) {
+            SCOPED_TRACE(testing::Message() << "angle " << angle << " centre " << centre.x << "," << centre.y);
+            Canvas canvas(80, 60, 0u);
+            SoftwareCompositor comp(size_t{4} << 20, 1);
+            comp.SetTarget(canvas.Target());
+            comp.Draw(img, {0, 0, w, h}, centre, {w, h}, angle, 0, glm::u8vec4(255), false);
+            comp.EndFrame();
+            const float rad = SoftwareCompositor::AngleStep(angle) * SoftwareCompositor::AngleStepDegrees * 0.0174532925f;
+            const glm::ivec2 box = SoftwareCompositor::VariantSize(w, h, SoftwareCompositor::AngleStep(angle));
+            const float cx = std::round(centre.x - box.x * 0.5f) + box.x * 0.5f;
+            const float cy = std::round(centre.y - box.y * 0.5f) + box.y * 0.5f;
+            int checked = 0;
+            for (int y = 0; y < canvas.height; ++y)
+                for (int x = 0; x < canvas.width; ++x) {
+                    const float px = x + 0.5f - cx, py = y + 0.5f - cy;
+                    const float u = px * std::cos(rad) + py * std::sin(rad) + w * 0.5f - 0.5f;
+                    const float v = -px * std::sin(rad) + py * std::cos(rad) + h * 0.5f - 0.5f;
+                    const int iu = static_cast<int>(std::floor(u)), iv = static_cast<int>(std::floor(v));
+                    const float fu = u - iu, fv = v - iv;
+                    if (std::abs(x + 0.5f - cx) > box.x * 0.5f - 1 || std::abs(y + 0.5f - cy) > box.y * 0.5f - 1) continue;
+                    const glm::vec4 want = glm::mix(glm::mix(texel(iu, iv), texel(iu + 1, iv), fu),
+                                                    glm::mix(texel(iu, iv + 1), texel(iu + 1, iv + 1), fu), fv);
+                    const uint32_t got = canvas.At(x, y);
+                    const glm::vec4 have(Channel(got, 16), Channel(got, 8), Channel(got, 0), Channel(got, 24));
+                    for (int k = 0; k < 4; ++k) ASSERT_NEAR(have[k], want[k], 2.0f) << x << "," << y << " channel " << k;
+                    ++checked;
+                }
+            EXPECT_GT(checked, 100);
+        }
+    }
 }
 
 TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {

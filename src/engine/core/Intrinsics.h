@@ -57,4 +57,26 @@ inline bool All(Int4 lanes) {
     return lanes[0] != 0;
 }
 
+// Pixels as lanes: 32-bit pixels seen as bytes, and bytes widened to 16-bit lanes for
+// arithmetic on two pixels at a time (products of two bytes fit a lane).
+using Byte16 = uint8_t __attribute__((vector_size(16)));
+using Byte8 = uint8_t __attribute__((vector_size(8)));
+using Short8 = uint16_t __attribute__((vector_size(16)));
+using UInt4 = uint32_t __attribute__((vector_size(16)));
+
+// Bytes 0-7 (Low) or 8-15 (High) of `v`, or the eight of `v`, each in a 16-bit lane.
+inline Short8 WidenLow(Byte16 v) {
+    return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), Short8);
+}
+inline Short8 WidenHigh(Byte16 v) {
+    return __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15), Short8);
+}
+inline Short8 Widen(Byte8 v) { return __builtin_convertvector(v, Short8); }
+// The low byte of every lane: of `v`, or of `lo` then `hi`.
+inline Byte8 Narrow(Short8 v) { return __builtin_convertvector(v, Byte8); }
+inline Byte16 Narrow(Short8 lo, Short8 hi) {
+    const Byte8 a = Narrow(lo), b = Narrow(hi);
+    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
 } // namespace engine::simd

@@ -96,6 +96,7 @@ void SdlRenderer::Render(const Scene& constScene) {
     SDL_SetRenderDrawColor(_renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
     SDL_RenderClear(_renderer);
     _sdlPending = true;
+    _radialUsed = 0;
     BeginDirectDrawing();
 
     if (cam) {
@@ -107,12 +108,13 @@ void SdlRenderer::Render(const Scene& constScene) {
         for (const auto& item : _items) DrawWorldItem(item);
     }
     for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder(&scene)) DrawCanvas(*canvas);
-    _text.EndFrame();
+    // The compositor's queue points at labels' pixels: it is drawn before labels are dropped.
     if (_direct) {
         _compositor.EndFrame();
         _compositor.SetTarget({});
         _direct = false;
     }
+    _text.EndFrame();
     if (_stats.frames % 60 == 0 || _turned.size() > kMaxTurnedCopies) DropUnusedTurnedCopies();
 }
 
@@ -409,11 +411,13 @@ bool SdlRenderer::DrawRadialSoft(const GpuTexture& tex, glm::vec4 src, const std
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return false;
     if (x0 + w < 0 || y0 + h < 0 || x0 > _screen.x || y0 > _screen.y) return true;
 
-    SoftImage& out = _radialScratch;
-    out.width = w;
-    out.height = h;
-    out.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0u);
-    SoftwareCompositor::Resample(*tex.soft, src, w, h, 0, 0, 0, 0, out);
+    // The picture at this size is the compositor's cached variant; only the wedge's mask is
+    // worked out anew, into a picture of this frame's own (the draw is queued).
+    const SoftImage& whole = _compositor.SizedVariant(*tex.soft, src, w, h);
+    if (_radialUsed == _radialImages.size()) _radialImages.push_back(std::make_unique<SoftImage>());
+    SoftImage& out = *_radialImages[_radialUsed++];
+    out = SoftImage::Blank(w, h);
+    std::copy(whole.pixels.begin(), whole.pixels.end(), out.pixels.begin());
 
     // The wedge in screen pixels: centre, the two cut rays, and the sweep measured from the
     // start ray in the fill's turning direction (clockwise on the screen is +angle, y down).
@@ -421,29 +425,45 @@ bool SdlRenderer::DrawRadialSoft(const GpuTexture& tex, glm::vec4 src, const std
     const glm::vec2 start = a.Apply(poly[1]) - a.Apply(poly[0]);
     const glm::vec2 end = a.Apply(poly.back()) - a.Apply(poly[0]);
     const glm::vec2 half(0.5f * static_cast<float>(w), 0.5f * static_cast<float>(h));
-    // Angles are taken in the rectangle's normalised square, as the fill defines them.
-    auto angleOf = [&](glm::vec2 v) { return std::atan2(v.y / half.y, v.x / half.x); };
-    const float a0 = angleOf(start);
-    const float sweep = amount * 2.0f * 3.14159265f;
+    // Angles are taken in the rectangle's normalised square, as the fill defines them: a pixel
+    // is inside when it lies within `sweep` of the start direction, turning the fill's way.
+    constexpr float kTurn = 2.0f * 3.14159265f;
+    const float a0 = std::atan2(start.y / half.y, start.x / half.x);
+    const float sweep = amount * kTurn;
     const float turn = clockwise ? 1.0f : -1.0f;
-    auto rayDistance = [](glm::vec2 p, glm::vec2 ray) {
-        const float len = glm::length(ray);
-        if (len < 1e-4f) return glm::length(p);
-        const glm::vec2 d = ray / len;
-        const float along = glm::dot(p, d);
-        return along <= 0.0f ? glm::length(p) : std::abs(d.x * p.y - d.y * p.x);
+    const glm::vec2 s0(std::cos(a0), std::sin(a0));
+    const glm::vec2 s1(std::cos(a0 + turn * sweep), std::sin(a0 + turn * sweep));
+    const auto cross = [](glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; };
+    const auto inside = [&](glm::vec2 q) {
+        if (sweep >= kTurn) return true;
+        if (sweep <= 0.0f) return false;
+        // Within half a turn after the start ray, and within half a turn before the end ray.
+        const bool afterStart = turn * cross(s0, q) >= 0.0f, beforeEnd = turn * cross(q, s1) >= 0.0f;
+        // A sweep up to half a turn is the wedge between the rays; a larger one all but the wedge left over.
+        return sweep <= 0.5f * kTurn ? afterStart && beforeEnd : afterStart || beforeEnd;
+    };
+    struct Ray {
+        glm::vec2 dir{0.0f};
+        bool point = true; // too short to have a direction: distance to the centre
+    };
+    const auto rayOf = [](glm::vec2 v) {
+        const float len = glm::length(v);
+        return len < 1e-4f ? Ray{} : Ray{v / len, false};
+    };
+    const Ray r0 = rayOf(start), r1 = rayOf(end);
+    const auto rayDistance = [](glm::vec2 p, const Ray& ray) {
+        if (ray.point) return glm::length(p);
+        const float along = glm::dot(p, ray.dir);
+        return along <= 0.0f ? glm::length(p) : std::abs(ray.dir.x * p.y - ray.dir.y * p.x);
     };
     for (int y = 0; y < h; ++y) {
         uint32_t* row = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
             if (row[x] == 0u) continue;
             const glm::vec2 p = glm::vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - c;
-            float offset = turn * (angleOf(p) - a0);
-            offset = std::fmod(offset, 2.0f * 3.14159265f);
-            if (offset < 0.0f) offset += 2.0f * 3.14159265f;
-            const bool inside = offset <= sweep;
-            const float dist = std::min(rayDistance(p, start), rayDistance(p, end));
-            const float cover = std::clamp(inside ? 0.5f + dist : 0.5f - dist, 0.0f, 1.0f);
+            const bool in = inside(p / half);
+            const float dist = std::min(rayDistance(p, r0), rayDistance(p, r1));
+            const float cover = std::clamp(in ? 0.5f + dist : 0.5f - dist, 0.0f, 1.0f);
             if (cover >= 1.0f) continue;
             const uint32_t k = static_cast<uint32_t>(cover * 256.0f);
             const uint32_t px = row[x];
@@ -454,7 +474,9 @@ bool SdlRenderer::DrawRadialSoft(const GpuTexture& tex, glm::vec4 src, const std
     }
     FlushSdl();
     ++_stats.drawCalls;
-    _compositor.Blit(out, x0, y0, {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}, false);
+    _compositor.Draw(out, {0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h)},
+                     {static_cast<float>(x0) + half.x, static_cast<float>(y0) + half.y}, {static_cast<float>(w), static_cast<float>(h)},
+                     0.0f, 0, {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}, false);
     return true;
 }
 
@@ -603,7 +625,7 @@ void SdlRenderer::DrawText(const Text& text, const Affine& a) {
     ++_stats.textsDrawn;
     const glm::vec2 block(static_cast<float>(img->width) / scale, static_cast<float>(img->height) / scale);
     const glm::vec2 lo = rect.min + (rect.Size() - block) * pivot;
-    const GpuTexture gpu{img->texture, img->width, img->height, 1.0f};
+    const GpuTexture gpu{img->texture, img->width, img->height, 1.0f, img->soft.get()};
     const glm::vec4 src(0.0f, 0.0f, static_cast<float>(img->width), static_cast<float>(img->height));
     const int blend = static_cast<int>(SDL_BLENDMODE_BLEND);
     if (text.shadowColor) {
@@ -612,7 +634,7 @@ void SdlRenderer::DrawText(const Text& text, const Affine& a) {
         shadow.color = {ToByte(sc.r), ToByte(sc.g), ToByte(sc.b), 255};
         if (shadow.outlinePx > 0) shadow.outlineColor = shadow.color;
         if (const TextImage* simg = _text.Get(shadow)) {
-            const GpuTexture sg{simg->texture, simg->width, simg->height, 1.0f};
+            const GpuTexture sg{simg->texture, simg->width, simg->height, 1.0f, simg->soft.get()};
             DrawRegion(sg, src, lo + text.shadowOffset, lo + text.shadowOffset + block, a,
                        {1.0f, 1.0f, 1.0f, sc.a * color.a}, blend);
         }

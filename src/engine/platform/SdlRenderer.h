@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -125,7 +126,9 @@ private:
     SdlTextureCache _textures;
     SdlTextCache _text;
     SoftwareCompositor _compositor;
-    SoftImage _radialScratch; // the masked picture of DrawRadialSoft, reused
+    // The masked pictures of this frame's radial fills (queued in the compositor until it draws), reused.
+    std::vector<std::unique_ptr<SoftImage>> _radialImages;
+    size_t _radialUsed = 0;
     glm::vec2 _screen{0.0f};
     std::vector<WorldItem> _items;
     std::map<TurnKey, TurnedCopy> _turned;

@@ -66,6 +66,9 @@ struct Line {
 } // namespace
 
 SdlTextCache::SdlTextCache(SDL_Renderer* renderer, RenderStats& stats) : _renderer(renderer), _stats(stats) {
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0)
+        _keepPixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || SDL_strcmp(info.name, "software") == 0;
     if (TTF_WasInit() == 0) {
         if (TTF_Init() != 0) Log().error("SdlTextCache: cannot start SDL_ttf: {}", TTF_GetError());
         else _ttfStarted = true;
@@ -269,6 +272,9 @@ const TextImage* SdlTextCache::Get(const TextRequest& request) {
         img.texture = SDL_CreateTextureFromSurface(_renderer, surface);
         img.width = surface->w;
         img.height = surface->h;
+        if (_keepPixels && !SDL_MUSTLOCK(surface) && surface->format->format == SDL_PIXELFORMAT_ARGB8888)
+            img.soft = std::make_shared<const SoftImage>(SoftImage::FromArgb(
+                surface->w, surface->h, static_cast<const uint32_t*>(surface->pixels), surface->pitch / 4));
         SDL_FreeSurface(surface);
         if (img.texture) SDL_SetTextureBlendMode(img.texture, SDL_BLENDMODE_BLEND);
         else Log().error("SdlTextCache: cannot upload a label: {}", SDL_GetError());

@@ -2,7 +2,9 @@
 // Text labels turned into textures with SDL_ttf, cached by everything that changes their
 // pixels, so a label that did not change costs no new rasterisation. Glyphs the main font
 // lacks (CJK) are drawn with the fallback font. Each font file is read into memory once and
-// every size is opened from there.
+// every size is opened from there. With SDL's software renderer each label also keeps its
+// pixels in memory, so the software compositor draws it with everything else.
+#include "engine/platform/SoftImage.h"
 #include "engine/render/RenderStats.h"
 
 #include <glm/glm.hpp>
@@ -46,6 +48,8 @@ struct TextRequest {
 
 struct TextImage {
     SDL_Texture* texture = nullptr;
+    // The same pixels in memory, premultiplied, for the software compositor (software renderer only).
+    std::shared_ptr<const SoftImage> soft;
     int width = 0;
     int height = 0;
     int64_t lastUsedFrame = 0;
@@ -80,6 +84,7 @@ private:
 
     SDL_Renderer* _renderer;
     RenderStats& _stats;
+    bool _keepPixels = false; // the software renderer: labels also keep their pixels in memory
     bool _ttfStarted = false;
     int64_t _frame = 0;
     std::map<TextRequest, TextImage> _entries;

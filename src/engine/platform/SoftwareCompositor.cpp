@@ -1,5 +1,7 @@
 #include "engine/platform/SoftwareCompositor.h"
 
+#include "engine/core/Intrinsics.h"
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -24,19 +26,13 @@ constexpr size_t kSettledPixelsPerFrame = 48 * 1024; // exact variants of settle
 
 // Four pixels as 16 bytes (b, g, r, a each); arithmetic on two pixels at a time in 16-bit
 // lanes (128-bit vectors, so plain SSE2 / NEON code and no ABI surprises).
-using U8x16 = uint8_t __attribute__((vector_size(16)));
-using U8x8 = uint8_t __attribute__((vector_size(8)));
-using U16x8 = uint16_t __attribute__((vector_size(16)));
-using U32x4 = uint32_t __attribute__((vector_size(16)));
+using U16x8 = simd::Short8;
+using U32x4 = simd::UInt4;
+using U8x16 = simd::Byte16;
 
-inline U16x8 Low(U8x16 v) { return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), U16x8); }
-inline U16x8 High(U8x16 v) {
-    return __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15), U16x8);
-}
-inline U8x16 Join(U16x8 lo, U16x8 hi) {
-    const U8x8 a = __builtin_convertvector(lo, U8x8), b = __builtin_convertvector(hi, U8x8);
-    return __builtin_shufflevector(a, b, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-}
+inline U16x8 Low(U8x16 v) { return simd::WidenLow(v); }
+inline U16x8 High(U8x16 v) { return simd::WidenHigh(v); }
+inline U8x16 Join(U16x8 lo, U16x8 hi) { return simd::Narrow(lo, hi); }
 // x / 255 rounded, exact for 0 <= x <= 255 * 255.
 inline U16x8 Div255(U16x8 x) {
     x += 128;
@@ -114,6 +110,36 @@ inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
     const uint32_t rb = (((a & kRb) * iw + (b & kRb) * w + 0x00800080u) >> 8) & kRb;
     const uint32_t ag = ((((a >> 8) & kRb) * iw + ((b >> 8) & kRb) * w + 0x00800080u) >> 8) & kRb;
     return rb | (ag << 8);
+}
+
+// Two bilinear samples at once, exactly Lerp(Lerp(a, b, wu), Lerp(c, d, wu), wv) of each:
+// pixel k's texels a, b are at p[k][0], p[k][1] and c, d one row (`stride`) below; weights 0..255.
+inline uint64_t BilinearPair(const uint32_t* p0, const uint32_t* p1, ptrdiff_t stride, uint32_t wu0, uint32_t wv0,
+                             uint32_t wu1, uint32_t wv1) {
+    uint64_t t0, b0, t1, b1; // (a, b) and (c, d) of each pixel
+    std::memcpy(&t0, p0, 8);
+    std::memcpy(&b0, p0 + stride, 8);
+    std::memcpy(&t1, p1, 8);
+    std::memcpy(&b1, p1 + stride, 8);
+    if ((t0 | b0 | t1 | b1) == 0) return 0;
+    // Lanes (a, c) and (b, d): one weight across a row gives both rows' blends at once.
+    const auto across = [](uint64_t top, uint64_t bottom, uint32_t w) {
+        const U32x4 q{static_cast<uint32_t>(top), static_cast<uint32_t>(bottom), static_cast<uint32_t>(top >> 32),
+                      static_cast<uint32_t>(bottom >> 32)};
+        const U8x16 v = (U8x16)q;
+        const auto wk = static_cast<uint16_t>(w), iw = static_cast<uint16_t>(256 - w);
+        return (U16x8)((Low(v) * iw + High(v) * wk + 128) >> 8); // (ab, cd)
+    };
+    const U16x8 h0 = across(t0, b0, wu0), h1 = across(t1, b1, wu1);
+    const U16x8 top = __builtin_shufflevector(h0, h1, 0, 1, 2, 3, 8, 9, 10, 11);
+    const U16x8 bottom = __builtin_shufflevector(h0, h1, 4, 5, 6, 7, 12, 13, 14, 15);
+    const auto a0 = static_cast<uint16_t>(wv0), a1 = static_cast<uint16_t>(wv1);
+    const U16x8 wv{a0, a0, a0, a0, a1, a1, a1, a1};
+    const U16x8 out = (top * (256 - wv) + bottom * wv + 128) >> 8;
+    const simd::Byte8 bytes = simd::Narrow(out);
+    uint64_t r;
+    std::memcpy(&r, &bytes, 8);
+    return r;
 }
 
 } // namespace
@@ -408,6 +434,7 @@ const SoftImage& SoftwareCompositor::VariantFor(const SoftImage& image, glm::vec
         // A large one (a zoom's floor, a screen's backdrop) is made on the band threads.
         const bool large = static_cast<size_t>(box.x) * static_cast<size_t>(box.y) >= kParallelVariantPixels;
         ResampleOn(large ? _workers.get() : nullptr, image, src, w, h, step, flip, 0, 0, v.image);
+        v.image.MarkOpaque();
         _bytes += v.image.pixels.size() * sizeof(uint32_t);
         ++_made;
         it = _variants.emplace(key, std::move(v)).first;
@@ -466,6 +493,12 @@ void SoftwareCompositor::Draw(const SoftImage& image, glm::vec4 src, glm::vec2 c
     const int x0 = std::max(bx, 0), y0 = std::max(by, 0);
     const int x1 = std::min(bx + box.x, _target.width), y1 = std::min(by + box.y, _target.height);
     if (x0 >= x1 || y0 >= y1) return; // off screen
+    if (step == 0 && flip == 0 && w == image.width && h == image.height && src == glm::vec4(0.0f, 0.0f, w, h)) {
+        // The whole picture at its own size (a label): drawn as it is, no variant needed.
+        _queue.push_back({&image, bx, by, tint, additive});
+        _queuedPixels += static_cast<size_t>(x1 - x0) * static_cast<size_t>(y1 - y0);
+        return;
+    }
     if (static_cast<size_t>(box.x) * static_cast<size_t>(box.y) <= kMaxCachedPixels) {
         if (step != 0) {
             const glm::ivec2 v = LadderSize(size);
@@ -537,14 +570,18 @@ void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, 
     if (c.nearest) {
         const int n = x1 - x0;
         if (line.size() < static_cast<size_t>(n)) line.resize(static_cast<size_t>(n));
+        // An opaque picture drawn plainly covers what is under it: its samples go straight to the target.
+        const bool copy = image.opaque && !tinted && !c.additive;
         for (int yy = y0; yy < y1; ++yy) {
             const int iv = std::clamp(static_cast<int>((static_cast<float>(yy) + 0.5f - cy) * c.sy + fh * 0.5f), 0, h - 1);
             const uint32_t* src = pix + static_cast<ptrdiff_t>(iv) * w;
             const float u0 = (static_cast<float>(x0) + 0.5f - cx) * c.sx + fw * 0.5f;
             int32_t u = static_cast<int32_t>(std::lround(u0 * 65536.0f));
             const int32_t du = static_cast<int32_t>(std::lround(c.sx * 65536.0f));
-            for (int i = 0; i < n; ++i, u += du) line[static_cast<size_t>(i)] = src[std::clamp(u >> 16, 0, w - 1)];
-            row(target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0, line.data(), n, mul);
+            uint32_t* d = target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0;
+            uint32_t* out = copy ? d : line.data();
+            for (int i = 0; i < n; ++i, u += du) out[i] = src[std::clamp(u >> 16, 0, w - 1)];
+            if (!copy) row(d, line.data(), n, mul);
         }
         return;
     }
@@ -579,17 +616,36 @@ void SoftwareCompositor::BlitTurnedRows(const Target& target, const Command& c, 
         int32_t u = fixed(u0 + static_cast<float>(i0) * du), v = fixed(v0 + static_cast<float>(i0) * dv);
         const int32_t fdu = fixed(du), fdv = fixed(dv);
         uint32_t* out = line.data();
-        for (int i = 0; i < n; ++i, u += fdu, v += fdv) {
-            const int iu = u >> 16, iv = v >> 16; // arithmetic shift: floor
-            const uint32_t wu = (static_cast<uint32_t>(u) >> 8) & 0xFF, wv = (static_cast<uint32_t>(v) >> 8) & 0xFF;
-            if (static_cast<unsigned>(iu) < static_cast<unsigned>(w - 1) && static_cast<unsigned>(iv) < static_cast<unsigned>(h - 1)) {
+        const auto inside = [w, h](int iu, int iv) {
+            return static_cast<unsigned>(iu) < static_cast<unsigned>(w - 1) && static_cast<unsigned>(iv) < static_cast<unsigned>(h - 1);
+        };
+        const auto weight = [](int32_t f) { return (static_cast<uint32_t>(f) >> 8) & 0xFF; };
+        const auto sample = [&](int32_t fu, int32_t fv) -> uint32_t {
+            const int iu = fu >> 16, iv = fv >> 16; // arithmetic shift: floor
+            const uint32_t wu = weight(fu), wv = weight(fv);
+            if (inside(iu, iv)) {
                 const uint32_t* r0 = pix + static_cast<ptrdiff_t>(iv) * w + iu;
                 const uint32_t a = r0[0], b = r0[1], c2 = r0[w], d = r0[w + 1];
-                out[i] = (a | b | c2 | d) == 0 ? 0u : Lerp(Lerp(a, b, wu), Lerp(c2, d, wu), wv);
+                return (a | b | c2 | d) == 0 ? 0u : Lerp(Lerp(a, b, wu), Lerp(c2, d, wu), wv);
+            }
+            return Lerp(Lerp(texel(iu, iv), texel(iu + 1, iv), wu), Lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), wu), wv);
+        };
+        int i = 0;
+        // Two pixels at a time in vector lanes where both read the picture's inside.
+        for (; i + 1 < n; i += 2, u += 2 * fdu, v += 2 * fdv) {
+            const int32_t u1 = u + fdu, v1 = v + fdv;
+            const int iu0 = u >> 16, iv0 = v >> 16, iu1 = u1 >> 16, iv1 = v1 >> 16;
+            if (inside(iu0, iv0) && inside(iu1, iv1)) {
+                const uint64_t pair = BilinearPair(pix + static_cast<ptrdiff_t>(iv0) * w + iu0,
+                                                   pix + static_cast<ptrdiff_t>(iv1) * w + iu1, w, weight(u), weight(v),
+                                                   weight(u1), weight(v1));
+                std::memcpy(out + i, &pair, 8);
             } else {
-                out[i] = Lerp(Lerp(texel(iu, iv), texel(iu + 1, iv), wu), Lerp(texel(iu, iv + 1), texel(iu + 1, iv + 1), wu), wv);
+                out[i] = sample(u, v);
+                out[i + 1] = sample(u1, v1);
             }
         }
+        if (i < n) out[i] = sample(u, v);
         row(target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0 + i0, line.data(), n, mul);
     }
 }
@@ -616,10 +672,13 @@ void SoftwareCompositor::BlitRows(const Target& target, const Command& c, int ro
     const Row row = tinted ? (additive ? &BlendRow<true, true> : &BlendRow<true, false>)
                            : (additive ? &BlendRow<false, true> : &BlendRow<false, false>);
     const int n = x1 - x0;
+    // An opaque picture drawn plainly covers what is under it: its rows are copied.
+    const bool copy = image.opaque && !tinted && !additive;
     for (int yy = y0; yy < y1; ++yy) {
         uint32_t* d = target.pixels + static_cast<ptrdiff_t>(yy) * target.pitch + x0;
         const uint32_t* s = image.pixels.data() + static_cast<ptrdiff_t>(yy - y) * image.width + (x0 - x);
-        row(d, s, n, mul);
+        if (copy) std::memcpy(d, s, static_cast<size_t>(n) * sizeof(uint32_t));
+        else row(d, s, n, mul);
     }
 }
 

@@ -57,6 +57,12 @@ public:
     void Draw(const SoftImage& image, glm::vec4 src, glm::vec2 center, glm::vec2 size, float angleDegrees, int flip,
               glm::u8vec4 tint, bool additive);
 
+    // The unturned picture `src` of `image` resampled to exactly w x h, from the variant cache
+    // (made now when missing); valid until EndFrame.
+    const SoftImage& SizedVariant(const SoftImage& image, glm::vec4 src, int w, int h) {
+        return VariantFor(image, src, w, h, 0, 0);
+    }
+
     // Draws everything queued; call before anyone else touches the target's pixels.
     void Flush();
 
