@@ -1,11 +1,16 @@
 #include "engine/platform/SdlWindow.h"
 
+#include "engine/core/FileCache.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace engine {
@@ -40,7 +45,64 @@ bool GlDrawnByTheCpu(SDL_Renderer* renderer) {
                     SDL_strcasestr(name, "software rasterizer"));
 }
 
+// What was found about the accelerated renderer, kept in the file cache under GlAnswerKey.
+enum class GlAnswer : uint8_t { Gpu = 0, Cpu = 1, None = 2 };
+constexpr std::string_view kGlAnswerKind = "renderer";
+
+void HashFile(const std::filesystem::path& file, uint64_t& key) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        key = FileCache::Hash(std::string_view("-"), key);
+        return;
+    }
+    const int64_t facts[] = {static_cast<int64_t>(st.st_ino), static_cast<int64_t>(st.st_size),
+                             static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<int64_t>(st.st_mtim.tv_nsec)};
+    key = FileCache::Hash(facts, sizeof facts, key);
+}
+
+std::string FirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 } // namespace
+
+uint64_t SdlWindow::GlAnswerKey(const char* videoDriver) {
+    uint64_t key = FileCache::Hash(std::string_view(videoDriver ? videoDriver : ""));
+    SDL_version v{};
+    SDL_GetVersion(&v);
+    const uint8_t version[] = {v.major, v.minor, v.patch};
+    key = FileCache::Hash(version, sizeof version, key);
+    // The display, and what steers which OpenGL library and driver are loaded.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LIBGL_ALWAYS_SOFTWARE", "LIBGL_ALWAYS_INDIRECT",
+                             "LIBGL_DRIVERS_PATH", "GALLIUM_DRIVER", "MESA_LOADER_DRIVER_OVERRIDE", "DRI_PRIME",
+                             "__GLX_VENDOR_LIBRARY_NAME", "__EGL_VENDOR_LIBRARY_FILENAMES", "__EGL_VENDOR_LIBRARY_DIRS",
+                             "__NV_PRIME_RENDER_OFFLOAD", "LD_LIBRARY_PATH", "LD_PRELOAD", "SDL_VIDEO_GL_DRIVER",
+                             "SDL_VIDEO_EGL_DRIVER", "SDL_VIDEO_X11_FORCE_EGL", "SDL_OPENGL_ES_DRIVER",
+                             "SDL_RENDER_OPENGL_SHADERS"}) {
+        const char* value = std::getenv(name);
+        key = FileCache::Hash(std::string_view(name), key);
+        key = FileCache::Hash(value ? std::string_view(value) : std::string_view("\x01unset"), key);
+    }
+    // The graphics devices and the drivers bound to them.
+    std::vector<std::string> devices;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/drm", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find('-') != std::string::npos) continue; // a connector, not a device
+        const auto device = entry.path() / "device";
+        std::error_code linkError;
+        const auto driver = std::filesystem::read_symlink(device / "driver", linkError).filename().string();
+        devices.push_back(name + " " + FirstLine(device / "vendor") + ":" + FirstLine(device / "device") + " " + driver);
+    }
+    std::sort(devices.begin(), devices.end());
+    for (const auto& d : devices) key = FileCache::Hash(d, key);
+    // Installing or updating any shared library (a GPU driver, Mesa) rewrites the loader's cache.
+    HashFile("/etc/ld.so.cache", key);
+    return key;
+}
 
 bool SdlWindow::Open(const WindowOptions& options) {
     Close();
@@ -104,17 +166,35 @@ bool SdlWindow::Open(const WindowOptions& options) {
     const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const bool wantSoftware = forced && SDL_strcasecmp(forced, "software") == 0;
     Uint32 rflags = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    if (!wantSoftware) _renderer = SDL_CreateRenderer(_window, -1, rflags | SDL_RENDERER_ACCELERATED);
-    const bool cpuGl = _renderer && !forced && GlDrawnByTheCpu(_renderer);
+    // Finding out whether this machine's OpenGL is drawn by the CPU costs an OpenGL context
+    // (~100 ms): the answer found at an earlier launch is used while nothing it depends on has
+    // changed. A renderer the player asks for is never second-guessed.
+    const FileCache* cache = forced ? nullptr : FileCache::Current();
+    const uint64_t answerKey = cache ? GlAnswerKey(driver) : 0;
+    std::optional<GlAnswer> known;
+    if (cache)
+        if (const auto bytes = cache->Load(kGlAnswerKind, answerKey); bytes && bytes->size() == 1 && (*bytes)[0] <= 2)
+            known = static_cast<GlAnswer>((*bytes)[0]);
+    const bool skipAccelerated = known && *known != GlAnswer::Gpu;
+    if (!wantSoftware && !skipAccelerated) _renderer = SDL_CreateRenderer(_window, -1, rflags | SDL_RENDERER_ACCELERATED);
+    const bool cpuGl = skipAccelerated ? *known == GlAnswer::Cpu : _renderer && !forced && GlDrawnByTheCpu(_renderer);
+    if (cache && !skipAccelerated && !wantSoftware) {
+        const GlAnswer found = cpuGl ? GlAnswer::Cpu : (_renderer ? GlAnswer::Gpu : GlAnswer::None);
+        const uint8_t byte = static_cast<uint8_t>(found);
+        if (known != found) cache->Store(kGlAnswerKind, answerKey, std::span<const uint8_t>(&byte, 1));
+    }
     if (cpuGl) {
-        Log().info("SdlWindow: OpenGL is drawn by the CPU here, using the software renderer");
-        SDL_DestroyRenderer(_renderer);
+        Log().info("SdlWindow: OpenGL is drawn by the CPU here{}, using the software renderer",
+                   skipAccelerated ? " (as found at an earlier launch)" : "");
+        if (_renderer) SDL_DestroyRenderer(_renderer);
         _renderer = nullptr;
         // The window's own surface would go through the same OpenGL otherwise.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     }
+    _glFromMemory = skipAccelerated;
     if (!_renderer) {
-        if (!wantSoftware && !cpuGl) Log().info("SdlWindow: no accelerated renderer ({}), using software", SDL_GetError());
+        if (skipAccelerated && !cpuGl) Log().info("SdlWindow: no accelerated renderer here (as found at an earlier launch), using software");
+        else if (!wantSoftware && !cpuGl) Log().info("SdlWindow: no accelerated renderer ({}), using software", SDL_GetError());
         _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!_renderer) {

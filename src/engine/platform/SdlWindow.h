@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,10 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Initialises SDL video, opens the window and a renderer (accelerated when available,
-    // else software; SDL_HINT_RENDER_DRIVER=software forces software). False with a log line
+    // else software; SDL_HINT_RENDER_DRIVER=software forces software; an OpenGL renderer drawn
+    // by the CPU gives way to the software renderer). With a file cache on, what was found
+    // about the accelerated renderer is kept there under GlAnswerKey and used at the next
+    // launches instead of opening an OpenGL renderer to find out again. False with a log line
     // and the reason in LastError(). A driver that draws to no screen (SDL's offscreen and
     // dummy ones) is refused unless SDL_VIDEODRIVER asks for it: without a display the
     // program would otherwise run unseen.
@@ -49,6 +53,12 @@ public:
     bool IsSoftware() const { return _software; }
     bool HasVsync() const { return _vsync; }
     const std::string& DriverName() const { return _driver; }
+    // True when the last Open took the renderer from what an earlier launch found out.
+    bool RendererFromMemory() const { return _glFromMemory; }
+    // What the answer to "is OpenGL drawn by the CPU here" depends on, as a key: the video
+    // driver and display, the environment that steers OpenGL's loading, the graphics devices
+    // and their drivers, the installed shared libraries, SDL's version.
+    static uint64_t GlAnswerKey(const char* videoDriver);
 
     // Drawable size in pixels (what the renderer draws to).
     glm::ivec2 DrawableSize() const;
@@ -73,6 +83,7 @@ private:
     bool _vsync = false;
     bool _fullscreen = false;
     bool _ownsVideo = false;
+    bool _glFromMemory = false;
     std::string _driver;
     std::string _error;
     glm::ivec2 _lastSize{0};
