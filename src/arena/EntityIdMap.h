@@ -33,7 +33,7 @@ public:
             Erase(id);
             return;
         }
-        if ((_size + 1) * 2 > _slots.size()) Rehash(_slots.size() * 2);
+        if ((_size + 1) * 4 > _slots.size() * 3) Rehash(_slots.size() * 2); // at most 3/4 full
         for (std::size_t i = Home(id);; i = (i + 1) & _mask) {
             Slot& s = _slots[i];
             if (s.key == id) {

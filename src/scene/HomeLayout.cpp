@@ -207,8 +207,9 @@ void BuildSideButtons(engine::Node* home, UIHome* ui) {
                "Tasks");
     IconButton(home, "BtnRank", "ui/icons/leaderboard", {0.0f, 0.5f}, size, {78.0f, -90.0f},
                [ui] { ui->OnBtnRank(); }, "Ranks");
-    // The chest widget goes here when the scene has one.
-    Rect(home, "ChestPlace", {0.0f, 0.5f}, {120.0f, 120.0f}, {84.0f, -250.0f});
+    // The chest widget goes here when the scene has one, far enough below "Ranks" for the
+    // ready chest's glow.
+    Rect(home, "ChestPlace", {0.0f, 0.5f}, {120.0f, 120.0f}, {84.0f, -276.0f});
 
     IconButton(home, "BtnTheme", "ui/icons/theme", {1.0f, 0.5f}, size, {-78.0f, 190.0f}, [ui] { ui->OnBtnTheme(); },
                "Theme");

@@ -285,7 +285,7 @@ engine::Node* BuildOnlineChestWidget(engine::Scene& scene, engine::Node* parent)
     Place(*root, {0.5f, 0.5f}, {150.0f, 180.0f});
 
     engine::Node* glow = Child(*root, "Reward");
-    Place(*glow, {0.5f, 0.5f}, {176.0f, 176.0f}, {0.0f, 28.0f});
+    Place(*glow, {0.5f, 0.5f}, {160.0f, 160.0f}, {0.0f, 28.0f});
     engine::Image* rays = AddImage(*glow, "ui/rays", {.preserveAspect = true});
     rays->color = {1.0f, 0.95f, 0.6f, 0.9f};
     engine::Text* ready = Label(*glow, "TxtReady", "OPEN!", {0.5f, 0.5f}, {150.0f, 40.0f}, {0.0f, -94.0f}, {.size = 28.0f, .color = Gold, .bold = true});

@@ -265,12 +265,6 @@ float Node::WorldAngleZ() const {
     return glm::degrees(std::atan2(m[0][1], m[0][0]));
 }
 
-void Node::SetWorldAngleZ(float degrees) {
-    const float parentAngle = _placement.parent ? _placement.parent->WorldAngleZ() : 0.0f;
-    const glm::vec3& e = LocalEulerAngles();
-    SetLocalEulerAngles({e.x, e.y, degrees - parentAngle});
-}
-
 glm::vec3 Node::LossyScale() const {
     const glm::mat4& m = LocalToWorld();
     glm::vec3 s(glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2])));

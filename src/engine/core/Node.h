@@ -91,7 +91,6 @@ public:
     glm::quat Rotation() const;
     // World rotation about z in degrees (the angle that matters for 2D drawing).
     float WorldAngleZ() const;
-    void SetWorldAngleZ(float degrees);
     glm::vec3 LossyScale() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     // The component told (Component::OnWorldMoved) when this node's world placement next

@@ -261,6 +261,15 @@ WindowPlacement SdlWindow::Placement() const {
     if (_window && !_fullscreen) {
         SDL_GetWindowPosition(_window, &p.rect.x, &p.rect.y);
         SDL_GetWindowSize(_window, &p.rect.w, &p.rect.h);
+        // X11 window managers put the frame, not the drawing area, where a new window asks to
+        // be: kept as the drawing area's place, the window would open lower by its title bar at
+        // every launch.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        int top = 0, left = 0;
+        if (driver && SDL_strcmp(driver, "x11") == 0 && SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+            p.rect.x -= left;
+            p.rect.y -= top;
+        }
     }
     return p;
 }

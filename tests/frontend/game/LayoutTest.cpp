@@ -174,6 +174,21 @@ TEST_F(LayoutTest, ButtonCaptionsKeepInsideTheirButtonsAndClearOfTheirIcons) {
     }
 }
 
+// The chest's glow (shown while a chest is ready) keeps clear of the "Ranks" caption above it
+// (its rays ran through the caption), and the chest with its timer clear of the Endless button.
+TEST_F(LayoutTest, TheChestsGlowKeepsClearOfTheRanksCaption) {
+    const std::string chest = "Canvas/Home/ChestPlace/OnlineChest/";
+    ASSERT_NE(Find(chest + "Reward"), nullptr);
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Frames(1);
+        EXPECT_FALSE(Overlap(RectOf(chest + "Reward"), RectOf("Canvas/Home/BtnRank/Caption")));
+        for (const char* piece : {"Reward", "Timer", "BtnChest"})
+            EXPECT_FALSE(Overlap(RectOf(chest + piece), RectOf("Canvas/Home/BtnEndless"))) << piece;
+    }
+}
+
 // The video offer's "+100", beside the coin, keeps clear of the hint line under it (it sat on
 // the line's first letters), and the hint clear of the button.
 TEST_F(LayoutTest, TheVideoOffersAmountKeepsClearOfItsHint) {
