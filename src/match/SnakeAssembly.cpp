@@ -69,7 +69,7 @@ void SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total) {
     engine::Node& root = obj.GetNode();
     if (!obj.head() || !obj.skin || obj.skin->nodes.empty() || root.ChildCount() < 2) return;
     const glm::vec3 scale = obj.head()->GetNode().LocalScale();
-    const engine::SpriteRenderer* headSprite = obj.head()->mRender;
+    const engine::SpriteRenderer* headSprite = obj.head()->Sprite();
     const std::string& key = obj.skin->nodes[0];
     for (int index = obj.SegmentCount(); index < total; ++index) {
         const int count = obj.SegmentCount();

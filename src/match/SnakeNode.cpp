@@ -14,8 +14,7 @@ void SnakeNode::Bind(int index) {
     _index = static_cast<uint32_t>(std::max(index, 0));
     engine::Node* parent = GetNode().Parent();
     obj = parent ? parent->GetComponent<SnakeObj>() : nullptr;
-    mRender = GetComponent<engine::SpriteRenderer>();
-    if (mRender) mRender->sortingOrder = HeadSort - index;
+    if (auto* sr = GetComponent<engine::SpriteRenderer>()) sr->sortingOrder = HeadSort - index;
     if (MapRegion* region = MapRegion::Ins()) region->Grid().NoteOwner(*this);
 }
 
@@ -27,7 +26,6 @@ void SnakeNode::OnBuild(int index) {
 }
 
 void SnakeNode::DeSpawn() {
-    mRender = nullptr;
     obj = nullptr;
     next = nullptr;
     if (MapRegion* region = MapRegion::Ins()) region->Grid().NoteOwner(*this);

@@ -15,7 +15,6 @@ class SnakeNode : public RegionEntity {
 public:
     static constexpr int HeadSort = 1000;
 
-    engine::SpriteRenderer* mRender = nullptr;
     SnakeObj* obj = nullptr;
     SnakeNode* next = nullptr;
 

@@ -195,7 +195,7 @@ void SnakeObj::SetGlow(bool glow, const ISnakeCatalog& catalog) {
         engine::Node* child = root.Child(i);
         // The body names the segments in order (no component search) while it matches the nodes.
         SnakeNode* seg = i < _body.Size() && &_body.Segment(i)->GetNode() == child ? _body.Segment(i) : child->GetComponent<SnakeNode>();
-        engine::SpriteRenderer* sr = seg && seg->mRender ? seg->mRender : child->GetComponent<engine::SpriteRenderer>();
+        engine::SpriteRenderer* sr = seg && seg->Sprite() ? seg->Sprite() : child->GetComponent<engine::SpriteRenderer>();
         if (sr) sr->material = material;
     }
 }

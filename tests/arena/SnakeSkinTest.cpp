@@ -105,9 +105,9 @@ TEST_F(AssemblyTest, ASpawnedSnakeIsLinkedRegisteredAndColoured) {
         ASSERT_EQ(n, s->Segment(i)) << "the chain follows the children";
         EXPECT_NEAR(glm::length(n->GetPosition() - (h + glm::vec3(0, 0.24f * i, 0))), 0.0f, 1e-5f);
         EXPECT_EQ(n->obj, s);
-        EXPECT_EQ(n->mRender->sortingOrder, 1000 - i);
-        EXPECT_EQ(n->mRender->material, engine::Material::Additive());
-        EXPECT_EQ(n->mRender->color, glm::vec4(i % 2 == 0 ? 0.3f : 0.7f));
+        EXPECT_EQ(n->Sprite()->sortingOrder, 1000 - i);
+        EXPECT_EQ(n->Sprite()->material, engine::Material::Additive());
+        EXPECT_EQ(n->Sprite()->color, glm::vec4(i % 2 == 0 ? 0.3f : 0.7f));
         EXPECT_EQ(region->snakeMap.Find(n->EntityId()), n);
         EXPECT_FALSE(region->GetEntityRegion(n->EntityId()).empty());
     }
@@ -128,16 +128,16 @@ TEST_F(AssemblyTest, GrowingInsertsBeforeTheTailOnTheSegmentAhead) {
     for (int i = 8; i <= 10; ++i) {
         SnakeNode* seg = s->Segment(i);
         EXPECT_NEAR(glm::length(seg->GetPosition() - ahead), 0.0f, 1e-5f) << i;
-        EXPECT_EQ(seg->mRender->material, engine::Material::Default()) << "the head's current material";
-        EXPECT_EQ(seg->mRender->sortingOrder, 1000 - i);
+        EXPECT_EQ(seg->Sprite()->material, engine::Material::Default()) << "the head's current material";
+        EXPECT_EQ(seg->Sprite()->sortingOrder, 1000 - i);
         EXPECT_EQ(region->snakeMap.Find(seg->EntityId()), seg);
         EXPECT_EQ(s->Segment(i - 1)->next, seg);
     }
     EXPECT_EQ(s->Segment(10)->next, s->Segment(11));
     // Colours follow the loop value (9, 10, 11), not the new places (8, 9, 10).
-    EXPECT_EQ(s->Segment(8)->mRender->color, glm::vec4(0.1f));
-    EXPECT_EQ(s->Segment(9)->mRender->color, glm::vec4(0.2f));
-    EXPECT_EQ(s->Segment(10)->mRender->color, glm::vec4(0.3f));
+    EXPECT_EQ(s->Segment(8)->Sprite()->color, glm::vec4(0.1f));
+    EXPECT_EQ(s->Segment(9)->Sprite()->color, glm::vec4(0.2f));
+    EXPECT_EQ(s->Segment(10)->Sprite()->color, glm::vec4(0.3f));
 }
 
 TEST_F(AssemblyTest, PooledPiecesComeBackIntoASecondSnake) {
@@ -167,9 +167,9 @@ TEST_F(MatchFixture, SnakesAreDressedFromTheResourceCatalogue) {
     auto skin = std::make_shared<SnakeSkin>(SnakeSkin::Default());
     skin->colors = {1, 0};
     auto* s = MonoPoolSnake::SpawnSnakeObj(*pools, skin, 9)->GetComponent<SnakeObj>();
-    EXPECT_EQ(s->Segment(0)->mRender->color, glm::vec4(0, 1, 0, 1));
-    EXPECT_EQ(s->Segment(1)->mRender->color, glm::vec4(1, 0, 0, 1));
+    EXPECT_EQ(s->Segment(0)->Sprite()->color, glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(s->Segment(1)->Sprite()->color, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(s->head()->objEye->sprite, &eye);
-    EXPECT_EQ(s->Segment(4)->mRender->material, res->mAdditive);
+    EXPECT_EQ(s->Segment(4)->Sprite()->material, res->mAdditive);
     ISnakeCatalog::SetCurrent(nullptr);
 }

@@ -124,6 +124,32 @@ TEST_F(LifecycleTest, DestroyDetachesAtOnceAndHandlesEmptyAfterFlush) {
     EXPECT_EQ(scene.LiveNodeCount(), 1u);
 }
 
+// A destroyed object's slot goes to the next object made: handles to the old one stay empty
+// and handles to the new one resolve, in every chunk of the slot table.
+TEST_F(LifecycleTest, HandlesToAReusedSlotNeverReachTheNewObject) {
+    Node* first = scene.CreateNode("first");
+    const Handle<Node> old(first);
+    const uint32_t slot = first->Slot();
+    const uint32_t generation = first->Generation();
+    scene.Destroy(first);
+    scene.Frame(0.0f);
+    Node* second = scene.CreateNode("second");
+    ASSERT_EQ(second->Slot(), slot) << "the freed slot is taken again";
+    EXPECT_GT(second->Generation(), generation);
+    EXPECT_FALSE(old);
+    EXPECT_EQ(Handle<Node>(second).Get(), second);
+
+    std::vector<Node*> nodes;
+    std::vector<Handle<Node>> handles;
+    for (int i = 0; i < 9000; ++i) {
+        nodes.push_back(scene.CreateNode("n"));
+        handles.emplace_back(nodes.back());
+    }
+    for (size_t i = 0; i < nodes.size(); i += 2) scene.Destroy(nodes[i]);
+    scene.Frame(0.0f);
+    for (size_t i = 0; i < nodes.size(); ++i) EXPECT_EQ(handles[i].Get(), i % 2 ? nodes[i] : nullptr) << i;
+}
+
 struct Spawner : Component {
     Scene* scene = nullptr;
     Node* victim = nullptr;
