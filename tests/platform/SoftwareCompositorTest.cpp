@@ -392,7 +392,7 @@ TEST(SoftwareCompositor, BandsOnSeveralThreadsDrawTheSameAsOneThread) {
         SoftwareCompositor comp(size_t{16} << 20, run == 0 ? 1 : 4);
         comp.SetTarget(canvas.Target());
         const SoftImage img = Solid(16, 16, 200, 100, 50, 160);
-        for (int i = 0; i < 120; ++i) { // enough pixels for the batch to be split into bands
+        for (int i = 0; i < 1400; ++i) { // enough pixels for the batch to be split into bands
             const float x = static_cast<float>((i * 37) % 300), y = static_cast<float>((i * 53) % 300);
             comp.Draw(img, {0, 0, 16, 16}, {x, y}, {70.0f, 50.0f}, static_cast<float>(i * 7), i % 4,
                       {static_cast<uint8_t>(i * 4), 255, 128, 200}, i % 3 == 0);

@@ -20,7 +20,10 @@ constexpr size_t kMaxCachedPixels = size_t{1} << 20; // larger pictures are made
 constexpr int64_t kIdleFrames = 180;
 constexpr int kTrimEveryFrames = 30;
 constexpr uint32_t kRb = 0x00FF00FFu;
-constexpr size_t kParallelPixels = 256 * 1024; // smaller batches are not worth waking threads for
+// Bands on several threads cost more CPU than one thread drawing the same batch (waking them,
+// each reading the same pictures): a batch is shared out only when it is so large (about four
+// screens of 1280 x 720) that one thread would take a good part of a frame over it.
+constexpr size_t kParallelPixels = size_t{4} << 20;
 constexpr size_t kParallelVariantPixels = 32 * 1024; // variants at least this large are made on the band threads
 constexpr size_t kSettledPixelsPerFrame = 48 * 1024; // exact variants of settled sizes made per frame
 

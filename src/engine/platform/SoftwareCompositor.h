@@ -6,7 +6,7 @@
 // a 1:1 premultiplied-alpha blend of that variant with the tint applied on the fly, four pixels
 // at a time. A turned picture keeps only its unturned variant and is turned as it is drawn (one
 // bilinear sample a pixel), so a picture that keeps turning is not resampled at every new angle. Draws are queued and carried out on Flush (or before anything that needs the
-// pixels), split into bands of rows drawn on several threads, each band in draw order. Angles are rounded to steps of `AngleStepDegrees`; variants unused for a while are
+// pixels); a very large batch is split into bands of rows drawn on several threads, each band in draw order (large variants are made on those threads too). Angles are rounded to steps of `AngleStepDegrees`; variants unused for a while are
 // dropped, and the cache stays under a memory budget.
 #include "engine/platform/SoftImage.h"
 
