@@ -40,6 +40,11 @@ public:
     static uint64_t Hash(std::string_view text, uint64_t seed = 0x6A09E667F3BCC908ull) {
         return Hash(text.data(), text.size(), seed);
     }
+    // A quoted text is text: without this, `Hash("name", seed)` takes the seed for a length.
+    template <size_t N>
+    static uint64_t Hash(const char (&text)[N], uint64_t seed = 0x6A09E667F3BCC908ull) {
+        return Hash(std::string_view(text, N - 1), seed);
+    }
     // A hash of the running program's own file: what is made by its code (the synthesised
     // clips, say) is keyed by it, so a new build never reads an old build's entries. The
     // linker's build id stands for the file when the program has one (nothing to read at

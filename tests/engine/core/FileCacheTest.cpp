@@ -84,6 +84,7 @@ TEST_F(FileCacheTest, OffUntilTheProgramTurnsItOn) {
     // Hashes tell contents apart and chain.
     EXPECT_NE(FileCache::Hash("abc"), FileCache::Hash("abd"));
     EXPECT_NE(FileCache::Hash("abc", 1), FileCache::Hash("abc", 2));
+    EXPECT_EQ(FileCache::Hash("abc", 7), FileCache::Hash(std::string_view("abc"), 7)); // a seed, not a length
     EXPECT_EQ(FileCache::Hash("abc"), FileCache::Hash("abc"));
     EXPECT_EQ(FileCache::ProgramHash(), FileCache::ProgramHash());
 }
