@@ -1,7 +1,6 @@
 #pragma once
 // Short messages: each toast fades in 280 units below the centre of the toast layer, stays
-// 1.5 s and fades out. Toasts shown in quick succession each keep their fade (the toast
-// layer moves a later one clear of those still on screen); Cancel removes the latest.
+// 1.5 s and fades out. Toasts shown in quick succession overlap; Cancel removes the latest.
 #include "engine/core/Handle.h"
 #include "framework/IToastCanceller.h"
 
