@@ -24,7 +24,8 @@ void StorageNotice::Update() {
     store.Poll();
     if (g_told) return;
     const char* text = TextFor(store.Fault());
-    if (!text) return;
+    // Toasts share one place: a notice shown over another toast could be read by neither.
+    if (!text || ToastUtil::Current()) return;
     g_told = true;
     engine::Log().warn("Told the player: {} ({} changes held in memory)", text, store.HeldCount());
     ToastUtil::Show(text);

@@ -16,7 +16,8 @@ public:
     // The toast for `fault`; nullptr for none.
     static const char* TextFor(engine::StoreFault fault);
     // Once a frame, from the shell: lets the current store retry its write-back and shows
-    // the toast the first time in this session that the store reports a fault.
+    // the toast the first time in this session that the store reports a fault, once no
+    // other toast is on screen.
     static void Update();
     // Whether the toast was shown in this session.
     static bool Told();

@@ -73,4 +73,23 @@ TEST_F(StorageNoticeTest, TheFirstFaultOfTheSessionIsToldOnceWithItsText) {
     EXPECT_EQ(engine::PreferenceStore(dir / engine::PreferenceStore::FileName).GetInt("Coin", 0), 2002);
 }
 
+// A reward toast and a fault in the same moment (a sign-in claimed on a full disk): the
+// notice waits until the reward toast has gone instead of covering it.
+TEST_F(StorageNoticeTest, TheNoticeWaitsForTheToastOnScreen) {
+    FaultVfs::Scope vfs;
+    OpenStore();
+    FaultVfs::FailAlways(FaultVfs::Changes, SQLITE_FULL);
+    Arvella::StorageSnake::AddCoin(10);
+    Arvella::ToastUtil::Show("Get 10 coins");
+    Frames(2);
+    EXPECT_EQ(ToastText(), "Get 10 coins");
+    EXPECT_FALSE(StorageNotice::Told());
+    Run(2.5f); // the reward toast has gone
+    EXPECT_EQ(ToastText(), StorageNotice::DiskFullText);
+    EXPECT_TRUE(StorageNotice::Told());
+    FaultVfs::Clear();
+    engine::PreferenceStore::SetCurrent(std::make_unique<engine::PreferenceStore>());
+    Run(2.5f);
+}
+
 } // namespace
