@@ -30,7 +30,7 @@ public:
 
     ISnakeGame* game = nullptr; // the match controller
     EntityIdMap<Food> foodMap{4096};
-    EntityIdMap<SnakeNode> snakeMap{4096};
+    EntityIdMap<SnakeNode, RegionEntity> snakeMap{4096};
     std::vector<std::vector<RegionItem*>> items; // [column][row]
     int64_t lastActiveCheck = 0;
     int64_t lastBuildCheck = 0;
@@ -59,11 +59,13 @@ public:
     // The same, for a caller that has the entity's position and radius at hand.
     void RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm::vec2 pos, float radius);
     // The cells `id` is registered in, row by row from the south, west to east (the grid
-    // keeps them as a block); empty when not registered.
+    // keeps them as a block); empty when not registered. (An entity is found by its id in
+    // the map of its kind, which it enters before it is registered and leaves before or
+    // when it is unregistered.)
     std::vector<glm::ivec2> GetEntityRegion(int id) const;
     // The same block, nothing when not registered.
     std::optional<SpatialGrid::Block> RegisteredBlock(int id) const;
-    bool IsRegistered(int id) const { return _entities.Contains(id); }
+    bool IsRegistered(int id) const { return Registered(id) != nullptr; }
 
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);
     void RemoveNodeInRegion(MapRegionType type, int id, int row, int col);
@@ -117,10 +119,11 @@ private:
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
     void RunPending(float dt);
+    // The entity registered as `id` and still in its map, or nullptr.
+    const RegionEntity* Registered(int id) const;
 
     static inline MapRegion* _ins = nullptr;
     SpatialGrid _grid;
-    EntityIdMap<RegionEntity> _entities{8192};
     std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
     std::vector<RegionItem*> _duePending = Reserved<RegionItem*>(512);
     std::vector<EatenAnim> _eatenAnims = Reserved<EatenAnim>(256);
