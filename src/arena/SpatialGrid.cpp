@@ -16,27 +16,11 @@ void SpatialGrid::Build(const Layout& layout, const std::array<size_t, Kinds>& r
         for (Entries& list : _lists[kind]) list.reserve(room[static_cast<size_t>(kind)]);
     }
     _slots.clear();
-    _items.clear();
     _regs.clear();
     _free.clear();
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    _staySpan = layout.cellSize - 2.0f * StayMargin(layout);
-    _edgeLow = {StayFrom(layout, 0), -inf, StayFrom(layout, 0), -inf};
-    _edgeHigh = {inf, StayFrom(layout, layout.cols - 1) + _staySpan, inf, StayFrom(layout, layout.rows - 1) + _staySpan};
 }
 
 // ---------------------------------------------------------------- registered items
-
-// CoverOf floors offset + bound / d, then clamps the low bound's cell up to the first and the
-// high bound's down to the last: a bound gives cell c while offset + bound / d lies in
-// [c, c + 1), the low bound also anywhere below that when c is the first cell, the high bound
-// anywhere above when c is the last (StaysInBlock pulls such bounds onto the edge). The margin
-// (a thousandth of a cell) is far above the rounding of the division and the sums, so within
-// [StayFrom(c), StayFrom(c) + cell - 2 margins] the floor is surely c.
-float SpatialGrid::StayMargin(const Layout& layout) { return layout.cellSize * 0.001f; }
-float SpatialGrid::StayFrom(const Layout& layout, int cell) {
-    return (static_cast<float>(cell) - layout.coverOffset) * layout.cellSize + StayMargin(layout);
-}
 
 void SpatialGrid::SetBlock(int s, const Block& block) {
     Registration& reg = _regs[static_cast<size_t>(s)];
@@ -44,10 +28,24 @@ void SpatialGrid::SetBlock(int s, const Block& block) {
     reg.colMax = static_cast<int16_t>(block.colMax);
     reg.rowMin = static_cast<int16_t>(block.rowMin);
     reg.rowMax = static_cast<int16_t>(block.rowMax);
-    // (An empty block passes nothing: it is always worked out again.)
-    _slots[static_cast<size_t>(s)].stayLow = block.Empty() ? Slot{}.stayLow
-                                                           : glm::vec4{StayFrom(_layout, block.colMin), StayFrom(_layout, block.colMax),
-                                                                       StayFrom(_layout, block.rowMin), StayFrom(_layout, block.rowMax)};
+    Slot& slot = _slots[static_cast<size_t>(s)];
+    slot.stayLow = glm::vec4(0.0f);
+    slot.stayHigh = glm::vec4(-1.0f); // nothing passes: an empty block is always worked out again
+    if (block.Empty()) return;
+    // CoverOf floors offset + bound / d, then clamps the low bound's cell up to the first and
+    // the high bound's down to the last: a bound gives cell c while offset + bound / d lies in
+    // [c, c + 1), the low bound also anywhere below that when c is the first cell, the high
+    // bound anywhere above when c is the last. The margin (a thousandth of a cell) is far above
+    // the rounding of the division and the sum, so inside these bounds the floors are sure.
+    const float r = _layout.coverOffset, d = _layout.cellSize, margin = d * 0.001f;
+    constexpr float far = 1.0e30f;
+    auto from = [&](int cell) { return (static_cast<float>(cell) - r) * d + margin; };
+    auto below = [&](int cell) { return (static_cast<float>(cell + 1) - r) * d - margin; };
+    const int lastCol = _layout.cols - 1, lastRow = _layout.rows - 1;
+    slot.stayLow = {block.colMin <= 0 ? -far : from(block.colMin), from(block.colMax),  //
+                    block.rowMin <= 0 ? -far : from(block.rowMin), from(block.rowMax)};
+    slot.stayHigh = {below(block.colMin), block.colMax >= lastCol ? far : below(block.colMax),  //
+                     below(block.rowMin), block.rowMax >= lastRow ? far : below(block.rowMax)};
 }
 
 int SpatialGrid::TakeSlot(SpatialItem& item) {
@@ -60,12 +58,11 @@ int SpatialGrid::TakeSlot(SpatialItem& item) {
     } else {
         s = static_cast<int>(_slots.size());
         _slots.emplace_back();
-        _items.emplace_back();
         _regs.emplace_back();
         // Room for every slot to be free at once: freeing one never allocates.
         if (_free.capacity() < _slots.capacity()) _free.reserve(_slots.capacity());
     }
-    _items[static_cast<size_t>(s)] = &item;
+    _slots[static_cast<size_t>(s)].item = &item;
     item._gridSlot = s;
     return s;
 }
@@ -74,9 +71,8 @@ SpatialGrid::Block SpatialGrid::Add(int kind, int id, SpatialItem& item, glm::ve
     if (kind < 0 || kind >= Kinds) return {};
     if (Holds(item)) Remove(item);
     const int s = TakeSlot(item);
-    _slots[static_cast<size_t>(s)].placement = {pos, radius, true};
+    _slots[static_cast<size_t>(s)].placement = {pos, radius, true, item.PlacementOwner()};
     Registration& reg = _regs[static_cast<size_t>(s)];
-    reg.owner = item.PlacementOwner();
     reg.id = id;
     reg.kind = static_cast<int16_t>(kind);
     const Block block = CoverOf(pos, radius);
@@ -89,7 +85,7 @@ void SpatialGrid::Append(int s, const Block& block) {
     const Registration& reg = _regs[static_cast<size_t>(s)];
     std::vector<Entries>& lists = _lists[reg.kind];
     for (int row = block.rowMin; row <= block.rowMax; ++row)
-        for (int col = block.colMin; col <= block.colMax; ++col) lists[Index(row, col)].push_back({reg.id, s, reg.owner});
+        for (int col = block.colMin; col <= block.colMax; ++col) lists[Index(row, col)].push_back({reg.id, s, _slots[static_cast<size_t>(s)].placement.owner});
 }
 
 void SpatialGrid::Unlist(int s) {
@@ -117,7 +113,6 @@ void SpatialGrid::Remove(SpatialItem& item) {
     if (s < 0) return;
     Unlist(s);
     _slots[static_cast<size_t>(s)] = Slot{};
-    _items[static_cast<size_t>(s)] = nullptr;
     _regs[static_cast<size_t>(s)] = Registration{};
     _free.push_back(s);
     item._gridSlot = -1;
@@ -137,7 +132,7 @@ bool SpatialGrid::Move(SpatialItem& item, glm::vec2 pos, float radius) {
 void SpatialGrid::NoteOwner(const SpatialItem& item) {
     const int s = SlotOf(item);
     if (s < 0) return;
-    _regs[static_cast<size_t>(s)].owner = item.PlacementOwner();
+    _slots[static_cast<size_t>(s)].placement.owner = item.PlacementOwner();
     SetEntryOwners(s, item.PlacementOwner());
 }
 
@@ -152,8 +147,9 @@ void SpatialGrid::SetEntryOwners(int s, const void* owner) {
 void SpatialGrid::Forget(SpatialItem& item) {
     const int s = SlotOf(item);
     if (s < 0) return;
-    _items[static_cast<size_t>(s)] = nullptr;
-    _slots[static_cast<size_t>(s)].placement.current = false; // Current asks no item for it any more
+    Slot& slot = _slots[static_cast<size_t>(s)];
+    slot.item = nullptr;
+    slot.placement.current = false; // Current asks no item for it any more
     SetEntryOwners(s, nullptr); // nor does a query pass over its entries unread
     item._gridSlot = -1;
 }
@@ -180,7 +176,7 @@ void SpatialGrid::AddEntry(int kind, int id, const SpatialItem* item, int row, i
         const Registration& reg = _regs[static_cast<size_t>(s)];
         if (reg.kind != kind || col < reg.colMin || col > reg.colMax || row < reg.rowMin || row > reg.rowMax) s = -1;
     }
-    _lists[kind][Index(row, col)].push_back({id, s, s >= 0 ? _regs[static_cast<size_t>(s)].owner : nullptr});
+    _lists[kind][Index(row, col)].push_back({id, s, s >= 0 ? _slots[static_cast<size_t>(s)].placement.owner : nullptr});
 }
 
 void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
@@ -200,7 +196,7 @@ void SpatialGrid::Compact() {
     auto place = [&](int slot, bool keep) {
         if (slot < 0 || static_cast<size_t>(slot) >= count) return;
         const auto s = static_cast<size_t>(slot);
-        if (_remap[s] < 0 && (_items[s] != nullptr) == keep) _remap[s] = next++;
+        if (_remap[s] < 0 && (_slots[s].item != nullptr) == keep) _remap[s] = next++;
     };
     const size_t cells = _lists[0].size();
     for (size_t c = 0; c < cells; ++c)
@@ -220,14 +216,12 @@ void SpatialGrid::Compact() {
         while (static_cast<size_t>(_remap[s]) != s) {
             const auto to = static_cast<size_t>(_remap[s]);
             std::swap(_slots[s], _slots[to]);
-            std::swap(_items[s], _items[to]);
             std::swap(_regs[s], _regs[to]);
             std::swap(_remap[s], _remap[to]);
         }
     _slots.resize(live);
-    _items.resize(live);
     _regs.resize(live);
-    for (size_t s = 0; s < live; ++s) _items[s]->_gridSlot = static_cast<int>(s);
+    for (size_t s = 0; s < live; ++s) _slots[s].item->_gridSlot = static_cast<int>(s);
     _free.clear();
 }
 
@@ -236,7 +230,6 @@ void SpatialGrid::Clear() {
         for (Entries& list : lists) list.clear();
     // Items still holding a slot number find it no longer theirs (SlotOf checks).
     _slots.clear();
-    _items.clear();
     _regs.clear();
     _free.clear();
 }

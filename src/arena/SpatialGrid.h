@@ -4,10 +4,9 @@
 // per kind, in registration order, with the owner of each item (a query passes over its own
 // items without reading further).
 //
-// A registered item holds a slot, half a cache line: where it stands (position, radius) and
-// the bounds that keep its block of cells; the item, its id, owner and block lie in tables of
-// their own by the same slot. A query reads a cell's entries and each entry's slot instead of
-// the item itself. The item's owner tells the grid of every move:
+// A registered item holds a slot, one cache line: where it stands (position, radius, owner),
+// the bounds that keep its block of cells, and the item. A query reads a cell's entries and
+// each entry's slot instead of the item itself. The item's owner tells the grid of every move:
 // Note with the new position and radius writes the slot; MarkStale says it moved otherwise,
 // and the next read of the slot takes the placement from the item again.
 // An entry added by hand (AddEntry) has the item's slot only when it lies in its block; an
@@ -23,7 +22,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -87,6 +85,7 @@ public:
         glm::vec2 pos{0.0f};
         float radius = 0.0f;
         bool current = false; // pos and radius are the item's as it stands now
+        const void* owner = nullptr;
     };
 
     // Empty cells for `layout`, each list of kind k with room for room[k] entries.
@@ -121,7 +120,7 @@ public:
     // The item's slot, -1 when it holds none.
     int SlotOf(const SpatialItem& item) const {
         const int s = item._gridSlot;
-        return s >= 0 && static_cast<size_t>(s) < _items.size() && _items[static_cast<size_t>(s)] == &item ? s : -1;
+        return s >= 0 && static_cast<size_t>(s) < _slots.size() && _slots[static_cast<size_t>(s)].item == &item ? s : -1;
     }
     // Nothing when not registered.
     std::optional<Block> BlockOf(const SpatialItem& item) const;
@@ -132,14 +131,13 @@ public:
     // when items are registered: keep the values, not the pointer.
     const Placement* Current(int slot) {
         if (static_cast<size_t>(slot) >= _slots.size()) return nullptr; // -1 included
-        Placement& p = _slots[static_cast<size_t>(slot)].placement;
-        if (!p.current) {
-            const SpatialItem* item = _items[static_cast<size_t>(slot)];
-            if (!item) return nullptr;
-            item->Locate(p.pos, p.radius);
-            p.current = true;
+        Slot& s = _slots[static_cast<size_t>(slot)];
+        if (!s.placement.current) {
+            if (!s.item) return nullptr;
+            s.item->Locate(s.placement.pos, s.placement.radius);
+            s.placement.current = true;
         }
-        return &p;
+        return &s.placement;
     }
     // The same for a registered item; nothing when it is not.
     std::optional<Placement> CurrentOf(const SpatialItem& item) {
@@ -164,27 +162,24 @@ public:
     void Clear();
 
 private:
-    // What a note and a query read, in half a cache line.
-    struct alignas(32) Slot {
+    // What a note and a query read, in one cache line.
+    struct alignas(64) Slot {
         Placement placement;
-        // The bounds (x - r, x + r, y - r, y + r), pulled onto the grid's edges (_edgeLow,
-        // _edgeHigh), inside [stayLow, stayLow + _staySpan] lane by lane give the block again,
-        // with room to spare for rounding; outside, CoverOf decides. NaN: nothing passes.
-        glm::vec4 stayLow{std::numeric_limits<float>::quiet_NaN()};
+        SpatialItem* item = nullptr; // nullptr: free or forgotten
+        // (x - r, x + r, y - r, y + r) inside [stayLow, stayHigh], lane by lane, gives the
+        // block again, with room to spare for rounding; outside, CoverOf decides.
+        glm::vec4 stayLow{0.0f}, stayHigh{-1.0f};
     };
-    static_assert(sizeof(Slot) == 32, "two slots to a cache line");
-    // What registration, removal and owners read, by the same slot.
+    static_assert(sizeof(Slot) == 64, "a slot is one cache line");
+    // What registration and removal read, by the same slot.
     struct Registration {
-        const void* owner = nullptr; // the item's PlacementOwner(), which its entries carry
         int id = 0;
         int16_t kind = 0;
         int16_t colMin = 0, colMax = -1, rowMin = 0, rowMax = -1; // the block
         Block GetBlock() const { return {colMin, colMax, rowMin, rowMax}; }
     };
 
-    bool StaysInBlock(const Slot& slot, glm::vec2 pos, float radius) const;
-    static float StayMargin(const Layout& layout);
-    static float StayFrom(const Layout& layout, int cell);
+    static bool StaysInBlock(const Slot& slot, glm::vec2 pos, float radius);
     void SetBlock(int slot, const Block& block);
     size_t Index(int row, int col) const { return static_cast<size_t>(row) * static_cast<size_t>(_layout.cols) + static_cast<size_t>(col); }
     int TakeSlot(SpatialItem& item);
@@ -201,13 +196,7 @@ private:
     template <typename T>
     using Table = std::vector<T, engine::HugePageAllocator<T>>;
     Table<Slot> _slots;
-    Table<SpatialItem*> _items; // nullptr: free or forgotten
     Table<Registration> _regs;
-    // The stay test's constants (SetBlock): the lowest bound of the first cell and the highest
-    // of the last (in the lanes where the cover clamps, else infinite), and the width of a
-    // cell's stay interval.
-    glm::vec4 _edgeLow{0.0f}, _edgeHigh{0.0f};
-    float _staySpan = 0.0f;
     std::vector<int> _free;
     // Compact's old-to-new map, kept between runs.
     std::vector<int> _remap;
@@ -242,7 +231,7 @@ inline SpatialGrid::Block SpatialGrid::CoverOf(const Layout& layout, glm::vec2 p
 
 __attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& item, int& slot, glm::vec2 pos, float radius) {
     const auto hinted = static_cast<size_t>(slot);
-    if (slot < 0 || hinted >= _items.size() || _items[hinted] != &item) {
+    if (slot < 0 || hinted >= _slots.size() || _slots[hinted].item != &item) {
         slot = SlotOf(item);
         if (slot < 0) return false;
     }
@@ -253,18 +242,13 @@ __attribute__((always_inline)) inline bool SpatialGrid::Note(const SpatialItem& 
     return StaysInBlock(s, pos, radius);
 }
 
-inline bool SpatialGrid::StaysInBlock(const Slot& s, glm::vec2 pos, float radius) const {
-    // The same four bounds as CoverOf's (the same float sums), against the block's, side by
-    // side. A bound beyond the grid's first or last cell (where the cover clamps) is pulled
-    // back onto its edge; a NaN stays NaN and fails.
+inline bool SpatialGrid::StaysInBlock(const Slot& s, glm::vec2 pos, float radius) {
+    // The same four bounds as CoverOf's (the same float sums), against the block's, side by side.
     using engine::simd::Float4;
     using engine::simd::Int4;
-    Float4 b = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
-    const Float4 edgeLow = engine::simd::Load4(_edgeLow), edgeHigh = engine::simd::Load4(_edgeHigh);
-    b = b < edgeLow ? edgeLow : b;
-    b = b > edgeHigh ? edgeHigh : b;
-    const Float4 low = engine::simd::Load4(s.stayLow);
-    return engine::simd::All((Int4)(b >= low) & (Int4)(b <= low + _staySpan));
+    const Float4 b = Float4{pos.x, pos.x, pos.y, pos.y} + Float4{-radius, radius, -radius, radius};
+    const Float4 low = engine::simd::Load4(s.stayLow), high = engine::simd::Load4(s.stayHigh);
+    return engine::simd::All((Int4)(b >= low) & (Int4)(b <= high));
 }
 
 } // namespace Arvella

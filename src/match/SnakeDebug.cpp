@@ -63,7 +63,7 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
                 const std::optional<SpatialGrid::Placement> p = region.Grid().PlacementOf(*entity);
                 if (p && p->current) {
                     const glm::vec3 at = entity->GetPosition();
-                    if (p->pos != glm::vec2(at.x, at.y) || p->radius != entity->GetRadius() || e.owner != entity->PlacementOwner())
+                    if (p->pos != glm::vec2(at.x, at.y) || p->radius != entity->GetRadius() || p->owner != entity->PlacementOwner())
                         return fmt::format("{} id {}: its placement is ({}, {}) r {} but it stands at ({}, {}) r {}", kind, id, p->pos.x,
                                            p->pos.y, p->radius, at.x, at.y, entity->GetRadius());
                 }

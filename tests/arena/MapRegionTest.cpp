@@ -214,12 +214,13 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
     struct Seen {
         glm::vec2 pos;
         float radius;
+        const void* owner;
     };
     std::vector<Seen> before;
     for (RegionEntity* e : live) {
         const std::optional<SpatialGrid::Placement> p = region->Grid().PlacementOf(*e);
         ASSERT_TRUE(p);
-        before.push_back({p->pos, p->radius});
+        before.push_back({p->pos, p->radius, p->owner});
     }
     auto cellIds = [&] {
         std::vector<std::vector<int>> all;
@@ -241,20 +242,17 @@ TEST_F(MapRegionTest, RenumberedSlotsKeepEveryPlacementAndCellEntry) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->pos, before[i].pos);
         EXPECT_EQ(p->radius, before[i].radius);
+        EXPECT_EQ(p->owner, before[i].owner);
         slots.push_back(region->Grid().SlotOf(*live[i]));
     }
     std::sort(slots.begin(), slots.end());
     for (size_t i = 0; i < slots.size(); ++i) ASSERT_EQ(slots[i], static_cast<int>(i)) << "dense from 0";
     for (int row = 0; row < region->Rows(); ++row)
         for (int col = 0; col < region->Cols(); ++col) {
-            for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(row, col)) {
+            for (const SpatialGrid::Entry& e : region->GetSnakeNodesInRegion(row, col))
                 EXPECT_EQ(e.slot, region->Grid().SlotOf(*region->snakeMap.Find(e.id)));
-                EXPECT_EQ(e.owner, region->snakeMap.Find(e.id)->PlacementOwner());
-            }
-            for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(row, col)) {
+            for (const SpatialGrid::Entry& e : region->GetFoodsInRegion(row, col))
                 EXPECT_EQ(e.slot, region->Grid().SlotOf(*region->foodMap.Find(e.id)));
-                EXPECT_EQ(e.owner, region->foodMap.Find(e.id)->PlacementOwner());
-            }
         }
 
     for (SnakeObj* s : snakes)

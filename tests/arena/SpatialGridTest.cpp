@@ -149,7 +149,7 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsEntrySlotsTrue) {
                 ASSERT_TRUE(slot >= 0 && static_cast<size_t>(slot) < taken.size() && !taken[static_cast<size_t>(slot)]) << "dense slots, step " << step;
                 taken[static_cast<size_t>(slot)] = true;
                 const SpatialGrid::Placement p = *grid.PlacementOf(*item);
-                ASSERT_TRUE(p.pos == was.first.pos && p.radius == was.first.radius && p.current == was.first.current)
+                ASSERT_TRUE(p.pos == was.first.pos && p.radius == was.first.radius && p.current == was.first.current && p.owner == was.first.owner)
                     << "step " << step;
                 ASSERT_TRUE(*grid.BlockOf(*item) == was.second) << "step " << step;
             }
@@ -168,9 +168,9 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsEntrySlotsTrue) {
                         const SpatialGrid::Placement* p = grid.Current(e.slot);
                         ASSERT_NE(p, nullptr) << "an entry's slot has an item, step " << step;
                         ASSERT_TRUE(p->current);
-                        // The entry carries its slot's owner (each item here owns itself).
-                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == e.owner; });
-                        ASSERT_NE(owner, items.end()) << "step " << step;
+                        ASSERT_EQ(e.owner, p->owner) << "the entry carries its slot's owner";
+                        const auto owner = std::find_if(items.begin(), items.end(), [&](const Item& i) { return &i == p->owner; });
+                        ASSERT_NE(owner, items.end());
                         ASSERT_EQ(e.id, owner->id);
                         ASSERT_EQ(e.slot, grid.SlotOf(*owner));
                         ASSERT_EQ(p->pos, owner->pos) << "step " << step;
@@ -246,6 +246,7 @@ TEST(SpatialGrid, HandMadeEntriesNeverKeepAFreedSlot) {
     grid.NoteOwner(a);
     EXPECT_EQ(grid.Cell(0, 3, 3)[0].owner, &b) << "a new owner reaches every entry of the slot";
     EXPECT_EQ(grid.Cell(0, 3, 3)[1].owner, &b);
+    EXPECT_EQ(grid.PlacementOf(a)->owner, &b);
     grid.Remove(a);
     grid.Add(0, 2, b, {5, 5}, 0.5f);
     ASSERT_EQ(grid.SlotOf(b), slot) << "the freed slot is taken again";
