@@ -1,9 +1,8 @@
 #pragma once
 // A map from entity id (a positive int) to a pointer, as a flat open-addressing table.
 // Once it has grown to the match's peak size, inserting and erasing allocate nothing,
-// and nothing about it depends on addresses. It is never iterated by the rules.
-// The values are kept as pointers to `Base` (T itself, or a base class of it), so that code
-// which knows only the base can read them too (FindBase).
+// and nothing about it depends on addresses. It is never iterated by the rules. The values
+// are kept as pointers to Base (T or a base class of it), for code that knows only the base.
 #include "engine/core/HugePageAllocator.h"
 
 #include <cstddef>
@@ -30,7 +29,27 @@ public:
     bool Contains(int id) const { return FindBase(id) != nullptr; }
 
     // Sets `id` to `value` (a null value erases).
-    void Insert(int id, T* value) { Put(id, value); }
+    void Insert(int id, Base* value) {
+        if (id <= 0) return;
+        if (!value) {
+            Erase(id);
+            return;
+        }
+        if ((_size + 1) * 4 > _slots.size() * 3) Rehash(_slots.size() * 2); // at most 3/4 full
+        for (std::size_t i = Home(id);; i = (i + 1) & _mask) {
+            Slot& s = _slots[i];
+            if (s.key == id) {
+                s.value = value;
+                return;
+            }
+            if (s.key == 0) {
+                s.key = id;
+                s.value = value;
+                ++_size;
+                return;
+            }
+        }
+    }
 
     // True when `id` was there.
     bool Erase(int id) {
@@ -67,28 +86,6 @@ private:
         Base* value = nullptr;
     };
 
-    void Put(int id, Base* value) {
-        if (id <= 0) return;
-        if (!value) {
-            Erase(id);
-            return;
-        }
-        if ((_size + 1) * 4 > _slots.size() * 3) Rehash(_slots.size() * 2); // at most 3/4 full
-        for (std::size_t i = Home(id);; i = (i + 1) & _mask) {
-            Slot& s = _slots[i];
-            if (s.key == id) {
-                s.value = value;
-                return;
-            }
-            if (s.key == 0) {
-                s.key = id;
-                s.value = value;
-                ++_size;
-                return;
-            }
-        }
-    }
-
     static std::size_t RoundUp(std::size_t n) {
         std::size_t c = 16;
         while (c < n) c *= 2;
@@ -104,7 +101,7 @@ private:
         _mask = capacity - 1;
         _size = 0;
         for (const Slot& s : old)
-            if (s.key != 0) Put(s.key, s.value);
+            if (s.key != 0) Insert(s.key, s.value);
     }
 
     // Probed at scattered places: a large table is given huge pages.

@@ -59,9 +59,7 @@ public:
     // The same, for a caller that has the entity's position and radius at hand.
     void RefreshNodeRegion(MapRegionType type, RegionEntity& entity, glm::vec2 pos, float radius);
     // The cells `id` is registered in, row by row from the south, west to east (the grid
-    // keeps them as a block); empty when not registered. (An entity is found by its id in
-    // the map of its kind, which it enters before it is registered and leaves before or
-    // when it is unregistered.)
+    // keeps them as a block); empty when not registered.
     std::vector<glm::ivec2> GetEntityRegion(int id) const;
     // The same block, nothing when not registered.
     std::optional<SpatialGrid::Block> RegisteredBlock(int id) const;
@@ -119,7 +117,8 @@ private:
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
     void RunPending(float dt);
-    // The entity registered as `id` and still in its map, or nullptr.
+    // The entity registered as `id`, found in the map of its kind (entered before it is
+    // registered, left before or when it is unregistered), or nullptr.
     const RegionEntity* Registered(int id) const;
 
     static inline MapRegion* _ins = nullptr;
