@@ -48,11 +48,14 @@ void BuildTask(Node& root) {
         Centre(*row, {540.0f, 120.0f}, {0.0f, y});
         AddImage(*row, "ui/panel_dark", {.sliced = true});
         Picture(*row, "Icon", t.icon, {64.0f, 64.0f}, {-222.0f, 0.0f});
-        Outlined(Label(*row, "TxtTask", t.text, Mid, {330.0f, 40.0f}, {-20.0f, 20.0f}, {.size = 27.0f, .color = White, .align = TextAnchor::MiddleLeft, .bold = true}), Outline);
+        // The task's line ends 10 units short of the Soon button (at one size for all three rows;
+        // a longer line would be drawn smaller, not run under the button).
+        engine::Text* line = Outlined(Label(*row, "TxtTask", t.text, Mid, {313.0f, 40.0f}, {-28.5f, 20.0f}, {.size = 26.0f, .color = White, .align = TextAnchor::MiddleLeft, .bold = true}), Outline);
+        line->shrinkToFit = true;
         Picture(*row, "Coin", "ui/icons/coin", {34.0f, 34.0f}, {-168.0f, -24.0f});
         Outlined(Label(*row, "TxtReward", t.reward, Mid, {120.0f, 36.0f}, {-86.0f, -24.0f}, {.size = 26.0f, .color = Gold, .align = TextAnchor::MiddleLeft, .bold = true}), Outline);
         Node* soon = Child(*row, "Soon");
-        Centre(*soon, {130.0f, 56.0f}, {190.0f, 0.0f});
+        Centre(*soon, {120.0f, 56.0f}, {198.0f, 0.0f});
         AddImage(*soon, "ui/button_grey", {.sliced = true});
         Picture(*soon, "Lock", "ui/icons/lock", {30.0f, 30.0f}, {-38.0f, 2.0f});
         Outlined(Label(*soon, "TxtSoon", "Soon", Mid, {80.0f, 40.0f}, {16.0f, 2.0f}, {.size = 24.0f, .color = White, .bold = true}), Outline);

@@ -14,6 +14,7 @@
 #include "frontend/OwnInfoDlg.h"
 #include "frontend/SettingDlg.h"
 #include "frontend/SignInDlg.h"
+#include "frontend/TaskDlg.h"
 #include "frontend/VideoCoinDlg.h"
 #include "match/SnakeObj.h"
 #include "frontend/UIHome.h"
@@ -202,6 +203,30 @@ TEST_F(LayoutTest, TheVideoOffersAmountKeepsClearOfItsHint) {
         EXPECT_FALSE(Overlap(RectOf(dlg + "TxtReward"), RectOf(dlg + "TxtHint")));
         EXPECT_FALSE(Overlap(RectOf(dlg + "TxtHint"), RectOf(dlg + "BtnWatch")));
         scene->FindPath("Canvas/Dialogs/DlgVideoCoin/DlgVideoCoin")->GetComponent<Arvella::UIDialog>()->Dismiss();
+        Run(0.5f);
+    }
+}
+
+// Each task's line keeps clear of its Soon button ("Score 10,000 points" ran under it) and
+// shrinks rather than spill; the button stays inside its row.
+TEST_F(LayoutTest, TheTaskLinesKeepClearOfTheirSoonButtons) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        engine::Device::SetScreenSize(width, height);
+        Arvella::TaskDlg::ShowDlg();
+        Run(0.5f);
+        for (int i = 1; i <= 3; ++i) {
+            const std::string row = "Canvas/Dialogs/DlgTask/DlgTask/Task" + std::to_string(i);
+            SCOPED_TRACE(row);
+            ASSERT_TRUE(Shown(row + "/TxtTask"));
+            const engine::UIRect line = RectOf(row + "/TxtTask"), soon = RectOf(row + "/Soon"), box = RectOf(row);
+            EXPECT_FALSE(Overlap(line, soon)) << "the line runs under the Soon button";
+            EXPECT_TRUE(box.Contains(soon.min) && box.Contains(soon.max));
+            const engine::Text* text = Find(row + "/TxtTask")->GetComponent<engine::Text>();
+            EXPECT_TRUE(text->shrinkToFit);
+            EXPECT_FALSE(text->wrap);
+        }
+        scene->FindPath("Canvas/Dialogs/DlgTask/DlgTask")->GetComponent<Arvella::UIDialog>()->Dismiss();
         Run(0.5f);
     }
 }
