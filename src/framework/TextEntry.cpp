@@ -1,6 +1,7 @@
 #include "framework/TextEntry.h"
 
 #include "engine/core/Handle.h"
+#include "engine/core/Node.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 
@@ -58,17 +59,33 @@ void TextEntry::Begin(const std::string& text) {
     _before = text;
     _text.clear();
     Append(text);
+    _selected = !_text.empty();
     engine::Handle<TextEntry> self(this);
     _listener = es->Devices().AddListener([self](const engine::DeviceEvent& e) {
         TextEntry* t = self.Get();
         if (!t || !t->_editing) return false;
         if (e.kind == engine::DeviceEvent::Kind::Text) {
+            if (t->_selected) t->_text.clear(); // typing replaces the selected text
+            t->_selected = false;
             t->Append(e.text);
             return true;
         }
         if (e.kind != engine::DeviceEvent::Kind::Key) return false;
         if (e.key == engine::Key::Backspace) {
-            if (e.down) t->RemoveLast();
+            if (e.down && t->_selected) {
+                t->_text.clear();
+                t->_selected = false;
+                t->Show();
+            } else if (e.down) {
+                t->RemoveLast();
+            }
+            return true;
+        }
+        if (e.key == engine::Key::Left || e.key == engine::Key::Right) {
+            if (e.down && t->_selected) {
+                t->_selected = false; // keep the text, to edit its end
+                t->Show();
+            }
             return true;
         }
         if (e.key == engine::Key::Return) {
@@ -102,6 +119,7 @@ void TextEntry::Cancel() {
 
 void TextEntry::End() {
     _editing = false;
+    _selected = false;
     if (engine::EventSystem* es = engine::EventSystem::Current()) {
         es->Devices().RemoveListener(_listener);
         es->RemoveBackKeyListener(_back);
@@ -133,6 +151,7 @@ void TextEntry::RemoveLast() {
 
 void TextEntry::Show() {
     if (label) label->SetText(_editing ? _text + Caret : _text);
+    if (selection && !selection->IsDestroyed()) selection->SetActive(_editing && _selected);
 }
 
 } // namespace Arvella

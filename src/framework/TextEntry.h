@@ -1,8 +1,10 @@
 #pragma once
-// A one-line text field typed through the platform's text input (any script): while it
-// edits, typed text is appended up to `maxChars` characters (code points), Backspace removes
-// the last character, Return submits and the back key cancels. The label shows the text with
-// a caret while editing.
+// A one-line text field typed through the platform's text input (any script). Editing starts
+// with the whole text selected (`selection` shown behind it): the first typed text replaces
+// it, Backspace clears it, Left or Right keep it and put the caret after it. Then typed text
+// is appended up to `maxChars` characters (code points) and Backspace removes the last
+// character. Return submits and the back key cancels. The label shows the text with a caret
+// while editing.
 #include "engine/core/Component.h"
 
 #include <cstddef>
@@ -10,8 +12,9 @@
 #include <string>
 
 namespace engine {
+class Node;
 class Text;
-}
+} // namespace engine
 
 namespace Arvella {
 
@@ -20,6 +23,7 @@ public:
     static constexpr const char* Caret = "|";
 
     engine::Text* label = nullptr;
+    engine::Node* selection = nullptr; // optional: shown while the whole text is selected
     size_t maxChars = 16;
     // Asked with the text on Return (or Submit); true ends the editing.
     std::function<bool(const std::string&)> onSubmit;
@@ -29,6 +33,7 @@ public:
     bool Submit();
     void Cancel();
     bool Editing() const { return _editing; }
+    bool Selected() const { return _selected; }
     const std::string& Value() const { return _text; }
 
     // Characters (code points) of UTF-8 text.
@@ -45,6 +50,7 @@ private:
     void End();
 
     bool _editing = false;
+    bool _selected = false; // the whole text, until the first key that edits or moves
     std::string _text;
     std::string _before;
     int _listener = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The player's profile: nickname, level and bar, best score, longest survival, kills, total
 // play time and number of matches, read afresh at every show. Rename edits the nickname in
-// place (1 to 16 characters of any script; empty or white-space names are refused with a
+// place, starting with the whole name selected (1 to 16 characters of any script; empty or white-space names are refused with a
 // toast) and stores it under the nickname key.
 #include "framework/UIDialog.h"
 

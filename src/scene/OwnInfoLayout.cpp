@@ -47,10 +47,16 @@ void BuildOwnInfo(Node& root) {
     Centre(*avatar, {150.0f, 150.0f}, {-180.0f, 240.0f});
     AddImage(*avatar, "ui/panel_dark", {.sliced = true});
     dlg->icon = Picture(*avatar, "Icon", "ui/icons/profile", {118.0f, 118.0f});
+    // Behind the name while a rename starts with the whole name selected.
+    Node* selection = Child(root, "NickSelection");
+    Centre(*selection, {350.0f, 54.0f}, {88.0f, 282.0f});
+    AddImage(*selection, "ui/panel", {.sliced = true, .color = {0.55f, 0.72f, 1.0f, 0.6f}});
+    selection->SetActive(false);
     dlg->lblNick = Label(root, "TxtNick", "", Mid, {340.0f, 50.0f}, {90.0f, 282.0f}, {.size = 34.0f, .color = Ink, .align = TextAnchor::MiddleLeft, .bold = true});
     dlg->lblNick->shrinkToFit = true; // a long name (16 wide characters) fits the card
     dlg->nickEntry = dlg->lblNick->GetNode().AddComponent<TextEntry>();
     dlg->nickEntry->label = dlg->lblNick;
+    dlg->nickEntry->selection = selection;
     dlg->btnRename = MakeButton(root, "BtnRename", "ui/button_blue", {130.0f, 52.0f}, {222.0f, 226.0f}, "Rename", 24.0f,
                                 [self] {
                                     if (OwnInfoDlg* d = self.Get()) d->OnBtnRename();

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -80,6 +81,19 @@ protected:
         }
         return top < 0 ? 0 : bottom - top + 1;
     }
+    // Draws the scene on a phone's and on a desktop's screen and hands each picture to `check`.
+    void AtPhoneAndDesktopSizes(const std::function<void(const engine::OffscreenShot::Pixels&)>& check) {
+        engine::OffscreenShot shot;
+        for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+            engine::Device::SetScreenSize(width, height);
+            Run(0.1f);
+            engine::OffscreenShot::Pixels px;
+            ASSERT_TRUE(shot.Capture(*scene, px) && shot.Capture(*scene, px));
+            ASSERT_EQ(px.width, width);
+            check(px);
+        }
+    }
 
     std::unique_ptr<engine::Clock> clock;
     std::unique_ptr<engine::PreferenceStore> store;
@@ -103,14 +117,7 @@ TEST_F(DrawnCaptions, TheResultDialogsCaptionsShareOneSizeAndItsLinesKeepApart) 
     ASSERT_EQ(scene->FindPath(dlg + "BtnRePlay/Label")->GetComponent<engine::Text>()->text, "Home");
     ASSERT_EQ(scene->FindPath(dlg + "BtnShare/Label")->GetComponent<engine::Text>()->text, "Rate");
 
-    engine::OffscreenShot shot;
-    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        engine::Device::SetScreenSize(width, height);
-        Run(0.1f);
-        engine::OffscreenShot::Pixels px;
-        ASSERT_TRUE(shot.Capture(*scene, px) && shot.Capture(*scene, px));
-        ASSERT_EQ(px.width, width);
+    AtPhoneAndDesktopSizes([&](const engine::OffscreenShot::Pixels& px) {
         // "Rate" and "Home": capitals without descenders, the same height at the same size.
         const int rate = LetterHeight(px, dlg + "BtnShare/Label"), home = LetterHeight(px, dlg + "BtnRePlay/Label");
         EXPECT_GT(rate, 8);
@@ -120,7 +127,7 @@ TEST_F(DrawnCaptions, TheResultDialogsCaptionsShareOneSizeAndItsLinesKeepApart) 
         EXPECT_TRUE(Apart(RectOf(dlg + "Lvl"), next));
         EXPECT_TRUE(Apart(next, share)) << "the level's line runs into Share clip";
         for (const char* b : {"BtnShare", "BtnWatch", "BtnRePlay"}) EXPECT_TRUE(Apart(share, RectOf(dlg + b))) << b;
-    }
+    });
 }
 
 // The replay bar's captions, each button as wide as its caption needs ("Leave" alone was drawn
@@ -129,20 +136,14 @@ TEST_F(DrawnCaptions, TheReplayBarsCaptionsShareOneSize) {
     engine::Node* bar = scene->FindPath("Canvas/ReplayControls");
     ASSERT_NE(bar, nullptr);
     bar->SetActive(true);
-    engine::OffscreenShot shot;
-    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        engine::Device::SetScreenSize(width, height);
-        Run(0.1f);
-        engine::OffscreenShot::Pixels px;
-        ASSERT_TRUE(shot.Capture(*scene, px) && shot.Capture(*scene, px));
+    AtPhoneAndDesktopSizes([&](const engine::OffscreenShot::Pixels& px) {
         // Capitals and digits, none with a descender: one height at one size.
         const int digits = LetterHeight(px, "Canvas/ReplayControls/BtnSpeed2/Label");
         EXPECT_GT(digits, 6);
         for (const char* b : {"BtnPause", "BtnSpeed4", "BtnRestart", "BtnLeave"}) {
             EXPECT_NEAR(LetterHeight(px, std::string("Canvas/ReplayControls/") + b + "/Label"), digits, 1) << b;
         }
-    }
+    });
 }
 
 } // namespace

@@ -1,10 +1,19 @@
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/platform/SdlMixerAudioBackend.h"
 
-#include <gtest/gtest.h>
+#include "TempDir.h"
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -61,6 +70,63 @@ TEST(SdlMixerAudioBackend, OpensOnTheDummyDevice) {
     EXPECT_TRUE(mixer.IsPlaying(mixer.Play(a, 1.0f, 1.0f, true)));
     mixer.Close();
     EXPECT_FALSE(mixer.IsOpen());
+}
+
+// Sets or clears an environment variable for the life of the object.
+class EnvOverride {
+public:
+    EnvOverride(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~EnvOverride() {
+        if (_old) ::setenv(_name.c_str(), _old->c_str(), 1);
+        else ::unsetenv(_name.c_str());
+    }
+    EnvOverride(const EnvOverride&) = delete;
+    EnvOverride& operator=(const EnvOverride&) = delete;
+
+private:
+    std::string _name;
+    std::optional<std::string> _old;
+};
+
+// A machine without sound is an ordinary desktop: the game plays on silently and says so once,
+// as a warning. Either SDL has no working audio driver, or the driver has no device to open
+// (the disk driver asked to write into a folder that does not exist).
+TEST(SdlMixerAudioBackend, NoSoundDeviceIsOneWarningAndSilence) {
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio left open by an earlier test";
+    const testutil::TempDir dir;
+    const std::string missing = (dir / "missing" / "out.raw").string();
+    struct Case {
+        const char* driver;
+        const char* why;
+    };
+    for (const Case& c : {Case{"no-such-driver", "cannot start SDL audio"}, Case{"disk", "cannot open the audio device"}}) {
+        SCOPED_TRACE(c.driver);
+        const EnvOverride driver("SDL_AUDIODRIVER", c.driver);
+        const EnvOverride file("SDL_DISKAUDIOFILE", missing.c_str());
+        auto lines = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+        engine::Log().sinks().push_back(lines);
+        SdlMixerAudioBackend mixer;
+        const bool opened = mixer.Open();
+        auto& sinks = engine::Log().sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), lines), sinks.end());
+
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(mixer.IsOpen());
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "audio left started after a failed open";
+        const auto logged = lines->last_raw();
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].level, spdlog::level::warn);
+        const std::string text(logged[0].payload.data(), logged[0].payload.size());
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+        EXPECT_NE(text.find("without sound"), std::string::npos) << text;
+        // Still usable: voices play (silently) and advance when mixed.
+        const AudioClip a = Flat(100, 100);
+        EXPECT_TRUE(mixer.IsPlaying(mixer.Play(a, 1.0f, 1.0f, false)));
+    }
 }
 
 } // namespace

@@ -68,11 +68,30 @@ TEST_F(WorldRender, AdditiveIsBrighterThanNormalAndGreyLosesColour) {
     Draw();
     const glm::ivec3 normal = At(50, 100), additive = At(150, 100), greyed = At(100, 40);
     EXPECT_TRUE(Near(normal, {100, 100, 100}));
-    EXPECT_TRUE(Near(additive, {176, 176, 176})); // 77 background + 100 picture
-    EXPECT_GT(additive.x, normal.x + 50);
+    EXPECT_TRUE(Near(additive, {150, 150, 150})); // the picture lit by half of itself
+    EXPECT_GT(additive.x, normal.x + 40);
     EXPECT_EQ(greyed.x, greyed.y);
     EXPECT_EQ(greyed.y, greyed.z);
     EXPECT_GT(greyed.x, 60);
+}
+
+// A glowing snake is a chain of overlapping additive segments, tinted by its skin: the chain
+// stays the skin's colour, brighter, instead of summing into white.
+TEST_F(WorldRender, OverlappingAdditivePiecesKeepTheirColour) {
+    cam->backgroundColor = {0.1f, 0.15f, 0.2f, 1.0f};
+    const auto* white = Solid("white", 40, 40, {255, 255, 255, 255});
+    for (int i = 0; i < 6; ++i) {
+        SpriteRenderer* r = Put(white, {0.05f * static_cast<float>(i), -0.5f}, i);
+        r->color = {0.8f, 0.2f, 0.2f, 1.0f}; // a red skin
+        r->material = Material::Additive();
+    }
+    Put(white, {0.0f, 0.5f})->color = {0.8f, 0.2f, 0.2f, 1.0f}; // the same piece, not glowing
+    Draw();
+    const glm::ivec3 chain = At(110, 150), plain = At(100, 50);
+    EXPECT_TRUE(Near(plain, {204, 51, 51}));
+    EXPECT_GT(chain.x, plain.x + 30) << "a glowing piece is brighter";
+    EXPECT_LT(chain.y, 110) << "green summed up: the red chain turned pink or white";
+    EXPECT_LT(chain.z, 110);
 }
 
 TEST_F(WorldRender, TiledSpriteRepeatsOverItsSize) {

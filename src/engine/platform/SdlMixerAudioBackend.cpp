@@ -16,11 +16,12 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() { Close(); }
 bool SdlMixerAudioBackend::Open() {
     if (_open) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log().error("Audio: cannot start SDL audio: {}", SDL_GetError());
+        // No sound on this machine is an ordinary desktop situation: one warning, then silence.
+        Log().warn("Audio: cannot start SDL audio ({}); playing without sound", SDL_GetError());
         return false;
     }
     if (Mix_OpenAudio(kOutputRate, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log().error("Audio: cannot open the audio device: {}", Mix_GetError());
+        Log().warn("Audio: cannot open the audio device ({}); playing without sound", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -19,8 +19,10 @@ public:
     SdlMixerAudioBackend(const SdlMixerAudioBackend&) = delete;
     SdlMixerAudioBackend& operator=(const SdlMixerAudioBackend&) = delete;
 
-    // Opens the audio device (44.1 kHz, 16-bit stereo). False with a log line; the backend
-    // then stays usable but silent (voices still advance when MixInto is called).
+    // Opens the audio device (44.1 kHz, 16-bit stereo). False with one warning when the machine
+    // has no sound (no audio driver, no device) and an error for a device that will not take
+    // the format; the backend then stays usable but silent (voices still advance when MixInto
+    // is called).
     bool Open();
     void Close();
     bool IsOpen() const { return _open; }

@@ -33,10 +33,6 @@ constexpr size_t kMaxTurnedCopies = 6000;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-SDL_BlendMode ToSdlBlend(BlendMode mode) {
-    return mode == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-}
-
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 
 // Texture pixels of the sprite's region in a texture level.
@@ -186,11 +182,18 @@ void SdlRenderer::DrawWorldItem(const WorldItem& item) {
                                              std::max(1e-3f, sprite.pixelsPerUnit),
                                          blend == BlendMode::Grey);
     if (!tex.texture) return;
-    const int sdlBlend = static_cast<int>(ToSdlBlend(blend));
     const glm::vec4 src = SourceRect(sprite, tex);
     ++_stats.spritesDrawn;
+    // An additive (glowing) sprite is its picture lit up: drawn as usual, then added once more
+    // at kGlowStrength. Adding the whole picture alone summed a chain of overlapping pieces (a
+    // snake's segments) into one white smear; this way colours and outlines stay, brightened.
+    const bool lit = blend == BlendMode::Additive;
+    const int sdlBlend = static_cast<int>(SDL_BLENDMODE_BLEND);
+    const int addBlend = static_cast<int>(SDL_BLENDMODE_ADD);
+    const glm::vec4 glow(glm::vec3(r.color) * kGlowStrength, r.color.a);
     if (r.drawMode != SpriteDrawMode::Tiled) {
         DrawRegion(tex, src, lo, hi, item.toScreen, r.color, sdlBlend, r.flipX, r.flipY);
+        if (lit) DrawRegion(tex, src, lo, hi, item.toScreen, glow, addBlend, r.flipX, r.flipY);
         return;
     }
     // Tiled: the picture repeats from the rectangle's bottom-left corner; only visible tiles are drawn.
@@ -223,6 +226,7 @@ void SdlRenderer::DrawWorldItem(const WorldItem& item) {
             const glm::vec2 frac = (thi - tlo) / tile;
             const glm::vec4 s(src.x, src.y + src.w * (1.0f - frac.y), src.z * frac.x, src.w * frac.y);
             DrawRegion(tex, s, tlo, thi, a, r.color, sdlBlend, r.flipX, r.flipY);
+            if (lit) DrawRegion(tex, s, tlo, thi, a, glow, addBlend, r.flipX, r.flipY);
         }
 }
 

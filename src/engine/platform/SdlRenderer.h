@@ -36,6 +36,9 @@ struct Sprite;
 
 class SdlRenderer {
 public:
+    // How much of an additive sprite's picture is added over the picture itself (see DrawWorldItem).
+    static constexpr float kGlowStrength = 0.5f;
+
     explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
