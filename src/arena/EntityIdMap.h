@@ -1,7 +1,8 @@
 #pragma once
 // A map from entity id (a positive int) to a pointer, as a flat open-addressing table.
 // Once it has grown to the match's peak size, inserting and erasing allocate nothing,
-// and nothing about it depends on addresses. It is never iterated by the rules.
+// and nothing about it depends on addresses. It is never iterated by the rules. The values
+// are kept as pointers to Base (T or a base class of it), for code that knows only the base.
 #include "engine/core/HugePageAllocator.h"
 
 #include <cstddef>
@@ -10,13 +11,14 @@
 
 namespace Arvella {
 
-template <typename T>
+template <typename T, typename Base = T>
 class EntityIdMap {
 public:
     explicit EntityIdMap(std::size_t capacity = 1024) { Rehash(RoundUp(capacity)); }
 
     // The value of `id`, or nullptr.
-    T* Find(int id) const {
+    T* Find(int id) const { return static_cast<T*>(FindBase(id)); }
+    Base* FindBase(int id) const {
         if (id <= 0) return nullptr;
         for (std::size_t i = Home(id);; i = (i + 1) & _mask) {
             const Slot& s = _slots[i];
@@ -24,10 +26,10 @@ public:
             if (s.key == 0) return nullptr;
         }
     }
-    bool Contains(int id) const { return Find(id) != nullptr; }
+    bool Contains(int id) const { return FindBase(id) != nullptr; }
 
     // Sets `id` to `value` (a null value erases).
-    void Insert(int id, T* value) {
+    void Insert(int id, Base* value) {
         if (id <= 0) return;
         if (!value) {
             Erase(id);
@@ -81,7 +83,7 @@ public:
 private:
     struct Slot {
         int key = 0;
-        T* value = nullptr;
+        Base* value = nullptr;
     };
 
     static std::size_t RoundUp(std::size_t n) {

@@ -68,18 +68,14 @@ void MapRegion::AddNodeToRegion(MapRegionType type, RegionEntity& node) {
     if (id <= 0) return;
     const glm::vec3 at = node.GetPosition();
     _grid.Add(static_cast<int>(type), id, node, {at.x, at.y}, node.GetRadius());
-    _entities.Insert(id, &node);
     // An entity that stands where its node does hears of the node's moves (OnWorldMoved).
     if (node.PlacedByNode()) node.GetNode().SetWorldWatcher(&node);
 }
 
 void MapRegion::RemoveNodeFromRegion(MapRegionType /*type*/, RegionEntity& node) {
-    const int id = node.EntityId();
-    RegionEntity* registered = _entities.Find(id);
-    if (!registered) return;
-    _grid.Remove(*registered);
-    _entities.Erase(id);
-    if (registered->GetNode().WorldWatcher() == registered) registered->GetNode().SetWorldWatcher(nullptr);
+    if (!_grid.Holds(node)) return;
+    _grid.Remove(node);
+    if (node.GetNode().WorldWatcher() == &node) node.GetNode().SetWorldWatcher(nullptr);
 }
 
 void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
@@ -94,8 +90,14 @@ void MapRegion::RefreshNodeRegion(MapRegionType /*type*/, RegionEntity& entity, 
     _grid.Move(entity, pos, radius);
 }
 
+const RegionEntity* MapRegion::Registered(int id) const {
+    const RegionEntity* e = foodMap.Find(id);
+    if (!e) e = snakeMap.FindBase(id);
+    return e && _grid.Holds(*e) ? e : nullptr;
+}
+
 std::optional<SpatialGrid::Block> MapRegion::RegisteredBlock(int id) const {
-    const RegionEntity* e = _entities.Find(id);
+    const RegionEntity* e = Registered(id);
     return e ? _grid.BlockOf(*e) : std::nullopt;
 }
 
@@ -106,14 +108,12 @@ std::vector<glm::ivec2> MapRegion::GetEntityRegion(int id) const {
 }
 
 void MapRegion::AddNodeInRegion(MapRegionType type, int id, int row, int col) {
-    const RegionEntity* e = _entities.Find(id);
-    _grid.AddEntry(static_cast<int>(type), id, e && e->EntityId() == id ? e : nullptr, row, col);
+    _grid.AddEntry(static_cast<int>(type), id, Registered(id), row, col);
 }
 
 void MapRegion::RemoveNodeInRegion(MapRegionType type, int id, int row, int col) { _grid.RemoveEntry(static_cast<int>(type), id, row, col); }
 
 void MapRegion::EntityReset() {
-    _entities.Clear();
     _grid.Clear();
     foodMap.Clear();
     snakeMap.Clear();
@@ -151,7 +151,7 @@ void MapRegion::BuildOriginal() {
 }
 
 void MapRegion::AddSnakeFood(const RegionEntity& segment) {
-    const std::optional<SpatialGrid::Block> cells = RegisteredBlock(segment.EntityId());
+    const std::optional<SpatialGrid::Block> cells = _grid.BlockOf(segment);
     if (!cells || cells->Empty()) {
         engine::Log().error("AddSnakeFood ------EMPTY REGION-----");
         return;

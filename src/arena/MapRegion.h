@@ -30,7 +30,7 @@ public:
 
     ISnakeGame* game = nullptr; // the match controller
     EntityIdMap<Food> foodMap{4096};
-    EntityIdMap<SnakeNode> snakeMap{4096};
+    EntityIdMap<SnakeNode, RegionEntity> snakeMap{4096};
     std::vector<std::vector<RegionItem*>> items; // [column][row]
     int64_t lastActiveCheck = 0;
     int64_t lastBuildCheck = 0;
@@ -63,7 +63,7 @@ public:
     std::vector<glm::ivec2> GetEntityRegion(int id) const;
     // The same block, nothing when not registered.
     std::optional<SpatialGrid::Block> RegisteredBlock(int id) const;
-    bool IsRegistered(int id) const { return _entities.Contains(id); }
+    bool IsRegistered(int id) const { return Registered(id) != nullptr; }
 
     void AddNodeInRegion(MapRegionType type, int id, int row, int col);
     void RemoveNodeInRegion(MapRegionType type, int id, int row, int col);
@@ -117,10 +117,12 @@ private:
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
     void RunPending(float dt);
+    // The entity registered as `id`, found in the map of its kind (entered before it is
+    // registered, left before or when it is unregistered), or nullptr.
+    const RegionEntity* Registered(int id) const;
 
     static inline MapRegion* _ins = nullptr;
     SpatialGrid _grid;
-    EntityIdMap<RegionEntity> _entities{8192};
     std::vector<PendingBuild> _pendingBuilds = Reserved<PendingBuild>(512);
     std::vector<RegionItem*> _duePending = Reserved<RegionItem*>(512);
     std::vector<EatenAnim> _eatenAnims = Reserved<EatenAnim>(256);

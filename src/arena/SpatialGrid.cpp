@@ -188,36 +188,40 @@ void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
 
 void SpatialGrid::Compact() {
     const size_t count = _slots.size();
-    // The spare tables keep the room of the ones in use, so that renumbering allocates only
-    // after the tables grew.
-    if (_spare.capacity() < _slots.capacity()) _spare.reserve(_slots.capacity());
-    if (_spareRegs.capacity() < _regs.capacity()) _spareRegs.reserve(_regs.capacity());
+    // _remap[old] = new: the kept slots first, in the order the cells list them, then the
+    // dropped ones (free, or of items that went away).
     if (_remap.capacity() < _slots.capacity()) _remap.reserve(_slots.capacity());
     _remap.assign(count, -1);
-    _spare.clear();
-    _spareRegs.clear();
-    auto place = [&](int slot) {
+    int next = 0;
+    auto place = [&](int slot, bool keep) {
         if (slot < 0 || static_cast<size_t>(slot) >= count) return;
         const auto s = static_cast<size_t>(slot);
-        if (_remap[s] >= 0 || !_slots[s].item) return;
-        _remap[s] = static_cast<int>(_spare.size());
-        _spare.push_back(_slots[s]);
-        _spareRegs.push_back(_regs[s]);
+        if (_remap[s] < 0 && (_slots[s].item != nullptr) == keep) _remap[s] = next++;
     };
     const size_t cells = _lists[0].size();
     for (size_t c = 0; c < cells; ++c)
         for (int kind = Kinds - 1; kind >= 0; --kind)
-            for (const Entry& e : _lists[kind][c]) place(e.slot);
-    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s));
-    _slots.swap(_spare);
-    _regs.swap(_spareRegs);
-    for (size_t s = 0; s < _slots.size(); ++s) _slots[s].item->_gridSlot = static_cast<int>(s);
+            for (const Entry& e : _lists[kind][c]) place(e.slot, true);
+    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s), true);
+    const auto live = static_cast<size_t>(next);
+    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s), false);
     for (std::vector<Entries>& lists : _lists)
         for (Entries& list : lists)
             for (Entry& e : list) {
                 e.slot = e.slot >= 0 && static_cast<size_t>(e.slot) < count ? _remap[static_cast<size_t>(e.slot)] : -1;
-                if (e.slot < 0) e.owner = nullptr;
+                if (static_cast<size_t>(e.slot) >= live) e = {e.id, -1, nullptr}; // -1 included
             }
+    // The tables are permuted in place, cycle by cycle (the map is used up on the way).
+    for (size_t s = 0; s < count; ++s)
+        while (static_cast<size_t>(_remap[s]) != s) {
+            const auto to = static_cast<size_t>(_remap[s]);
+            std::swap(_slots[s], _slots[to]);
+            std::swap(_regs[s], _regs[to]);
+            std::swap(_remap[s], _remap[to]);
+        }
+    _slots.resize(live);
+    _regs.resize(live);
+    for (size_t s = 0; s < live; ++s) _slots[s].item->_gridSlot = static_cast<int>(s);
     _free.clear();
 }
 

@@ -198,9 +198,7 @@ private:
     Table<Slot> _slots;
     Table<Registration> _regs;
     std::vector<int> _free;
-    // Compact's second tables and its old-to-new map, kept between runs.
-    Table<Slot> _spare;
-    Table<Registration> _spareRegs;
+    // Compact's old-to-new map, kept between runs.
     std::vector<int> _remap;
 };
 

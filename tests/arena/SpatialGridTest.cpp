@@ -139,8 +139,20 @@ TEST(SpatialGrid, ChurnAgreesWithPlainIdListsAndKeepsEntrySlotsTrue) {
             const int row = rnd.Range(0, kLayout.rows), col = rnd.Range(0, kLayout.cols);
             grid.RemoveEntry(it.kind, it.id, row, col);
             removeFirst(list(it.kind, row, col), it.id);
-        } else if (rnd.Range(0, 30) == 0) {
+        } else if (rnd.Range(0, 30) == 0) { // renumbering moves the records, not what they say
+            std::map<const Item*, std::pair<SpatialGrid::Placement, Block>> before;
+            for (const auto& [item, block] : registered) before[item] = {*grid.PlacementOf(*item), *grid.BlockOf(*item)};
             grid.Compact();
+            std::vector<bool> taken(registered.size(), false);
+            for (const auto& [item, was] : before) {
+                const int slot = grid.SlotOf(*item);
+                ASSERT_TRUE(slot >= 0 && static_cast<size_t>(slot) < taken.size() && !taken[static_cast<size_t>(slot)]) << "dense slots, step " << step;
+                taken[static_cast<size_t>(slot)] = true;
+                const SpatialGrid::Placement p = *grid.PlacementOf(*item);
+                ASSERT_TRUE(p.pos == was.first.pos && p.radius == was.first.radius && p.current == was.first.current && p.owner == was.first.owner)
+                    << "step " << step;
+                ASSERT_TRUE(*grid.BlockOf(*item) == was.second) << "step " << step;
+            }
         }
 
         if (step % 50 != 0) continue;
@@ -272,6 +284,9 @@ TEST(SpatialGrid, CompactNumbersSlotsInCellOrder) {
     EXPECT_TRUE(grid.Note(items[5], remembered, items[5].pos, 0.5f));
     EXPECT_EQ(remembered, 2);
     EXPECT_EQ(grid.Current(grid.Cell(1, 3, 3)[0].slot)->pos, items[5].pos);
+    Item late;
+    grid.Add(0, 7, late, {5, 5}, 0.5f);
+    EXPECT_EQ(grid.SlotOf(late), 5) << "the dropped slot went: the next one follows the five kept";
 }
 
 // A note says the item stays in its block only when the cover rule gives that block again, at
@@ -285,7 +300,7 @@ TEST(SpatialGrid, NoteSaysStaysOnlyWhenTheCoverIsTheSame) {
     const glm::vec2 homes[] = {{5, 5}, {-29, -29}, {39, 19}, {-1, 5}, {5, 40}};
     int checked = 0;
     for (const glm::vec2 home : homes)
-        for (float r : {0.0f, 0.5f, 2.5f}) {
+        for (float r : {0.0f, 0.5f, 2.5f, 61.5f}) { // (61.5: the whole grid)
             Item it;
             const Block block = grid.Add(0, 1, it, home, r);
             int at = -1;
