@@ -123,17 +123,16 @@ void OwnInfoDlg::OnShown() {
                                                                    : std::vector<ReplayEntry>{};
     for (int m = 0; m < 2; ++m) {
         if (!btnBestReplay[m]) continue;
-        const char* mode = m == 0 ? "Endless" : "Timing";
-        std::string text = fmt::format("No {} replay", mode);
-        bool kept = false;
+        std::optional<int> score;
         for (const ReplayEntry& e : best)
-            if (static_cast<int>(e.mode) == m) {
-                text = fmt::format("Best {}: {}", mode, e.result.score);
-                kept = true;
-            }
-        btnBestReplay[m]->SetText(text);
-        btnBestReplay[m]->SetInteractable(kept); // greyed, and skipped by the pad's ring, without one
+            if (static_cast<int>(e.mode) == m) score = e.result.score;
+        btnBestReplay[m]->SetText(BestReplayCaption(score));
+        btnBestReplay[m]->SetInteractable(score.has_value()); // greyed, and skipped by the pad's ring, without one
     }
+}
+
+std::string OwnInfoDlg::BestReplayCaption(std::optional<int> score) {
+    return score ? fmt::format("Best {}", *score) : std::string("No replay");
 }
 
 void OwnInfoDlg::OnBtnBestReplay(int mode) {

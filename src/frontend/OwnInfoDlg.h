@@ -6,6 +6,7 @@
 #include "framework/UIDialog.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -62,6 +63,9 @@ public:
     void OnBtnClose() { Dismiss(); }
     // Watches the best kept match of the mode (0 Endless, 1 Timing), if there is one.
     void OnBtnBestReplay(int mode);
+    // The caption of a mode's best-replay button: the best kept score, or that there is none
+    // (the button's icon names the mode).
+    static std::string BestReplayCaption(std::optional<int> score);
     // Starts renaming, or saves the name being typed.
     void OnBtnRename();
     // Stores a typed name; false (with the toast) when it is refused.

@@ -77,13 +77,15 @@ void BuildOwnInfo(Node& root) {
     dlg->lblKill = StatRow(root, "Kills", "Snakes defeated", "ui/icons/star", -150.0f);
     dlg->lblPlayTime = StatRow(root, "PlayTime", "Total play time", "ui/icons/signin", -240.0f);
     dlg->lblPlayNum = StatRow(root, "PlayNum", "Matches played", "ui/icons/play_endless", -330.0f);
-    // The best kept match of each mode, to watch again.
+    // The best kept match of each mode, to watch again; the mode's icon (as on the home
+    // screen's buttons) names it, so the two captions stay short enough for one size.
     for (int m = 0; m < 2; ++m)
         dlg->btnBestReplay[m] = MakeButton(root, m == 0 ? "BtnBestEndless" : "BtnBestTiming", "ui/button_green",
                                            {264.0f, 64.0f}, {m == 0 ? -136.0f : 136.0f, -425.0f}, "Replay", 24.0f,
                                            [self, m] {
                                                if (OwnInfoDlg* d = self.Get()) d->OnBtnBestReplay(m);
-                                           });
+                                           },
+                                           m == 0 ? "ui/icons/play_endless" : "ui/icons/play_timing");
 }
 
 } // namespace

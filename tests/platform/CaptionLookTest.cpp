@@ -1,6 +1,6 @@
 // Rows of buttons as drawn (software renderer, offscreen), on a phone and a desktop screen: their
-// captions at one size, and on the result dialog the level's line, the share button and the
-// button row each in a band of their own.
+// captions at one size (the result dialog, the replay bar, the profile's replays), and on the
+// result dialog the level's line, the share button and the button row each in a band of their own.
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -10,6 +10,8 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Text.h"
 #include "frontend/GameReviveDlg.h"
+#include "framework/UIButton.h"
+#include "frontend/OwnInfoDlg.h"
 #include "frontend/UIHome.h"
 #include "host/PeloraBridge.h"
 #include "host/PeloraPlatScripted.h"
@@ -143,6 +145,28 @@ TEST_F(DrawnCaptions, TheReplayBarsCaptionsShareOneSize) {
         for (const char* b : {"BtnPause", "BtnSpeed4", "BtnRestart", "BtnLeave"}) {
             EXPECT_NEAR(LetterHeight(px, std::string("Canvas/ReplayControls/") + b + "/Label"), digits, 1) << b;
         }
+    });
+}
+
+// The profile's two best-replay buttons, with a long score on one of them ("Best Endless: 123456"
+// was drawn at about two thirds of the size of the Timing button's caption).
+TEST_F(DrawnCaptions, TheProfilesReplayButtonsShareOneSize) {
+    Arvella::OwnInfoDlg* dlg = Arvella::OwnInfoDlg::ShowDlg();
+    ASSERT_NE(dlg, nullptr);
+    Run(1.0f);
+    ASSERT_TRUE(dlg->btnBestReplay[0] && dlg->btnBestReplay[1]);
+    // As when a match of each mode is kept: the buttons can be pressed (not greyed).
+    const int scores[2] = {123456, 1460};
+    for (int m = 0; m < 2; ++m) {
+        dlg->btnBestReplay[m]->SetText(Arvella::OwnInfoDlg::BestReplayCaption(scores[m]));
+        dlg->btnBestReplay[m]->SetInteractable(true);
+    }
+    const std::string at = "Canvas/Dialogs/DlgOwnInfo/DlgOwnInfo/";
+    AtPhoneAndDesktopSizes([&](const engine::OffscreenShot::Pixels& px) {
+        // Capitals and digits, none with a descender: one height at one size.
+        const int timing = LetterHeight(px, at + "BtnBestTiming/TxtLabel");
+        EXPECT_GT(timing, 6);
+        EXPECT_NEAR(LetterHeight(px, at + "BtnBestEndless/TxtLabel"), timing, 1) << "the long score drawn smaller";
     });
 }
 
