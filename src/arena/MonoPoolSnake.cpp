@@ -38,14 +38,17 @@ const std::string& FoodKey(FoodId id) {
 
 namespace {
 
+engine::Node* SpawnKind(MonoPools& pools, FoodId id) {
+    const std::string& key = FoodKey(id);
+    engine::Node* node = pools.Spawn(key, nullptr);
+    if (!node) engine::Log().error("SpawnRdmFood: no pool '{}'", key);
+    return node;
+}
+
 engine::Node* SpawnCandy(MonoPools& pools) {
     const int i = engine::Random::Current().Range(0, static_cast<int>(SnakeConfig::FoodFood.size()));
-    engine::Node* node = pools.Spawn(FoodKey(SnakeConfig::FoodFood[static_cast<size_t>(i)]), nullptr);
-    if (!node) {
-        engine::Log().error("SpawnRdmFood: no pool '{}'", FoodKey(SnakeConfig::FoodFood[static_cast<size_t>(i)]));
-        return nullptr;
-    }
-    ISnakeCatalog::Current().SetFoodSp(node->GetComponent<engine::SpriteRenderer>(), i);
+    engine::Node* node = SpawnKind(pools, SnakeConfig::FoodFood[static_cast<size_t>(i)]);
+    if (node) ISnakeCatalog::Current().SetFoodSp(node->GetComponent<engine::SpriteRenderer>(), i);
     return node;
 }
 
@@ -53,14 +56,9 @@ engine::Node* SpawnCandy(MonoPools& pools) {
 
 engine::Node* SpawnRdmFood(MonoPools& pools) {
     const int r = engine::Random::Current().Range(0, 100);
-    if (r >= 49 && r <= 54) {
-        const int b = engine::Random::Current().Range(0, static_cast<int>(SnakeConfig::FoodBot.size()));
-        const std::string& key = FoodKey(SnakeConfig::FoodBot[static_cast<size_t>(b)]);
-        engine::Node* node = pools.Spawn(key, nullptr);
-        if (!node) engine::Log().error("SpawnRdmFood: no pool '{}'", key);
-        return node;
-    }
-    return SpawnCandy(pools);
+    if (r < 49 || r > 54) return SpawnCandy(pools);
+    const int b = engine::Random::Current().Range(0, static_cast<int>(SnakeConfig::FoodBot.size()));
+    return SpawnKind(pools, SnakeConfig::FoodBot[static_cast<size_t>(b)]);
 }
 
 engine::Node* SpawnDieFood(MonoPools& pools) { return SpawnCandy(pools); }

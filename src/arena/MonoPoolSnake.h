@@ -23,9 +23,8 @@ MonoPools* Pools();
 // Returns a piece to its pool (or destroys a node that names no pool).
 void DeSpawn(engine::Node* node);
 
-// Pool key of a floating score label and its text.
+// Pool key of a floating score label.
 inline const char* FlyScoreKey(int score) { return score > 100 ? "ScoreY" : "ScoreB"; }
-inline std::string FlyScoreText(int score) { return "+" + std::to_string(score); }
 
 // A generated item (6 in 100 a bottle) or a body food item (always a candy), not placed.
 engine::Node* SpawnRdmFood(MonoPools& pools);

@@ -4,8 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 
-#include <cmath>
-
 namespace Arvella {
 
 RegionEntity::~RegionEntity() {
@@ -27,10 +25,7 @@ void RegionEntity::Locate(glm::vec2& pos, float& radius) const {
 
 glm::vec3 RegionEntity::GetPosition() const { return GetNode().Position(); }
 
-float RegionEntity::GetRadius() const {
-    if (!_sprite) return 0.0f;
-    return RadiusFrom(_sprite->GetNode().LocalToWorld());
-}
+float RegionEntity::GetRadius() const { return _sprite ? RadiusFrom(_sprite->GetNode().LocalToWorld()) : 0.0f; }
 
 float RegionEntity::RadiusFrom(const glm::mat4& m) const { return _sprite ? RadiusOf(m[0][0], m[1][0], _sprite->LocalSize()) : 0.0f; }
 

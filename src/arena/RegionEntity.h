@@ -1,7 +1,7 @@
 #pragma once
 // Something registered in the region grid: a food item or a snake segment. It holds a
-// process-wide unique id (a new one each time it is put into play) and the cells it is
-// registered in.
+// process-wide unique id (a new one each time it is put into play); the grid keeps the cells
+// it is registered in.
 #include "arena/MapRegionType.h"
 #include "arena/SpatialGrid.h"
 #include "engine/core/Component.h"
@@ -10,7 +10,6 @@
 #include <glm/glm.hpp>
 
 #include <cmath>
-#include <vector>
 
 namespace Arvella {
 

@@ -25,7 +25,6 @@ public:
     // onShowHide(bot, false) when the ring is full.
     void ShowBot(FoodId bot, ShowHide onShowHide);
     bool Running() const { return _running; }
-    float Duration() const { return _duration; }
 
     // One fixed step of the power-up's time; the match controller steps every ring after each
     // fixed step of a match, so a power-up ends between the same two steps at any frame rate.

@@ -2,7 +2,6 @@
 // The match's control schemes: Pointer (the snake heads for the mouse cursor; the default on
 // a computer) or Joystick (the drag joystick; the default on a touch screen). The keys and a
 // game controller work alongside either. Stored under "OptControls" by its name.
-#include <string>
 
 namespace Arvella {
 

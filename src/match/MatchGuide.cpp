@@ -33,10 +33,7 @@ void MatchGuide::OnEnable() {
     _cursorMoves = es ? es->Devices().CursorMoves() : 0;
 }
 
-void MatchGuide::OnDisable() {
-    if (panel) panel->SetActive(false);
-    _state = State::Hidden;
-}
+void MatchGuide::OnDisable() { Hide(); }
 
 void MatchGuide::Update() {
     if (_state == State::Hidden) return;

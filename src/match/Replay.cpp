@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <bit>
-#include <cstring>
 #include <fmt/format.h>
 
 namespace Arvella {
@@ -79,23 +78,15 @@ public:
     }
     int64_t Signed(const char* what) { return UnZigZag(Var(what)); }
     uint8_t Byte(const char* what) {
-        if (_at >= _in.size()) return Fail(fmt::format("the record ends inside {}", what)), 0;
-        return static_cast<uint8_t>(_in[_at++]);
+        const std::string_view b = Bytes(what, 1);
+        return b.empty() ? 0 : static_cast<uint8_t>(b[0]);
     }
     float Float(const char* what) {
-        if (_in.size() - _at < 4) return Fail(fmt::format("the record ends inside {}", what)), 0.0f;
-        const uint32_t bits = GetU32(_in, _at);
-        _at += 4;
-        return std::bit_cast<float>(bits);
+        const std::string_view b = Bytes(what, 4);
+        return b.empty() ? 0.0f : std::bit_cast<float>(GetU32(b, 0));
     }
-    std::string Text(const char* what, size_t max) {
-        const size_t n = Count(what, max);
-        if (Failed()) return {};
-        if (_in.size() - _at < n) return Fail(fmt::format("the record ends inside {}", what)), std::string();
-        std::string t(_in.substr(_at, n));
-        _at += n;
-        return t;
-    }
+    std::string Text(const char* what, size_t max) { return std::string(Bytes(what, Count(what, max))); }
+    // The next `n` bytes; none (a failure) when the record ends before.
     std::string_view Bytes(const char* what, size_t n) {
         if (_in.size() - _at < n) return Fail(fmt::format("the record ends inside {}", what)), std::string_view();
         std::string_view b = _in.substr(_at, n);

@@ -8,6 +8,7 @@
 // On disk (ReplayCodec): a 22-byte plain header (signature, format version, simulation version,
 // payload sizes), then the zlib-compressed payload. The steering is stored as runs of equal
 // steps, each change delta-coded against the previous input.
+#include "framework/FoodId.h"
 #include "match/PlayMold.h"
 #include "match/SteeringInput.h"
 
@@ -23,6 +24,10 @@ namespace Arvella {
 // Bump whenever a rule of the match changes what a recorded match plays like: a replay of
 // another simulation version is not re-simulated (it would diverge for that reason alone).
 inline constexpr uint32_t SimulationVersion = 1;
+
+// The power-ups whose stored levels a replay carries, in the order of Replay::botLevels.
+inline constexpr std::array<FoodId, 6> ReplayBots{FoodId::BotMagnetic,   FoodId::BotMultiply5, FoodId::BotRadar,
+                                                  FoodId::BotAccelerate, FoodId::BotAgility,   FoodId::BotEnlarge};
 
 struct ReplayEvent {
     enum class Kind : uint8_t {
@@ -56,7 +61,7 @@ struct Replay {
     float viewHalfHeight = 6.4f;
     std::string skin;              // the player's stored skin (JSON text)
     std::string nick;              // the player's stored name
-    std::array<int, 6> botLevels{}; // power-up levels, BotMagnetic .. BotEnlarge
+    std::array<int, ReplayBots.size()> botLevels{}; // power-up levels, as ReplayBots
     // Timers of the arena carried into the match (name, clock reading).
     std::vector<std::pair<std::string, int64_t>> timers;
     float cameraX = 0.0f, cameraY = 0.0f; // where the view stood

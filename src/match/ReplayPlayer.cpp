@@ -12,11 +12,6 @@
 
 namespace Arvella {
 
-namespace {
-constexpr FoodId Bots[6] = {FoodId::BotMagnetic, FoodId::BotMultiply5, FoodId::BotRadar,
-                            FoodId::BotAccelerate, FoodId::BotAgility, FoodId::BotEnlarge};
-}
-
 ReplayPlayer::ReplayPlayer(SnakeGame& game, Replay replay)
     : _game(game), _scene(game.GetNode().GetScene()), _replay(std::move(replay)) {}
 
@@ -44,8 +39,8 @@ void ReplayPlayer::Start(IMatchRecorder* observer) {
     _store = engine::PreferenceStore::SetCurrent(nullptr);
     StorageSnake::SetCharacter(_replay.skin);
     engine::PreferenceStore::Current().SetString("OwnNick", _replay.nick); // StorageSnake::GetNick's key
-    for (size_t i = 0; i < 6; ++i)
-        for (int k = 0; k < _replay.botLevels[i] && k < 64; ++k) StorageSnake::AddBotLvl(Bots[i]);
+    for (size_t i = 0; i < ReplayBots.size(); ++i)
+        for (int k = 0; k < _replay.botLevels[i] && k < 64; ++k) StorageSnake::AddBotLvl(ReplayBots[i]);
 
     _recorder = _game.Recorder();
     _game.SetRecorder(observer);

@@ -21,9 +21,6 @@ namespace Arvella {
 
 namespace {
 
-constexpr FoodId Bots[6] = {FoodId::BotMagnetic, FoodId::BotMultiply5, FoodId::BotRadar,
-                            FoodId::BotAccelerate, FoodId::BotAgility, FoodId::BotEnlarge};
-
 // The arena's timers that a match reads against its clock, by name.
 struct TimerRef {
     const char* name;
@@ -48,7 +45,7 @@ void ReplayStart::Capture(const SnakeGame& game, Replay& r) {
     r.viewHalfHeight = game.ViewHalfSize().y;
     r.skin = StorageSnake::GetCharacter();
     r.nick = StorageSnake::GetNick();
-    for (size_t i = 0; i < 6; ++i) r.botLevels[i] = StorageSnake::GetBotLvl(Bots[i], 0);
+    for (size_t i = 0; i < ReplayBots.size(); ++i) r.botLevels[i] = StorageSnake::GetBotLvl(ReplayBots[i], 0);
     r.timers.clear();
     for (const TimerRef& t : Timers)
         if (int64_t* v = t.where()) r.timers.emplace_back(t.name, *v);

@@ -13,31 +13,42 @@
 
 namespace Arvella::MonoPoolSnake {
 
+namespace {
+
+// A piece of pool `key` that carries a `T` (named `what` in the log); else nullptr, with a log
+// line of `caller`, and a piece without one goes back.
+template <typename T>
+T* SpawnWith(MonoPools& pools, std::string_view key, const char* caller, const char* what) {
+    engine::Node* piece = pools.Spawn(key, nullptr);
+    T* part = piece ? piece->GetComponent<T>() : nullptr;
+    if (!part) {
+        engine::Log().error("{}: no '{}' piece with a {}", caller, key, what);
+        if (piece) pools.DeSpawn(piece, 0.0f);
+    }
+    return part;
+}
+
+} // namespace
+
 engine::Node* SpawnSnakeObj(MonoPools& pools, std::shared_ptr<SnakeSkin> skin, int count) {
     if (!skin || skin->nodes.empty()) {
         engine::Log().error("SpawnSnakeObj: the skin names no pieces; the default skin is used");
         skin = std::make_shared<SnakeSkin>(SnakeSkin::Default());
     }
-    engine::Node* root = pools.Spawn("ObjSnake", nullptr);
-    SnakeObj* obj = root ? root->GetComponent<SnakeObj>() : nullptr;
-    if (!obj) {
-        engine::Log().error("SpawnSnakeObj: no ObjSnake piece with a SnakeObj");
-        if (root) pools.DeSpawn(root, 0.0f);
-        return nullptr;
-    }
+    SnakeObj* obj = SpawnWith<SnakeObj>(pools, "ObjSnake", "SpawnSnakeObj", "SnakeObj");
+    if (!obj) return nullptr;
+    engine::Node* root = &obj->GetNode();
     obj->ResetForSpawn();
     obj->skin = skin;
     root->SetActive(false);
 
     const std::string& body = skin->nodes[0];
-    engine::Node* head = pools.Spawn(body + "Head", nullptr);
-    auto* headSeg = head ? head->GetComponent<SnakeHead>() : nullptr;
+    auto* headSeg = SpawnWith<SnakeHead>(pools, body + "Head", "SpawnSnakeObj", "SnakeHead");
     if (!headSeg) {
-        engine::Log().error("SpawnSnakeObj: no '{}Head' piece with a SnakeHead", body);
-        if (head) pools.DeSpawn(head, 0.0f);
         pools.DeSpawn(root, 0.0f);
         return nullptr;
     }
+    engine::Node* head = &headSeg->GetNode();
     head->SetParent(root, false);
     head->SetLocalPosition(glm::vec3(0.0f));
     const ISnakeCatalog& catalog = ISnakeCatalog::Current();
@@ -46,14 +57,10 @@ engine::Node* SpawnSnakeObj(MonoPools& pools, std::shared_ptr<SnakeSkin> skin, i
 
     const glm::vec3 p = head->Position();
     for (int i = 1; i < count; ++i) {
-        engine::Node* seg = pools.Spawn(body, nullptr);
-        if (!seg || !seg->GetComponent<SnakeNode>()) {
-            engine::Log().error("SpawnSnakeObj: no '{}' piece with a SnakeNode", body);
-            if (seg) pools.DeSpawn(seg, 0.0f);
-            break;
-        }
-        seg->SetParent(root, false);
-        seg->SetPosition(p + glm::vec3(0.0f, 0.24f * static_cast<float>(i), 0.0f));
+        auto* seg = SpawnWith<SnakeNode>(pools, body, "SpawnSnakeObj", "SnakeNode");
+        if (!seg) break;
+        seg->GetNode().SetParent(root, false);
+        seg->GetNode().SetPosition(p + glm::vec3(0.0f, 0.24f * static_cast<float>(i), 0.0f));
     }
     obj->OnBuild(); // the body first: the grid reads body segments from it
     for (size_t i = 0; i < root->ChildCount(); ++i) {
@@ -73,13 +80,9 @@ void SpawnSnakeNode(MonoPools& pools, SnakeObj& obj, int total) {
     const std::string& key = obj.skin->nodes[0];
     for (int index = obj.SegmentCount(); index < total; ++index) {
         const int count = obj.SegmentCount();
-        engine::Node* piece = pools.Spawn(key, nullptr);
-        auto* seg = piece ? piece->GetComponent<SnakeNode>() : nullptr;
-        if (!seg) {
-            engine::Log().error("SpawnSnakeNode: no '{}' piece with a SnakeNode", key);
-            if (piece) pools.DeSpawn(piece, 0.0f);
-            return;
-        }
+        auto* seg = SpawnWith<SnakeNode>(pools, key, "SpawnSnakeNode", "SnakeNode");
+        if (!seg) return;
+        engine::Node* piece = &seg->GetNode();
         piece->SetParent(&root, false);
         piece->SetSiblingIndex(count - 1); // just before the tail
         obj.InsertBeforeTail(*seg, glm::vec2(scale)); // where the one before the tail stands
@@ -102,14 +105,9 @@ void BuildBodySkin(SnakeObj& obj, engine::Node& body, int index) {
 }
 
 SnakeShield* SpawnShield(MonoPools& pools, engine::Node& follower) {
-    engine::Node* node = pools.Spawn("Shield", nullptr);
-    auto* shield = node ? node->GetComponent<SnakeShield>() : nullptr;
-    if (!shield) {
-        engine::Log().error("SpawnShield: no Shield piece with a SnakeShield");
-        if (node) pools.DeSpawn(node, 0.0f);
-        return nullptr;
-    }
-    node->SetLocalScale(follower.LocalScale());
+    auto* shield = SpawnWith<SnakeShield>(pools, "Shield", "SpawnShield", "SnakeShield");
+    if (!shield) return nullptr;
+    shield->GetNode().SetLocalScale(follower.LocalScale());
     shield->Show(follower);
     return shield;
 }

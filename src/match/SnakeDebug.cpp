@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -75,7 +74,7 @@ std::string CheckGrid(const MapRegion& region, MapRegionType type, std::vector<i
     return {};
 }
 
-std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegionType type, const std::vector<int>& listed) {
+std::string CheckEntity(const MapRegion& region, const RegionEntity& e, const std::vector<int>& listed) {
     const int id = e.EntityId();
     if (!region.IsRegistered(id)) return fmt::format("entity {} in play but not registered", id);
     // (The entries' placements and owners are checked cell by cell, CheckGrid.)
@@ -86,7 +85,6 @@ std::string CheckEntity(const MapRegion& region, const RegionEntity& e, MapRegio
     const auto inCells = static_cast<int>(last - first);
     if (inCells != registered->Cells())
         return fmt::format("entity {} is registered in {} cells but is in {} cell lists", id, registered->Cells(), inCells);
-    (void)type;
     return {};
 }
 
@@ -127,7 +125,7 @@ std::string MatchInvariants::Check(const Scene& s) {
                 ++liveFood;
                 if (region.foodMap.Find(food->EntityId()) != food)
                     return fmt::format("food {} in play but not in the food map", food->EntityId());
-                if (std::string e = CheckEntity(region, *food, MapRegionType::REGION_TYPE_FOOD, foodSeen); !e.empty()) return e;
+                if (std::string e = CheckEntity(region, *food, foodSeen); !e.empty()) return e;
             }
         }
     }
@@ -156,7 +154,7 @@ std::string MatchInvariants::Check(const Scene& s) {
             ++liveSegments;
             if (region.snakeMap.Find(seg->EntityId()) != seg)
                 return fmt::format("segment {} of '{}' not in the snake map", i, snake->roleName);
-            if (std::string e = CheckEntity(region, *seg, MapRegionType::REGION_TYPE_SNAKE, snakeSeen); !e.empty()) return e;
+            if (std::string e = CheckEntity(region, *seg, snakeSeen); !e.empty()) return e;
         }
         if (const SnakeShield* shield = snake->Shield())
             use(&shield->GetNode(), "the shield", snake);

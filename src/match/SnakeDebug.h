@@ -44,7 +44,7 @@ public:
     };
 
     // An empty text when everything holds, else the first fault found:
-    //  - the grid's cell lists, its per-entity cell lists and its food and snake maps agree
+    //  - the grid's cell lists, its registrations and its food and snake maps agree
     //    with each other and with the food items and segments in play;
     //  - every pooled piece is either idle in its pool or in use, never both, never twice;
     //  - every snake in play has at least 9 segments;

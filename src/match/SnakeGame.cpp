@@ -66,8 +66,6 @@ int64_t SnakeGame::MatchMillis() const {
     return _clockStart + MatchSteps() * stepMillis;
 }
 
-SnakeData& SnakeGame::Data() const { return SnakeData::Ins(); }
-
 void SnakeGame::OnCreate(IMatchEndFlow* flow) {
     _flow = flow;
     if (joystick) {

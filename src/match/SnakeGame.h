@@ -27,7 +27,6 @@ class IMatchEndFlow;
 class IMatchRecorder;
 class MinMap;
 class SnakeCamera;
-class SnakeData;
 class SnakeGameUiFlyScore;
 class SnakeTopPlayers;
 class UIAtlas;
@@ -53,7 +52,6 @@ public:
     bool isTimingPause = false;
 
     static SnakeGame* Ins() { return _ins; }
-    SnakeData& Data() const;
 
     // Once, by the screen that owns the controller: the match-end screens and the joystick.
     void OnCreate(IMatchEndFlow* flow);

@@ -54,22 +54,19 @@ void SnakeGameUiFlyScore::Update() {
     for (size_t i = 0; i < _flying.size();) {
         Flying& f = _flying[i];
         engine::Node* label = f.label.Get();
-        if (!label || label->Parent() != &GetNode()) { // taken elsewhere
-            _flying[i] = _flying.back();
-            _flying.pop_back();
-            continue;
-        }
-        f.elapsed += dt;
-        const float t = std::clamp((f.elapsed - PauseTime) / MoveTime, 0.0f, 1.0f);
-        label->SetLocalPosition(f.from + (f.to - f.from) * t);
-        SetAlpha(*label, 1.0f - t);
-        if (f.elapsed >= PauseTime + MoveTime) {
+        if (label && label->Parent() == &GetNode()) { // else taken elsewhere
+            f.elapsed += dt;
+            const float t = std::clamp((f.elapsed - PauseTime) / MoveTime, 0.0f, 1.0f);
+            label->SetLocalPosition(f.from + (f.to - f.from) * t);
+            SetAlpha(*label, 1.0f - t);
+            if (f.elapsed < PauseTime + MoveTime) {
+                ++i;
+                continue;
+            }
             MonoPoolSnake::DeSpawn(label);
-            _flying[i] = _flying.back();
-            _flying.pop_back();
-            continue;
         }
-        ++i;
+        _flying[i] = _flying.back();
+        _flying.pop_back();
     }
 }
 

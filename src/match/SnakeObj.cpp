@@ -110,8 +110,7 @@ void SnakeObj::SnakeObjUpdate(const MatchStep& m) {
         if (shieldTime < 0.0f && shield) {
             IsShield = false;
             if (TargetSpeed < 3.6f && m.catalog) SetGlow(false, *m.catalog);
-            shield->DeSpawn();
-            shield = nullptr;
+            ReleaseShield();
         }
     }
 
@@ -341,10 +340,7 @@ void SnakeObj::PlayStart() {
     ScaleUpdate(SnakeConfig::OriginalScale);
     space = 1.0f;
     targetScale = SnakeConfig::OriginalScale.x;
-    if (shield) { // a second start keeps one shield
-        shield->DeSpawn();
-        shield = nullptr;
-    }
+    ReleaseShield(); // a second start keeps one shield
     if (SegmentCount() > 3)
         if (MonoPools* pools = MonoPoolSnake::Pools()) shield = MonoPoolSnake::SpawnShield(*pools, *GetNode().Child(3));
     targetAngle = engine::Random::Current().Range(-180.0f, 180.0f);
@@ -626,10 +622,7 @@ void SnakeObj::BeDefeated(const MatchStep& m) {
     minPoint.Reset();
     // Released here rather than left to notice it: the pooled segment it sits on may be
     // reused by a new snake within this very step.
-    if (shield) {
-        shield->DeSpawn();
-        shield = nullptr;
-    }
+    ReleaseShield();
     engine::Node& root = GetNode();
     for (size_t i = root.ChildCount(); i-- > 0;) {
         engine::Node* child = root.Child(i);

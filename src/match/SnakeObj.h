@@ -14,8 +14,6 @@
 
 #include <glm/glm.hpp>
 
-#include <cmath>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,8 +127,8 @@ public:
     // uses it too). For a snake out of play: the match tear-down resets its pooled snakes
     // so that the next match starts from snakes as a new world has them.
     void ResetMatchState();
-    // Gives a held shield back to its pool and forgets it: the match tear-down pools snakes
-    // without defeating them, and a stale pointer would later return a shield in use.
+    // Gives a held shield back to its pool and forgets it (the match tear-down too, which pools
+    // snakes without defeating them: a stale pointer would later return a shield in use).
     void ReleaseShield() {
         if (shield) shield->DeSpawn();
         shield = nullptr;

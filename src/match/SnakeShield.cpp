@@ -25,17 +25,11 @@ void SnakeShield::NodeSync() {
     if (!f) return;
     engine::Node& n = GetNode();
     // A segment's placement is its snake's, not its node's.
-    if (const auto* segment = f->GetComponent<SnakeNode>()) {
-        const glm::vec3 s = segment->Scale();
-        n.SetLocalScale({s.x, -s.y, 1.0f});
-        n.SetLocalEulerAngles({0.0f, 0.0f, segment->TurnAngle()});
-        n.SetPosition(segment->GetPosition());
-    } else {
-        const glm::vec3 s = f->LocalScale();
-        n.SetLocalScale({s.x, -s.y, 1.0f});
-        n.SetLocalEulerAngles(f->LocalEulerAngles());
-        n.SetPosition(f->Position());
-    }
+    const auto* segment = f->GetComponent<SnakeNode>();
+    const glm::vec3 s = segment ? segment->Scale() : f->LocalScale();
+    n.SetLocalScale({s.x, -s.y, 1.0f});
+    n.SetLocalEulerAngles(segment ? glm::vec3(0.0f, 0.0f, segment->TurnAngle()) : f->LocalEulerAngles());
+    n.SetPosition(segment ? segment->GetPosition() : f->Position());
 }
 
 void SnakeShield::FixedUpdate() {

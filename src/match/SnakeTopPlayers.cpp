@@ -47,13 +47,7 @@ void SortByScore(std::vector<SnakeObj*>& snakes) {
 
 } // namespace
 
-void SnakeTopPlayers::TopReset() {
-    for (engine::Text* line : rank) {
-        if (!line) continue;
-        line->text.clear();
-        if (engine::Text* s = ScoreText(line)) s->text.clear();
-    }
-}
+void SnakeTopPlayers::TopReset() { Fill({}, 0); }
 
 void SnakeTopPlayers::SetTopPlayers(std::vector<SnakeObj*>& snakes) {
     if (snakes.size() <= static_cast<size_t>(Shown)) return;

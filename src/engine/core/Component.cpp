@@ -31,10 +31,8 @@ RoutineId Component::StartRoutine(Routine routine) { return _node->GetScene().St
 
 void Component::StopRoutine(RoutineId id) { _node->GetScene().StopRoutine(this, id); }
 
-void Component::StopAllRoutines() { _node->GetScene().StopRoutinesOf(this); }
-
 void Component::RegisterMessage(const std::string& method, std::function<void(const std::string&)> handler) {
-    _node->GetScene().RegisterMessage(*_node, this, method, std::move(handler));
+    _node->GetScene().RegisterMessage(*_node, method, std::move(handler));
 }
 
 } // namespace engine

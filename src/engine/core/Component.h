@@ -34,7 +34,6 @@ public:
     // Returns 0 when the routine finished within that first run.
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
-    void StopAllRoutines();
 
     // Registers a handler reached by Scene::SendMessage(nodeName, method, text) on this node.
     void RegisterMessage(const std::string& method, std::function<void(const std::string&)> handler);

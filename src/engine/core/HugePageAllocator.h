@@ -2,8 +2,8 @@
 // Memory that the kernel is asked to back with huge pages (2 MiB), for what a match reads at
 // scattered places every step: the object arena's blocks and the region grid's large tables.
 // Scattered reads then need few address translations. The advice is only advice: where huge
-// pages are off, the memory works the same on ordinary pages. Under AddressSanitizer
-// everything comes from the heap, where overflows and leaks are caught.
+// pages are off, the memory works the same on ordinary pages. Under AddressSanitizer the
+// large tables come from the heap, where overflows and leaks are caught.
 #include "engine/core/SourceAllocator.h"
 
 #include <cstddef>
@@ -35,11 +35,8 @@ struct HugePageSource {
         return ::operator new(bytes, std::align_val_t(alignment));
     }
     static void Release(void* p, std::size_t bytes, std::size_t alignment) noexcept {
-        if (Mapped(bytes, alignment)) {
-            detail::UnmapHugePages(p, bytes);
-            return;
-        }
-        ::operator delete(p, std::align_val_t(alignment));
+        if (Mapped(bytes, alignment)) detail::UnmapHugePages(p, bytes);
+        else ::operator delete(p, std::align_val_t(alignment));
     }
 
 private:

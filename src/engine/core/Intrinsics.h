@@ -64,14 +64,13 @@ using Byte8 = uint8_t __attribute__((vector_size(8)));
 using Short8 = uint16_t __attribute__((vector_size(16)));
 using UInt4 = uint32_t __attribute__((vector_size(16)));
 
-// Bytes 0-7 (Low) or 8-15 (High) of `v`, or the eight of `v`, each in a 16-bit lane.
+// Bytes 0-7 (Low) or 8-15 (High) of `v`, each in a 16-bit lane.
 inline Short8 WidenLow(Byte16 v) {
     return __builtin_convertvector(__builtin_shufflevector(v, v, 0, 1, 2, 3, 4, 5, 6, 7), Short8);
 }
 inline Short8 WidenHigh(Byte16 v) {
     return __builtin_convertvector(__builtin_shufflevector(v, v, 8, 9, 10, 11, 12, 13, 14, 15), Short8);
 }
-inline Short8 Widen(Byte8 v) { return __builtin_convertvector(v, Short8); }
 // The low byte of every lane: of `v`, or of `lo` then `hi`.
 inline Byte8 Narrow(Short8 v) { return __builtin_convertvector(v, Byte8); }
 inline Byte16 Narrow(Short8 lo, Short8 hi) {

@@ -23,10 +23,6 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return _lines;
     }
-    void Clear() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        _lines.clear();
-    }
 
 protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
@@ -57,7 +53,5 @@ int LogCapture::Count(const std::string& text) const {
         if (line.find(text) != std::string::npos) ++n;
     return n;
 }
-
-void LogCapture::Clear() { _sink->Clear(); }
 
 } // namespace engine

@@ -26,7 +26,6 @@ public:
     bool Contains(const std::string& text) const;
     // Number of captured lines that contain `text`.
     int Count(const std::string& text) const;
-    void Clear();
 
 private:
     class Sink;

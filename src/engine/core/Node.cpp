@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace engine {
 
@@ -190,11 +189,7 @@ void Node::SetLocalRotationZ(float cosZ, float sinZ) {
 
 void Node::SetLocalPositionRotationZ(const glm::vec3& p, float cosZ, float sinZ) {
     _placement.localPosition = p;
-    _placement.localEuler.x = _placement.localEuler.y = 0.0f;
-    _placement.cosZ = cosZ;
-    _placement.sinZ = sinZ;
-    _placement.eulerZPending = true;
-    MarkWorldDirty();
+    SetLocalRotationZ(cosZ, sinZ);
 }
 
 const std::type_info& ExactTypeOf(const Component& c) { return typeid(c); }
@@ -307,15 +302,13 @@ void Node::SyncInterpolationList() {
     }
 }
 
-void Node::SnapshotForInterpolation() {
+void Node::ResetInterpolation() {
     if (_interpolationSlot < 0) return; // not drawn: it starts again from where it stands
     const glm::mat4& m = LocalToWorld();
     Scene::Snapshot& s = _scene->_interpolatedNodes[static_cast<size_t>(_interpolationSlot)];
     s.position = glm::vec3(m[3]);
     s.axis = {m[0][0], m[0][1]};
 }
-
-void Node::ResetInterpolation() { SnapshotForInterpolation(); }
 
 glm::vec3 Node::InterpolatedPosition(float alpha) const {
     if (_interpolationSlot < 0) return Position();

@@ -8,7 +8,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -105,7 +104,6 @@ public:
     // (the scene takes it before every fixed step); when it becomes active it starts from
     // where it stands.
     void SetInterpolated(bool on);
-    bool Interpolated() const { return _placement.interpolated; }
     // (cos, sin) of the local turn about z.
     glm::vec2 TurnZ() const {
         UpdateTurn();
@@ -118,7 +116,8 @@ public:
     float InterpolatedAngleZ(float alpha) const;
     // True when drawing blends (the node is interpolated).
     bool Blends() const { return _placement.interpolated; }
-    // Forgets the previous step's placement (after a teleport, e.g. a pooled piece reused).
+    // Takes the placement it has now as the previous step's (the scene does before every fixed
+    // step; after a teleport, e.g. a pooled piece reused, it forgets the blend from before).
     void ResetInterpolation();
 
     // --- components
@@ -126,8 +125,6 @@ public:
     T* AddComponent(Args&&... args);
     template <typename T>
     T* GetComponent() const;
-    template <typename T>
-    void GetComponents(std::vector<T*>& out) const;
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
@@ -157,7 +154,6 @@ private:
     void TellWatcher();
     void ResolveEulerZ() const;
     void RecomputeWorld() const;
-    void SnapshotForInterpolation();
     // Brings the cached cosine and sine of the z angle up to date.
     void UpdateTurn() const;
     // Enters or leaves the scene's snapshot list as the node is interpolated and active or not.
@@ -259,12 +255,6 @@ T* Node::GetComponent() const {
 }
 
 template <typename T>
-void Node::GetComponents(std::vector<T*>& out) const {
-    for (const auto& c : _components)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-}
-
-template <typename T>
 T* Node::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return nullptr;
     if (auto* t = GetComponent<T>()) return t;
@@ -276,7 +266,8 @@ T* Node::GetComponentInChildren(bool includeInactive) const {
 template <typename T>
 void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
-    GetComponents<T>(out);
+    for (const auto& c : _components)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (const auto& child : _placement.children) child->GetComponentsInChildren<T>(out, includeInactive);
 }
 

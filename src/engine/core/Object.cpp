@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include <memory>
+#include <vector>
 
 namespace engine {
 namespace {

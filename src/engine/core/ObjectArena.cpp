@@ -114,11 +114,8 @@ void* ObjectArena::Allocate(size_t size, size_t alignment) {
 
 void ObjectArena::Release(void* p, size_t size, size_t alignment) noexcept {
     if (!p) return;
-    if (FromArena(size, alignment)) {
-        Shared().Release(p, size);
-        return;
-    }
-    ::operator delete(p, std::align_val_t(alignment));
+    if (FromArena(size, alignment)) Shared().Release(p, size);
+    else ::operator delete(p, std::align_val_t(alignment));
 }
 
 int64_t ObjectArena::Allocations() { return g_allocations.load(std::memory_order_relaxed); }

@@ -34,7 +34,6 @@ Scene::Scene() : _tweens(std::make_unique<TweenManager>()) {
 }
 
 Scene::~Scene() {
-    _tearingDown = true;
     MakeCurrent();
     while (!_roots.empty()) {
         std::unique_ptr<Node> root = std::move(_roots.back());
@@ -249,7 +248,7 @@ void Scene::RunPhase(int phase) {
 
 void Scene::SnapshotInterpolated() {
     const size_t count = _interpolatedNodes.size();
-    for (size_t i = 0; i < count; ++i) _interpolatedNodes[i].node->SnapshotForInterpolation();
+    for (size_t i = 0; i < count; ++i) _interpolatedNodes[i].node->ResetInterpolation();
 }
 
 void Scene::Frame(float unscaledDeltaSeconds) {
@@ -272,7 +271,6 @@ void Scene::Frame(float unscaledDeltaSeconds) {
         SnapshotInterpolated();
         _time.inFixedStep = true;
         ++_time.fixedStepCount;
-        _time.fixedTime += step;
         RunPhase(Component::PhaseFixed);
         RunHooks(FrameHook::FixedStep);
         _time.inFixedStep = false;
@@ -317,12 +315,11 @@ void Scene::RunHooks(FrameHook hook) {
 
 // ---------------------------------------------------------------- routines
 
-bool Scene::AcceptWait(RoutineEntry& e) {
+void Scene::AcceptWait(RoutineEntry& e) {
     const WaitRequest& w = e.routine.Wait();
     e.kind = w.kind;
     e.remaining = w.amount;
     e.startFrame = _time.frameCount;
-    return true;
 }
 
 RoutineId Scene::StartRoutine(Component* owner, Routine routine) {
@@ -479,8 +476,8 @@ bool Scene::SendMessage(const std::string& nodeName, const std::string& method, 
     return true;
 }
 
-void Scene::RegisterMessage(Node& node, Component* owner, const std::string& method, std::function<void(const std::string&)> handler) {
-    _messages[&node][method].push_back({owner, std::move(handler)});
+void Scene::RegisterMessage(Node& node, const std::string& method, std::function<void(const std::string&)> handler) {
+    _messages[&node][method].push_back(std::move(handler));
 }
 
 bool Scene::HandleMessage(Node& node, const std::string& method, const std::string& text) {
@@ -489,7 +486,7 @@ bool Scene::HandleMessage(Node& node, const std::string& method, const std::stri
     const auto it = table->second.find(method);
     if (it == table->second.end() || it->second.empty()) return false;
     const std::vector<MessageHandler> handlers = it->second; // a handler may register or remove others
-    for (const MessageHandler& h : handlers) h.fn(text);
+    for (const MessageHandler& h : handlers) h(text);
     return true;
 }
 

@@ -71,7 +71,7 @@ public:
     bool SendMessage(const std::string& nodeName, const std::string& method, const std::string& text);
     // The message handlers of the scene's nodes (Component::RegisterMessage adds them): every
     // handler of `method` on `node` is called; false when there is none.
-    void RegisterMessage(Node& node, Component* owner, const std::string& method, std::function<void(const std::string&)> handler);
+    void RegisterMessage(Node& node, const std::string& method, std::function<void(const std::string&)> handler);
     bool HandleMessage(Node& node, const std::string& method, const std::string& text);
     void SendApplicationFocus(bool focus);
     void SendApplicationPause(bool pause);
@@ -115,13 +115,10 @@ private:
     RoutineId StartRoutine(Component* owner, Routine routine);
     void StopRoutine(Component* owner, RoutineId id);
     void StopRoutinesOf(Component* owner);
-    bool AcceptWait(RoutineEntry& entry);
+    void AcceptWait(RoutineEntry& entry);
     std::vector<std::unique_ptr<Node>>& Roots() { return _roots; }
 
-    struct MessageHandler {
-        Component* owner;
-        std::function<void(const std::string&)> fn;
-    };
+    using MessageHandler = std::function<void(const std::string&)>;
     using MessageTable = std::unordered_map<std::string, std::vector<MessageHandler>>;
 
     TimeState _time;
@@ -155,7 +152,6 @@ private:
     std::vector<HookEntry> _hooks[FrameHookKinds]; // by kind: a frame passes over the others
     int _nextHookId = 1;
     size_t _liveNodes = 0;
-    bool _tearingDown = false;
 };
 
 } // namespace engine

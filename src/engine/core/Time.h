@@ -12,7 +12,6 @@ struct TimeState {
     float maximumDeltaTime = 0.25f; // a longer frame is clamped, so a stall never floods fixed steps
     double time = 0.0;              // scaled seconds since the scene started
     double unscaledTime = 0.0;
-    double fixedTime = 0.0;
     int64_t frameCount = 0;
     int64_t fixedStepCount = 0;
     bool inFixedStep = false;

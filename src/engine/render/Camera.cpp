@@ -48,7 +48,7 @@ void Camera::StepSize(float size) {
 
 glm::vec2 Camera::DrawnPosition() const {
     const Node& n = GetNode();
-    return glm::vec2(n.Interpolated() ? n.InterpolatedPosition(Time::FixedAlpha()) : n.Position());
+    return glm::vec2(n.Blends() ? n.InterpolatedPosition(Time::FixedAlpha()) : n.Position());
 }
 
 float Camera::DrawnSize() const {
