@@ -85,8 +85,7 @@ void MapRegion::RefreshNodeRegion(MapRegionType type, RegionEntity& entity) {
 
 void MapRegion::RefreshNodeRegion(MapRegionType /*type*/, RegionEntity& entity, glm::vec2 pos, float radius) {
     // Segments are asked to refresh far more often than they change cells; an unchanged
-    // block keeps the id where it is in each cell's list. (The grid holds exactly the
-    // entities registered under their ids.)
+    // block keeps the id where it is in each cell's list.
     _grid.Move(entity, pos, radius);
 }
 

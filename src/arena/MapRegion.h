@@ -117,8 +117,7 @@ private:
     // Scheduled top-ups and eaten animations run on fixed-step time, so a headless match
     // gives the same result at any frame rate, and they keep running while a cell is hidden.
     void RunPending(float dt);
-    // The entity registered as `id`, found in the map of its kind (entered before it is
-    // registered, left before or when it is unregistered), or nullptr.
+    // The entity registered as `id`, found in the map of its kind, or nullptr.
     const RegionEntity* Registered(int id) const;
 
     static inline MapRegion* _ins = nullptr;

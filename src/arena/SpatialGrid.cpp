@@ -188,23 +188,22 @@ void SpatialGrid::RemoveEntry(int kind, int id, int row, int col) {
 
 void SpatialGrid::Compact() {
     const size_t count = _slots.size();
-    // _remap[old] = new: the kept slots first, in the order the cells list them, then the
-    // dropped ones (free, or of items that went away).
+    // _remap[old] = new: kept slots first, in the order the cells list them, then the dropped.
     if (_remap.capacity() < _slots.capacity()) _remap.reserve(_slots.capacity());
     _remap.assign(count, -1);
     int next = 0;
-    auto place = [&](int slot, bool keep) {
-        if (slot < 0 || static_cast<size_t>(slot) >= count) return;
+    auto place = [&](int slot) { // (-1 included: it converts to a size beyond count)
         const auto s = static_cast<size_t>(slot);
-        if (_remap[s] < 0 && (_slots[s].item != nullptr) == keep) _remap[s] = next++;
+        if (s < count && _remap[s] < 0 && _slots[s].item) _remap[s] = next++;
     };
     const size_t cells = _lists[0].size();
     for (size_t c = 0; c < cells; ++c)
         for (int kind = Kinds - 1; kind >= 0; --kind)
-            for (const Entry& e : _lists[kind][c]) place(e.slot, true);
-    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s), true);
+            for (const Entry& e : _lists[kind][c]) place(e.slot);
+    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s));
     const auto live = static_cast<size_t>(next);
-    for (size_t s = 0; s < count; ++s) place(static_cast<int>(s), false);
+    for (int& to : _remap)
+        if (to < 0) to = next++; // free, or of an item that went away
     for (std::vector<Entries>& lists : _lists)
         for (Entries& list : lists)
             for (Entry& e : list) {
