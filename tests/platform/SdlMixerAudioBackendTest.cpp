@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SdlMixerAudioBackend.h"
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include <SDL.h>
@@ -72,26 +73,6 @@ TEST(SdlMixerAudioBackend, OpensOnTheDummyDevice) {
     EXPECT_FALSE(mixer.IsOpen());
 }
 
-// Sets or clears an environment variable for the life of the object.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~EnvOverride() {
-        if (_old) ::setenv(_name.c_str(), _old->c_str(), 1);
-        else ::unsetenv(_name.c_str());
-    }
-    EnvOverride(const EnvOverride&) = delete;
-    EnvOverride& operator=(const EnvOverride&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
-
 // A machine without sound is an ordinary desktop: the game plays on silently and says so once,
 // as a warning. Either SDL has no working audio driver, or the driver has no device to open
 // (the disk driver asked to write into a folder that does not exist).
@@ -105,8 +86,8 @@ TEST(SdlMixerAudioBackend, NoSoundDeviceIsOneWarningAndSilence) {
     };
     for (const Case& c : {Case{"no-such-driver", "cannot start SDL audio"}, Case{"disk", "cannot open the audio device"}}) {
         SCOPED_TRACE(c.driver);
-        const EnvOverride driver("SDL_AUDIODRIVER", c.driver);
-        const EnvOverride file("SDL_DISKAUDIOFILE", missing.c_str());
+        const testutil::ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        const testutil::ScopedEnv file("SDL_DISKAUDIOFILE", missing.c_str());
         auto lines = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
         engine::Log().sinks().push_back(lines);
         SdlMixerAudioBackend mixer;

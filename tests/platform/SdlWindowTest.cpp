@@ -2,6 +2,7 @@
 
 #include "engine/core/FileCache.h"
 
+#include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include <SDL.h>
@@ -16,30 +17,10 @@
 
 namespace {
 
-// Sets or clears an environment variable for the life of the object.
-class EnvOverride {
-public:
-    EnvOverride(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
-    }
-    ~EnvOverride() {
-        if (_old) ::setenv(_name.c_str(), _old->c_str(), 1);
-        else ::unsetenv(_name.c_str());
-    }
-    EnvOverride(const EnvOverride&) = delete;
-    EnvOverride& operator=(const EnvOverride&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
-
 TEST(SdlWindowTest, WithoutADisplayTheWindowIsRefusedWithAReason) {
-    EnvOverride display("DISPLAY", nullptr);
-    EnvOverride wayland("WAYLAND_DISPLAY", nullptr);
-    EnvOverride driver("SDL_VIDEODRIVER", nullptr);
+    testutil::ScopedEnv display("DISPLAY", nullptr);
+    testutil::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    testutil::ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
     engine::SdlWindow window;
     engine::WindowOptions o;
     o.hidden = true;
@@ -49,8 +30,8 @@ TEST(SdlWindowTest, WithoutADisplayTheWindowIsRefusedWithAReason) {
 }
 
 TEST(SdlWindowTest, TheOffscreenDriverOpensWhenAskedFor) {
-    EnvOverride display("DISPLAY", nullptr);
-    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    testutil::ScopedEnv display("DISPLAY", nullptr);
+    testutil::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     engine::SdlWindow window;
     engine::WindowOptions o;
     o.width = 64;
@@ -61,8 +42,8 @@ TEST(SdlWindowTest, TheOffscreenDriverOpensWhenAskedFor) {
 }
 
 TEST(SdlWindowTest, TakesAnIconOfWholeRgbaPixelsOnly) {
-    EnvOverride display("DISPLAY", nullptr);
-    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
+    testutil::ScopedEnv display("DISPLAY", nullptr);
+    testutil::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
     engine::SdlWindow window;
     EXPECT_FALSE(window.SetIcon(2, 2, std::vector<uint8_t>(16, 255))); // no window yet
     engine::WindowOptions o;
@@ -79,9 +60,9 @@ TEST(SdlWindowTest, TakesAnIconOfWholeRgbaPixelsOnly) {
 // in the file cache, used at the next opening while nothing it depends on has changed, and
 // never when the player asks for a renderer.
 TEST(SdlWindowTest, WhatTheOpenGlProbeFoundIsKeptUntilWhatItDependsOnChanges) {
-    EnvOverride display("DISPLAY", nullptr);
-    EnvOverride driver("SDL_VIDEODRIVER", "offscreen");
-    EnvOverride mesa("LIBGL_ALWAYS_SOFTWARE", nullptr);
+    testutil::ScopedEnv display("DISPLAY", nullptr);
+    testutil::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+    testutil::ScopedEnv mesa("LIBGL_ALWAYS_SOFTWARE", nullptr);
     const char* hinted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     const std::optional<std::string> renderHint = hinted ? std::optional<std::string>(hinted) : std::nullopt;
     SDL_ResetHint(SDL_HINT_RENDER_DRIVER); // other tests of this program force the software renderer
@@ -132,11 +113,11 @@ TEST(SdlWindowTest, WhatTheOpenGlProbeFoundIsKeptUntilWhatItDependsOnChanges) {
     const uint64_t key = engine::SdlWindow::GlAnswerKey("offscreen");
     EXPECT_NE(engine::SdlWindow::GlAnswerKey("x11"), key);
     {
-        EnvOverride other("DISPLAY", ":93");
+        testutil::ScopedEnv other("DISPLAY", ":93");
         EXPECT_NE(engine::SdlWindow::GlAnswerKey("offscreen"), key);
     }
     {
-        EnvOverride forced("LIBGL_ALWAYS_SOFTWARE", "1");
+        testutil::ScopedEnv forced("LIBGL_ALWAYS_SOFTWARE", "1");
         EXPECT_NE(engine::SdlWindow::GlAnswerKey("offscreen"), key);
         ASSERT_TRUE(window.Open(o)) << window.LastError();
         EXPECT_FALSE(window.RendererFromMemory());

@@ -1,6 +1,7 @@
 #include "engine/prefs/DataDir.h"
 
 #include "engine/core/Log.h"
+#include "ScopedEnv.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -34,28 +35,9 @@ TEST(DataDirTest, ChoosesOverrideThenXdgThenHome) {
     EXPECT_EQ(DataDir::Choose("saves", "/xdg", "/home/ann"), std::filesystem::current_path() / "saves");
 }
 
-// Sets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
-
 TEST(DataDirTest, ResolveCreatesTheFolder) {
     testutil::TempDir tmp;
-    ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").string());
+    const testutil::ScopedEnv xdg("XDG_DATA_HOME", (tmp / "xdg").c_str());
     EXPECT_EQ(DataDir::Resolve(), tmp / "xdg" / "arvella");
     EXPECT_TRUE(std::filesystem::is_directory(tmp / "xdg" / "arvella"));
 
